@@ -1,0 +1,24 @@
+#pragma once
+// String-table texts and the program's message boxes.
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "app/Text.h"
+
+HINSTANCE ModuleInstance();
+
+// Loads a string-table entry into a buffer of capacity `capacity`; the text
+// is empty when the entry is missing.
+void LoadText(UINT id, wchar_t* out, int capacity);
+template <std::size_t N>
+void LoadText(UINT id, FixedText<N>& out) {
+    LoadText(id, out.Buffer(), static_cast<int>(N));
+    out.SealAfterWrite();
+}
+
+// Message boxes as the program shows them: a warning captioned with string
+// 3011 and MB_ICONWARNING, an error captioned with 3012 and MB_ICONERROR.
+int ShowWarning(HWND owner, const wchar_t* text);
+int ShowError(HWND owner, const wchar_t* text);

@@ -1,0 +1,58 @@
+#pragma once
+// The one seam through which the engine and the directory code reach files.
+// The Windows implementation lives in FileSystem_win.cpp; tests may hand the
+// engine a fake of their own.
+
+#include <cstdint>
+
+#include "engine/FileEntry.h"
+
+inline constexpr std::uint32_t kAttributeHidden = 0x2;
+inline constexpr std::uint32_t kAttributeSystem = 0x4;
+inline constexpr std::uint32_t kAttributeDirectory = 0x10;
+
+// One record of a wildcard listing, as the platform delivers it.
+struct FoundFile {
+    const wchar_t* name = L"";  // valid only during the visit
+    std::uint32_t attributes = 0;
+    FileTime lastWriteTime;
+    FileTime creationTime;
+    std::uint32_t sizeLow = 0;
+};
+
+class ListingVisitor {
+public:
+    // Return false to end the listing early.
+    virtual bool Visit(const FoundFile& file) = 0;
+
+protected:
+    ~ListingVisitor() = default;
+};
+
+enum class CreateResult { created, alreadyExists, failed };
+
+// Local calendar time of a file time, in whole units.
+struct CalendarTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Does the volume of this root ("C:\", "\") answer? Quiet: a drive
+    // without a medium fails without any system error box.
+    virtual bool VolumeAnswers(const wchar_t* root) = 0;
+    // Wildcard listing in the platform's pattern language ('*', '?', case
+    // blind, "*.*" matches names without a dot). False when it could not be
+    // started; every entry found, "." and ".." included, goes to the visitor.
+    virtual bool List(const wchar_t* pattern, ListingVisitor& visitor) = 0;
+    // Creates an empty file exclusively and closes it again.
+    virtual CreateResult CreateNewFile(const wchar_t* path) = 0;
+    virtual bool RemoveFile(const wchar_t* path) = 0;
+    // Both fail when `to` already exists: nothing is ever replaced.
+    virtual bool MoveNoReplace(const wchar_t* from, const wchar_t* to) = 0;
+    virtual bool CopyNoReplace(const wchar_t* from, const wchar_t* to) = 0;
+    // File time to local calendar time with the current time-zone rules.
+    virtual bool ToLocalCalendar(FileTime time, CalendarTime& out) = 0;
+};

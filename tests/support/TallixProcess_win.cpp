@@ -1,0 +1,142 @@
+#include "tests/support/TallixProcess_win.h"
+
+#include <vector>
+
+namespace {
+
+struct FindRequest {
+    DWORD processId;
+    std::wstring_view title;
+    const wchar_t* className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
+    auto* request = reinterpret_cast<FindRequest*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != request->processId || !IsWindowVisible(window)) return TRUE;
+    if (request->className) {
+        wchar_t cls[64];
+        GetClassNameW(window, cls, 64);
+        if (std::wstring_view(cls) != request->className) return TRUE;
+    }
+    if (WindowText(window) != request->title) return TRUE;
+    request->found = window;
+    return FALSE;
+}
+
+std::wstring EnvironmentWithLocale(const wchar_t* locale) {
+    std::wstring block;
+    LPWCH env = GetEnvironmentStringsW();
+    for (const wchar_t* p = env; *p; p += wcslen(p) + 1) {
+        std::wstring_view entry(p);
+        if (entry.starts_with(L"LANG=") || entry.starts_with(L"LC_ALL=") || entry.starts_with(L"LANGUAGE=")) continue;
+        block.append(entry);
+        block.push_back(0);
+    }
+    FreeEnvironmentStringsW(env);
+    for (const wchar_t* name : {L"LANG=", L"LC_ALL="}) {
+        block.append(name);
+        block.append(locale);
+        block.push_back(0);
+    }
+    block.push_back(0);
+    return block;
+}
+
+}  // namespace
+
+TallixProcess::~TallixProcess() {
+    if (IsRunning()) {
+        TerminateProcess(process_.Get(), 1);
+        WaitForSingleObject(process_.Get(), 10000);
+    }
+}
+
+std::wstring TallixProcess::ExePath() {
+    wchar_t self[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self, n);
+    path.erase(path.find_last_of(L'\\') + 1);
+    return path + L"Tallix.exe";
+}
+
+bool TallixProcess::Start(const wchar_t* locale, std::wstring_view arguments) {
+    std::wstring commandLine = L"\"" + ExePath() + L"\"";
+    if (!arguments.empty()) commandLine += L" " + std::wstring(arguments);
+    std::wstring environment = EnvironmentWithLocale(locale);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                        nullptr, &startup, &info))
+        return false;
+    CloseHandle(info.hThread);
+    process_.Reset(info.hProcess);
+    processId_ = info.dwProcessId;
+    WaitForInputIdle(info.hProcess, 10000);
+    return true;
+}
+
+HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className) {
+    FindRequest request{processId, title, className};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&request));
+    return request.found;
+}
+
+HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (HWND w = FindProcessWindow(processId, title, className)) return w;
+        if (GetTickCount64() > deadline) return nullptr;
+        Sleep(20);
+    }
+}
+
+HWND TallixProcess::WaitForWindow(std::wstring_view title, const wchar_t* className, DWORD timeoutMs) const {
+    return WaitForProcessWindow(processId_, title, className, timeoutMs);
+}
+
+bool TallixProcess::WaitForExit(DWORD& exitCode, DWORD timeoutMs) const {
+    if (!process_) return false;
+    if (WaitForSingleObject(process_.Get(), timeoutMs) != WAIT_OBJECT_0) return false;
+    return GetExitCodeProcess(process_.Get(), &exitCode) != 0;
+}
+
+bool TallixProcess::IsRunning() const {
+    return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
+}
+
+std::wstring WindowText(HWND window) {
+    const LRESULT n = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+    return text;
+}
+
+std::wstring ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
+
+std::wstring MessageBoxText(HWND box) {
+    // The message is the static text with id 0xFFFF in the box.
+    return ControlText(box, 0xFFFF);
+}
+
+void EnterText(HWND dialog, int id, std::wstring_view text) {
+    HWND edit = GetDlgItem(dialog, id);
+    std::wstring copy(text);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
+}
+
+void PostClick(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void PostCommand(HWND window, int id) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+void PostKey(HWND window, WPARAM key) {
+    PostMessageW(window, WM_KEYDOWN, key, 0);
+    PostMessageW(window, WM_KEYUP, key, 0);
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include <windows.h>
+
+// Puts the "..." buttons 1009 and 1010 inside the frames of the path
+// fields 1011 and 1012 of the main dialog.
+void AttachBrowseButtons(HWND dialog);

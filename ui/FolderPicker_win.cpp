@@ -1,0 +1,83 @@
+#include "ui/FolderPicker_win.h"
+
+#include <ole2.h>
+#include <shlobj.h>
+
+#include "app/Strings_win.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr UINT kPickerFlags = BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE | BIF_BROWSEFORCOMPUTER;  // 0x1070
+static_assert(kPickerFlags == 0x1070);
+
+constexpr std::wstring_view kStatusPrefix = L"directory: ";
+
+// The new picker style hosts shell views and needs an apartment-threaded
+// COM on this thread. The one thread initialises it once, on the first pick,
+// and keeps it until the process ends.
+void InitialisePickerThread() {
+    static const HRESULT initialised = OleInitialize(nullptr);
+    (void)initialised;
+}
+
+void SetStatus(HWND picker, const wchar_t* text) {
+    SendMessageW(picker, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(text));
+}
+
+int CALLBACK PickerCallback(HWND picker, UINT notification, LPARAM lParam, LPARAM initial) {
+    switch (notification) {
+        case BFFM_INITIALIZED:
+            if (initial) SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, initial);
+            break;
+        case BFFM_SELCHANGED: {
+            PathText path;
+            FixedText<kStatusPrefix.size() + kPathCapacity + 1> status(kStatusPrefix);
+            if (SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path.Buffer())) {
+                path.SealAfterWrite();
+                status.Append(path.View());
+            } else {
+                status.Append(L"No path!");
+            }
+            SetStatus(picker, status.Data());
+            break;
+        }
+        case BFFM_VALIDATEFAILEDW: SetStatus(picker, L"Validate failed"); break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+const wchar_t* BrowseForDirectory(AppState& state, HWND owner, const wchar_t* initial) {
+    PathText chosen;
+    chosen.AssignCut(initial ? initial : L"");
+    InitialisePickerThread();
+
+    PIDLIST_ABSOLUTE drives = nullptr;
+    if (SUCCEEDED(SHGetFolderLocation(nullptr, CSIDL_DRIVES, nullptr, 0, &drives)) && drives) {
+        PathText title;
+        LoadText(IDS_PICKER_TITLE, title);
+        wchar_t displayName[kPathCapacity] = {};
+        BROWSEINFOW info{};
+        info.hwndOwner = owner;
+        info.pidlRoot = drives;
+        info.pszDisplayName = displayName;
+        info.lpszTitle = title.Data();
+        info.ulFlags = kPickerFlags;
+        info.lpfn = PickerCallback;
+        info.lParam = reinterpret_cast<LPARAM>(chosen.Data());
+        PIDLIST_ABSOLUTE picked = SHBrowseForFolderW(&info);
+        CoTaskMemFree(drives);
+        if (picked) {
+            PathText path;
+            if (SHGetPathFromIDListW(picked, path.Buffer())) {
+                path.SealAfterWrite();
+                chosen.AssignCut(path.View());
+            }
+            CoTaskMemFree(picked);
+        }
+    }
+    state.scratchText.AssignCut(chosen.View());
+    return state.scratchText.Data();
+}

@@ -1,0 +1,51 @@
+#include "ui/PathField_win.h"
+
+#include "res/resource.h"
+
+namespace {
+
+// Each edit keeps its own previous procedure, so the two never depend on
+// being of the same class.
+template <int kButton>
+WNDPROC savedEditProc = nullptr;
+
+// The "..." button of an edit lives in a strip that the edit gives up at the
+// right end of its client area, and clicks there fall through to it.
+template <int kButton>
+LRESULT CALLBACK PathEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcW(savedEditProc<kButton>, edit, message, wParam, lParam);
+    if (message == WM_NCCALCSIZE && wParam) {
+        RECT& client = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
+        HWND button = GetDlgItem(GetParent(edit), kButton);
+        RECT frame{};
+        GetWindowRect(button, &frame);
+        const int width = frame.right - frame.left;
+        client.right -= width;
+        MoveWindow(button, client.right, client.top, width, client.bottom - client.top, TRUE);
+        return result;
+    }
+    if (message == WM_NCHITTEST && result == HTNOWHERE) {
+        RECT frame{};
+        GetWindowRect(GetDlgItem(GetParent(edit), kButton), &frame);
+        const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (PtInRect(&frame, point)) return HTTRANSPARENT;
+    }
+    return result;
+}
+
+template <int kEdit, int kButton>
+void Attach(HWND dialog) {
+    HWND edit = GetDlgItem(dialog, kEdit);
+    savedEditProc<kButton> =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PathEditProc<kButton>)));
+    // A frame change makes the edit recalculate its client area at once,
+    // which moves the button into place.
+    SetWindowPos(edit, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+}  // namespace
+
+void AttachBrowseButtons(HWND dialog) {
+    Attach<IDC_SOURCE_PATH, IDC_BROWSE_SOURCE>(dialog);
+    Attach<IDC_TARGET_PATH, IDC_BROWSE_TARGET>(dialog);
+}

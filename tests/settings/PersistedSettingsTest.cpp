@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FakeRegistry.h"
+#include "settings/PersistedSettings.h"
+#include "tests/support/FakeFileSystem.h"
+
+namespace {
+
+constexpr wchar_t kBase[] = L"Software\\Brevanta\\Tallix";
+constexpr wchar_t kSelection[] = L"Software\\Brevanta\\Tallix\\Selection";
+
+constexpr std::uint32_t kTypeExpandText = 2;  // REG_EXPAND_SZ
+constexpr std::uint32_t kTypeQword = 11;      // REG_QWORD
+
+std::vector<unsigned char> Dword(std::uint32_t value) {
+    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+}
+
+// One loaded setting, rendered as text so a single table can hold them all.
+std::wstring FieldText(const AppState& state, std::wstring_view valueName) {
+    if (valueName == L"SourcePath") return std::wstring(state.sourceDirectory.View());
+    if (valueName == L"TargetPath") return std::wstring(state.targetDirectory.View());
+    if (valueName == L"CopyFiles") return state.copyFiles ? L"copy" : L"move";
+    if (valueName == L"Extend") return std::wstring(state.fileTypePattern.View());
+    if (valueName == L"Filter") return std::wstring(state.filterText.View());
+    if (valueName == L"NamePrefix") return std::wstring(state.beginText.View());
+    if (valueName == L"NameSuffix") return std::wstring(state.endText.View());
+    if (valueName == L"NameCounter") return std::wstring(state.counterPattern.View());
+    if (valueName == L"CounterStart") return std::to_wstring(state.counterStart);
+    if (valueName == L"CounterSteps") return std::to_wstring(state.counterStep);
+    if (valueName == L"SortIndex") return std::to_wstring(state.sortOrder);
+    return L"?";
+}
+
+class PersistedSettingsTest : public ::testing::Test {
+protected:
+    PersistedSettingsTest() {
+        fs.AddFolder(L"C:\\Windows");
+        fs.AddFolder(L"C:\\Photos\\2023");
+        fs.AddFolder(L"D:\\Work");
+        Construct(state);
+    }
+    void TearDown() override { EXPECT_EQ(registry.openKeys, 0) << "a key was left open"; }
+
+    static void Construct(AppState& s) {
+        ApplyConstructionDefaults(s, {nullptr, L"C:\\Windows", L"Tallix Files", L"Tallix"});
+    }
+
+    FakeRegistry registry;
+    FakeFileSystem fs;
+    AppState state;
+};
+
+TEST_F(PersistedSettingsTest, FirstStartKeepsTheDefaultsAndTheSaveWritesEveryValue) {
+    LoadSettings(state, registry, fs);
+    EXPECT_EQ(state.registryAppName, L"Tallix");
+    for (const wchar_t* name : {L"SourcePath", L"TargetPath", L"CopyFiles", L"Extend", L"Filter", L"NamePrefix",
+                                L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex"}) {
+        AppState fresh;
+        Construct(fresh);
+        EXPECT_EQ(FieldText(state, name), FieldText(fresh, name)) << name;
+    }
+    EXPECT_EQ(state.sourceDirectory, L"C:\\");
+    EXPECT_EQ(registry.KeyCount(), 0u) << "loading must not create keys";
+
+    SaveSettings(state, registry);
+    const std::vector<std::wstring> order = {
+        L"Software\\Brevanta\\Tallix\\Selection|SourcePath", L"Software\\Brevanta\\Tallix\\Selection|TargetPath",
+        L"Software\\Brevanta\\Tallix\\Selection|CopyFiles",  L"Software\\Brevanta\\Tallix\\Selection|Extend",
+        L"Software\\Brevanta\\Tallix\\Selection|Filter",     L"Software\\Brevanta\\Tallix|NamePrefix",
+        L"Software\\Brevanta\\Tallix|NameSuffix",            L"Software\\Brevanta\\Tallix|NameCounter",
+        L"Software\\Brevanta\\Tallix|CounterStart",          L"Software\\Brevanta\\Tallix|CounterSteps",
+        L"Software\\Brevanta\\Tallix\\Selection|SortIndex",
+    };
+    EXPECT_EQ(registry.writes, order);
+    EXPECT_EQ(registry.TextAt(kSelection, L"SourcePath"), L"C:\\");
+    EXPECT_EQ(registry.TextAt(kSelection, L"TargetPath"), L"C:\\");
+    EXPECT_EQ(registry.DwordAt(kSelection, L"CopyFiles"), 1u);
+    EXPECT_EQ(registry.TextAt(kSelection, L"Extend"), L"*.txt");
+    EXPECT_EQ(registry.TextAt(kSelection, L"Filter"), L"*");
+    EXPECT_EQ(registry.TextAt(kBase, L"NamePrefix"), L"Datei");
+    EXPECT_EQ(registry.TextAt(kBase, L"NameSuffix"), L"22");
+    EXPECT_EQ(registry.TextAt(kBase, L"NameCounter"), L"00");
+    EXPECT_EQ(registry.DwordAt(kBase, L"CounterStart"), 1u);
+    EXPECT_EQ(registry.DwordAt(kBase, L"CounterSteps"), 1u);
+    EXPECT_EQ(registry.DwordAt(kSelection, L"SortIndex"), 1u);
+}
+
+TEST_F(PersistedSettingsTest, LoadsEveryStoredValue) {
+    registry.PutText(kSelection, L"SourcePath", L"C:\\Photos\\2023");
+    registry.PutText(kSelection, L"TargetPath", L"D:\\Work");
+    registry.PutDword(kSelection, L"CopyFiles", 0);
+    registry.PutText(kSelection, L"Extend", L".jpg");
+    registry.PutText(kSelection, L"Filter", L"IMG*");
+    registry.PutText(kBase, L"NamePrefix", L"Urlaub_");
+    registry.PutText(kBase, L"NameSuffix", L"");
+    registry.PutText(kBase, L"NameCounter", L"0000");
+    registry.PutDword(kBase, L"CounterStart", 0xFFFFFFFA);  // -5
+    registry.PutDword(kBase, L"CounterSteps", 10);
+    registry.PutDword(kSelection, L"SortIndex", 3);
+    LoadSettings(state, registry, fs);
+    EXPECT_EQ(state.sourceDirectory, L"C:\\Photos\\2023");
+    EXPECT_EQ(state.targetDirectory, L"D:\\Work");
+    EXPECT_FALSE(state.copyFiles);
+    EXPECT_EQ(state.fileTypePattern, L".jpg");
+    EXPECT_EQ(state.filterText, L"IMG*");
+    EXPECT_EQ(state.beginText, L"Urlaub_");
+    EXPECT_EQ(state.endText, L"");
+    EXPECT_EQ(state.counterPattern, L"0000");
+    EXPECT_EQ(state.counterStart, -5);
+    EXPECT_EQ(state.counterStep, 10);
+    EXPECT_EQ(state.sortOrder, kSortByDate);
+}
+
+TEST_F(PersistedSettingsTest, EverySettingSurvivesASaveAndALoad) {
+    state.sourceDirectory.Assign(L"D:\\Work");
+    state.targetDirectory.Assign(L"C:\\Photos");
+    state.copyFiles = false;
+    state.fileTypePattern.Assign(L".png");
+    state.filterText.Assign(L"Scan?");
+    state.beginText.Assign(L"Bild ");
+    state.endText.Assign(L"-final");
+    state.counterPattern.Assign(L"00000");
+    state.counterStart = -2147483647 - 1;
+    state.counterStep = -3;
+    state.sortOrder = kSortAlphanumeric;
+    SaveSettings(state, registry);
+
+    AppState loaded;
+    Construct(loaded);
+    LoadSettings(loaded, registry, fs);
+    for (const wchar_t* name : {L"SourcePath", L"TargetPath", L"CopyFiles", L"Extend", L"Filter", L"NamePrefix",
+                                L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex"})
+        EXPECT_EQ(FieldText(loaded, name), FieldText(state, name)) << name;
+}
+
+TEST_F(PersistedSettingsTest, BadStoredValuesLeaveTheDefaultOrLoadAsTheStoredFormSays) {
+    struct Case {
+        const char* what;
+        const wchar_t* key;
+        const wchar_t* name;
+        std::uint32_t type;
+        std::vector<unsigned char> bytes;
+        std::wstring expected;
+    };
+    const auto text = [](std::wstring_view t) { return FakeRegistry::TextBytes(t); };
+    const Case cases[] = {
+        {"filter of 99 characters", kSelection, L"Filter", kRegistryTypeText, text(std::wstring(99, L'f')),
+         std::wstring(99, L'f')},
+        {"filter of 100 characters", kSelection, L"Filter", kRegistryTypeText, text(std::wstring(100, L'f')), L"*"},
+        {"file type of 255 characters", kSelection, L"Extend", kRegistryTypeText, text(std::wstring(255, L'e')),
+         std::wstring(255, L'e')},
+        {"file type of 256 characters", kSelection, L"Extend", kRegistryTypeText, text(std::wstring(256, L'e')),
+         L"*.txt"},
+        {"begin text of 100 characters", kBase, L"NamePrefix", kRegistryTypeText, text(std::wstring(100, L'b')),
+         L"Datei"},
+        {"end text of 100 characters", kBase, L"NameSuffix", kRegistryTypeText, text(std::wstring(100, L'e')), L"22"},
+        {"counter pattern of 9 characters", kBase, L"NameCounter", kRegistryTypeText, text(L"000000000"),
+         L"000000000"},
+        {"counter pattern of 10 characters", kBase, L"NameCounter", kRegistryTypeText, text(L"0000000000"), L"00"},
+        {"counter pattern of letters", kBase, L"NameCounter", kRegistryTypeText, text(L"abc"), L"abc"},
+        {"begin text as REG_DWORD", kBase, L"NamePrefix", kRegistryTypeInteger, Dword(7), L"Datei"},
+        {"end text as REG_EXPAND_SZ", kBase, L"NameSuffix", kTypeExpandText, text(L"x"), L"22"},
+        {"end text without terminator", kBase, L"NameSuffix", kRegistryTypeText, FakeRegistry::TextBytes(L"x", false),
+         L"22"},
+        {"counter start as REG_SZ", kBase, L"CounterStart", kRegistryTypeText, text(L"5"), L"1"},
+        {"counter start as REG_QWORD", kBase, L"CounterStart", kTypeQword, {5, 0, 0, 0, 0, 0, 0, 0}, L"1"},
+        {"negative counter start", kBase, L"CounterStart", kRegistryTypeInteger, Dword(0xFFFFFFFA), L"-5"},
+        {"counter step 0x7FFFFFFF", kBase, L"CounterSteps", kRegistryTypeInteger, Dword(0x7FFFFFFF), L"-2147483648"},
+        {"counter step 0xFFFFFFFF", kBase, L"CounterSteps", kRegistryTypeInteger, Dword(0xFFFFFFFF), L"0"},
+        {"copy 1", kSelection, L"CopyFiles", kRegistryTypeInteger, Dword(1), L"copy"},
+        {"copy 0", kSelection, L"CopyFiles", kRegistryTypeInteger, Dword(0), L"move"},
+        {"copy 2", kSelection, L"CopyFiles", kRegistryTypeInteger, Dword(2), L"move"},
+        {"copy -1", kSelection, L"CopyFiles", kRegistryTypeInteger, Dword(0xFFFFFFFE), L"move"},
+        {"copy as REG_SZ", kSelection, L"CopyFiles", kRegistryTypeText, text(L"0"), L"copy"},
+        {"sort order 7", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(7), L"7"},
+        {"sort order 0", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(0), L"0"},
+        {"sort order -1", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(0xFFFFFFFE), L"-1"},
+        {"source as REG_DWORD", kSelection, L"SourcePath", kRegistryTypeInteger, Dword(0), L"C:\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeRegistry stored;
+        stored.PutRaw(c.key, c.name, c.type, c.bytes);
+        AppState loaded;
+        Construct(loaded);
+        LoadSettings(loaded, stored, fs);
+        EXPECT_EQ(FieldText(loaded, c.name), c.expected);
+        EXPECT_EQ(stored.openKeys, 0);
+    }
+}
+
+TEST_F(PersistedSettingsTest, StoredDirectoriesThatNoLongerExistAreCorrectedAndSavedSo) {
+    registry.PutText(kSelection, L"SourcePath", L"C:\\Photos\\2023\\Deleted\\Deeper");
+    registry.PutText(kSelection, L"TargetPath", L"Q:\\Gone");  // a drive that is not there
+    LoadSettings(state, registry, fs);
+    EXPECT_EQ(state.sourceDirectory, L"C:\\Photos\\2023");
+    EXPECT_EQ(state.targetDirectory, L"");
+    SaveSettings(state, registry);
+    EXPECT_EQ(registry.TextAt(kSelection, L"SourcePath"), L"C:\\Photos\\2023");
+    EXPECT_EQ(registry.TextAt(kSelection, L"TargetPath"), L"");
+}
+
+TEST_F(PersistedSettingsTest, OddStoredNumbersAreSavedBackAsTheRecordHoldsThem) {
+    registry.PutDword(kSelection, L"CopyFiles", 2);
+    registry.PutDword(kSelection, L"SortIndex", 7);
+    registry.PutDword(kBase, L"CounterStart", 0xFFFFFFFE);
+    LoadSettings(state, registry, fs);
+    SaveSettings(state, registry);
+    EXPECT_EQ(registry.DwordAt(kSelection, L"CopyFiles"), 0u);
+    EXPECT_EQ(registry.DwordAt(kSelection, L"SortIndex"), 7u);
+    EXPECT_EQ(registry.DwordAt(kBase, L"CounterStart"), 0xFFFFFFFEu);
+}
+
+TEST_F(PersistedSettingsTest, KeysThatCannotBeReachedPassSilently) {
+    registry.PutText(kSelection, L"Filter", L"stored");
+    registry.PutText(kBase, L"NamePrefix", L"stored");
+    registry.failOpen.insert(FakeRegistry::Fold(kSelection));
+    LoadSettings(state, registry, fs);
+    EXPECT_EQ(state.filterText, L"*");
+    EXPECT_EQ(state.beginText, L"stored");
+
+    // The section can be neither opened nor created: its values keep what
+    // they held, the base key still takes its own.
+    registry.failCreate.insert(FakeRegistry::Fold(kSelection));
+    state.beginText.Assign(L"new");
+    SaveSettings(state, registry);
+    EXPECT_EQ(registry.TextAt(kSelection, L"Filter"), L"stored");
+    EXPECT_EQ(registry.TextAt(kBase, L"NamePrefix"), L"new");
+}
+
+TEST_F(PersistedSettingsTest, UsesTheRegistryNameTheRecordAlreadyHolds) {
+    state.registryAppName.Assign(L"Other");
+    SaveSettings(state, registry);
+    EXPECT_EQ(registry.TextAt(L"Software\\Brevanta\\Other", L"NamePrefix"), L"Datei");
+    EXPECT_FALSE(registry.HasKey(kBase));
+}
+
+TEST_F(PersistedSettingsTest, SavingEmptiesTheWorkingList) {
+    state.workingList.Append(FileEntry{});
+    state.workingList.Append(FileEntry{});
+    SaveSettings(state, registry);
+    EXPECT_TRUE(state.workingList.IsEmpty());
+}
+
+}  // namespace

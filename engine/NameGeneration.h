@@ -1,8 +1,14 @@
 #pragma once
+#include <string_view>
+
 #include "app/AppState.h"
 #include "fs/FileSystem.h"
 
 inline constexpr std::size_t kPreviewCapacity = 1560;
+
+// A name that can stand in a folder: not empty, and without '\', '/' or ':',
+// which would leave the folder or name a stream.
+bool IsPlainFileName(std::wstring_view name);
 
 // Writes the new name of every entry of `list`; an empty list gets six
 // sample entries first. A counter too wide for its pattern, or any name

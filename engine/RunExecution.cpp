@@ -1,0 +1,103 @@
+#include "engine/RunExecution.h"
+
+#include "engine/NameGeneration.h"
+#include "fs/DirectoryPath.h"
+
+namespace {
+
+// The directory text with one trailing backslash, folded (A-Z only). False
+// when the text is empty, which would name the current directory, or has
+// no room for the backslash.
+bool MakePrefix(std::wstring_view directory, PathText& prefix) {
+    if (directory.empty() || !prefix.Assign(directory)) return false;
+    if (directory.back() != L'\\' && !prefix.Append(L'\\')) return false;
+    prefix.FoldLower();
+    return true;
+}
+
+// "C:photos" names a folder below the drive's current directory, a place
+// the user never sees. "C:" alone becomes its root through MakePrefix.
+bool IsDriveRelative(std::wstring_view directory) {
+    return directory.size() > 2 && directory[1] == L':' && directory[2] != L'\\';
+}
+
+bool FitsPath(const PathText& prefix, const PathText& name) { return prefix.Length() + name.Length() < kPathCapacity; }
+
+RunOutcome DirectoryFailed(RunOutcome outcome, bool sourceDirectory) {
+    outcome.result = RunResult::directoryNotWritable;
+    outcome.sourceDirectory = sourceDirectory;
+    return outcome;
+}
+
+RunOutcome FileFailed(RunOutcome outcome, const PathText& fromDirectory, const PathText& fromName,
+                      const PathText& toDirectory, const PathText& toName) {
+    outcome.result = RunResult::fileFailed;
+    outcome.oldPath.Assign(fromDirectory.View());
+    outcome.oldPath.Append(fromName.View());
+    outcome.newPath.Assign(toDirectory.View());
+    outcome.newPath.Append(toName.View());
+    return outcome;
+}
+
+RunOutcome Run(AppState& state, FileSystem& fs) {
+    RunOutcome outcome;
+    outcome.copying = state.copyFiles;
+    PathText source;
+    PathText target;
+    if (!MakePrefix(state.sourceDirectory.View(), source)) return DirectoryFailed(outcome, true);
+    if (IsDriveRelative(state.targetDirectory.View()) || !MakePrefix(state.targetDirectory.View(), target))
+        return DirectoryFailed(outcome, false);
+    const bool sameDirectory = source.View() == target.View();
+    const PathText& into = sameDirectory ? source : target;
+
+    // Every entry must name a file and fit its paths before anything is
+    // touched; a blank entry would move the source folder itself.
+    for (const FileEntry& entry : state.workingList) {
+        if (IsPlainFileName(entry.name.View()) && IsPlainFileName(entry.newName.View()) && FitsPath(source, entry.name) &&
+            FitsPath(into, entry.newName))
+            continue;
+        return FileFailed(outcome, source, entry.name, into, entry.newName);
+    }
+
+    // Copying into another directory leaves the source alone, so a
+    // read-only source can still be copied from.
+    const bool probeSource = sameDirectory || !outcome.copying;
+    if (probeSource && !DirectoryPath(source.View()).ProbeWritable(fs)) return DirectoryFailed(outcome, true);
+    if (!sameDirectory && !DirectoryPath(target.View()).ProbeWritable(fs)) return DirectoryFailed(outcome, false);
+
+    for (const FileEntry& entry : state.workingList) {
+        PathText from = source;
+        PathText to = into;
+        from.Append(entry.name.View());
+        to.Append(entry.newName.View());
+        const bool done = outcome.copying ? fs.CopyNoReplace(from.Data(), to.Data()) : fs.MoveNoReplace(from.Data(), to.Data());
+        if (!done) return FileFailed(outcome, source, entry.name, into, entry.newName);
+    }
+    return outcome;
+}
+
+}  // namespace
+
+RunOutcome ApplyNewNames(AppState& state, FileSystem& fs) {
+    const RunOutcome outcome = Run(state, fs);
+    state.workingList.Clear();
+    return outcome;
+}
+
+void FormatRunMessage(const RunOutcome& outcome, const RunTexts& texts, FixedText<kRunMessageCapacity>& out) {
+    out.Clear();
+    switch (outcome.result) {
+        case RunResult::completed:
+            return;
+        case RunResult::directoryNotWritable: {
+            // The table's text is not terminated where the view ends.
+            const FixedText<kRunMessageCapacity> format(texts.directoryWarning);
+            out.Format(format.Data(), outcome.sourceDirectory ? texts.sourceDirectory : texts.targetDirectory);
+            return;
+        }
+        case RunResult::fileFailed:
+            out.Format(L"%s \"%s\" %s \"%s\" !", outcome.copying ? texts.errorCopying : texts.errorMoving,
+                       outcome.oldPath.View(), texts.to, outcome.newPath.View());
+            return;
+    }
+}

@@ -10,15 +10,17 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 [ -f "$build/xvfb.display" ] && DISPLAY=$(cat "$build/xvfb.display") && export DISPLAY
 case "$cmd" in
 start)
+  [ -f "$WINEPREFIX/.tallix-ready" ] || rm -rf "$WINEPREFIX"
+  # The server and the prefix's system services start here, detached from
+  # any test's output: a service started by a test would inherit its pipe
+  # and keep ctest waiting for as long as the persistent server lives.
+  wineserver -p </dev/null >/dev/null 2>&1
+  wineboot --init </dev/null >/dev/null 2>&1
   if [ ! -f "$WINEPREFIX/.tallix-ready" ]; then
-    rm -rf "$WINEPREFIX"
-    wineboot --init >/dev/null 2>&1
     # Without this, Wine reports every dot-file as hidden.
-    wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
-    wineserver -w
+    wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f </dev/null >/dev/null 2>&1
     touch "$WINEPREFIX/.tallix-ready"
   fi
-  wineserver -p
   ;;
 stop)
   wineserver -k 2>/dev/null || true

@@ -1,0 +1,826 @@
+// The resources of the built Tallix.exe, read the way the platform reads
+// them: string blocks, dialog templates, menus, icons and version blocks per
+// language, plus the PE header and the import table of the file itself.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "res/Version.h"
+#include "res/resource.h"
+#include "tests/support/TallixProcess_win.h"
+
+namespace {
+
+constexpr LANGID kGerman = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+constexpr LANGID kNeutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+
+struct Language {
+    LANGID id;
+    const char* name;
+};
+constexpr Language kLanguages[] = {{kEnglish, "English"}, {kGerman, "German"}};
+
+struct FreeModule {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+
+HMODULE TallixModule() {
+    static std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeModule> module(
+        LoadLibraryExW(TallixProcess::ExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    return module.get();
+}
+
+// The bytes of one resource in exactly this language; empty when it has none.
+std::string_view ResourceBytes(const wchar_t* type, UINT id, LANGID language) {
+    HMODULE module = TallixModule();
+    HRSRC found = FindResourceExW(module, type, MAKEINTRESOURCEW(id), language);
+    if (!found) return {};
+    HGLOBAL loaded = LoadResource(module, found);
+    if (!loaded) return {};
+    return {static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found)};
+}
+
+// A string-table entry of one language: entries live in blocks of 16, each a
+// counted UTF-16 text. nullopt when the block or the entry is missing.
+std::optional<std::wstring> StringIn(UINT id, LANGID language) {
+    std::string_view block = ResourceBytes(RT_STRING, id / 16 + 1, language);
+    if (block.empty()) return std::nullopt;
+    const auto* p = reinterpret_cast<const WORD*>(block.data());
+    const auto* end = p + block.size() / sizeof(WORD);
+    for (UINT i = 0; i < id % 16; ++i) {
+        if (p >= end) return std::nullopt;
+        p += 1 + *p;
+    }
+    if (p >= end || *p == 0 || p + 1 + *p > end) return std::nullopt;
+    return std::wstring(reinterpret_cast<const wchar_t*>(p + 1), *p);
+}
+
+// --- Dialog templates (DLGTEMPLATEEX) ---
+
+struct DialogItem {
+    DWORD exStyle = 0;
+    DWORD style = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    int id = 0;
+    std::wstring className;  // upper case; ordinals mapped to their names
+    std::wstring text;
+    int textOrdinal = -1;  // e.g. the icon of an SS_ICON static
+};
+
+struct DialogTemplate {
+    DWORD exStyle = 0;
+    DWORD style = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    int menu = -1;
+    std::wstring caption;
+    WORD pointSize = 0;
+    WORD weight = 0;
+    std::wstring face;
+    std::vector<DialogItem> items;
+
+    const DialogItem* Item(int id) const {
+        for (const DialogItem& item : items)
+            if (item.id == id) return &item;
+        return nullptr;
+    }
+    // Ids of the controls with a tab stop, in tab order.
+    std::vector<int> TabStops() const {
+        std::vector<int> ids;
+        for (const DialogItem& item : items)
+            if (item.style & WS_TABSTOP) ids.push_back(item.id);
+        return ids;
+    }
+};
+
+class TemplateReader {
+public:
+    explicit TemplateReader(std::string_view bytes)
+        : begin_(reinterpret_cast<const BYTE*>(bytes.data())), p_(begin_), end_(begin_ + bytes.size()) {}
+
+    bool Read(DialogTemplate& out) {
+        if (Word() != 1 || Word() != 0xFFFF) return false;  // DLGTEMPLATEEX only
+        Dword();                                            // help id
+        out.exStyle = Dword();
+        out.style = Dword();
+        const WORD count = Word();
+        out.x = static_cast<short>(Word());
+        out.y = static_cast<short>(Word());
+        out.cx = static_cast<short>(Word());
+        out.cy = static_cast<short>(Word());
+        std::wstring ignored;
+        int ordinal = -1;
+        SzOrOrd(ignored, out.menu);
+        SzOrOrd(ignored, ordinal);  // window class
+        Sz(out.caption);
+        if (out.style & DS_SETFONT) {
+            out.pointSize = Word();
+            out.weight = Word();
+            Word();  // italic, charset
+            Sz(out.face);
+        }
+        for (WORD i = 0; i < count && ok_; ++i) {
+            Align(4);
+            DialogItem item;
+            Dword();  // help id
+            item.exStyle = Dword();
+            item.style = Dword();
+            item.x = static_cast<short>(Word());
+            item.y = static_cast<short>(Word());
+            item.cx = static_cast<short>(Word());
+            item.cy = static_cast<short>(Word());
+            item.id = static_cast<int>(Dword());
+            if (item.id == 0xFFFF) item.id = -1;
+            int classOrdinal = -1;
+            SzOrOrd(item.className, classOrdinal);
+            if (classOrdinal >= 0) item.className = ClassName(classOrdinal);
+            for (wchar_t& c : item.className) c = static_cast<wchar_t>(towupper(c));
+            SzOrOrd(item.text, item.textOrdinal);
+            p_ += Word();  // creation data
+            out.items.push_back(item);
+        }
+        return ok_ && p_ <= end_;
+    }
+
+private:
+    static std::wstring ClassName(int ordinal) {
+        switch (ordinal) {
+            case 0x80: return L"BUTTON";
+            case 0x81: return L"EDIT";
+            case 0x82: return L"STATIC";
+            case 0x83: return L"LISTBOX";
+            case 0x84: return L"SCROLLBAR";
+            case 0x85: return L"COMBOBOX";
+            default: return L"#" + std::to_wstring(ordinal);
+        }
+    }
+    WORD Word() {
+        if (p_ + 2 > end_) return ok_ = false, 0;
+        WORD v;
+        std::memcpy(&v, p_, 2);
+        p_ += 2;
+        return v;
+    }
+    DWORD Dword() {
+        const WORD low = Word();
+        return low | (static_cast<DWORD>(Word()) << 16);
+    }
+    void Sz(std::wstring& out) {
+        for (WORD c = Word(); ok_ && c; c = Word()) out.push_back(static_cast<wchar_t>(c));
+    }
+    void SzOrOrd(std::wstring& text, int& ordinal) {
+        if (p_ + 2 <= end_ && p_[0] == 0xFF && p_[1] == 0xFF) {
+            Word();
+            ordinal = Word();
+        } else {
+            Sz(text);
+        }
+    }
+    void Align(std::size_t n) { p_ += (n - static_cast<std::size_t>(p_ - begin_) % n) % n; }
+
+    const BYTE* begin_;
+    const BYTE* p_;
+    const BYTE* end_;
+    bool ok_ = true;
+};
+
+std::optional<DialogTemplate> Dialog(UINT id, LANGID language) {
+    std::string_view bytes = ResourceBytes(RT_DIALOG, id, language);
+    DialogTemplate dialog;
+    if (bytes.empty() || !TemplateReader(bytes).Read(dialog)) return std::nullopt;
+    return dialog;
+}
+
+// Everything of a template except its texts, for comparing the languages.
+std::wstring Layout(const DialogTemplate& d) {
+    std::wstring out = std::to_wstring(d.style) + L"," + std::to_wstring(d.exStyle) + L"," + std::to_wstring(d.x) + L"," +
+                       std::to_wstring(d.y) + L"," + std::to_wstring(d.cx) + L"," + std::to_wstring(d.cy) + L"," +
+                       std::to_wstring(d.menu) + L"," + d.face + L"," + std::to_wstring(d.pointSize) + L"\n";
+    for (const DialogItem& i : d.items)
+        out += std::to_wstring(i.id) + L" " + i.className + L" " + std::to_wstring(i.style) + L" " + std::to_wstring(i.exStyle) +
+               L" " + std::to_wstring(i.x) + L"," + std::to_wstring(i.y) + L"," + std::to_wstring(i.cx) + L"," +
+               std::to_wstring(i.cy) + L"\n";
+    return out;
+}
+
+std::wstring ToWide(const char* utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1) MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), n);
+    return out;
+}
+
+// --- Strings ---
+
+constexpr UINT kStringIds[] = {TALLIX_STRING_IDS};
+
+struct StringCase {
+    UINT id;
+    const wchar_t* english;
+    const wchar_t* german;
+};
+const StringCase kStrings[] = {
+    {IDS_WINDOW_TITLE, L"Tallix Files", L"Tallix Files"},
+    {IDS_CLASS_NAME, L"Tallix", L"Tallix"},
+    {IDS_ABOUT_TERMS, L"License: freeware", L"Lizenz: Freeware"},
+    {IDS_ABOUT_FREE, L"It can be used and distributed freely.", L"Es kann frei benutzt und weitergegeben werden."},
+    {IDS_ABOUT_PLATFORMS, L"This program is designed to run on:\n", L"Dieses Programm wurde entwickelt für die\nAusführung unter:\n"},
+    {IDS_CAPTION_WARNING, L"information", L"Information"},
+    {IDS_CAPTION_ERROR, L"error", L"Fehler"},
+    {IDS_PICKER_TITLE, L"Please select a directory:", L"Bitte wählen Sie ein Verzeichnis:"},
+    {IDS_ALREADY_RUNNING, L"The program is already active.\nIt can not be restarted!",
+     L"Das Programm ist bereits aktiv.\nEs kann nicht erneut gestartet werden!"},
+    {IDS_NUMBERING_IMPOSSIBLE, L"The numbering cannot be done\nwith this setting!",
+     L"Die Nummerierung kann mit dieser\nEinstellung nicht vorgenommen werden!"},
+    {IDS_DIRECTORY_READONLY, L"The files in %s\ncan not be changed!", L"Die Dateien im %s\nkönnen nicht geändert werden!"},
+    {IDS_SOURCE_DIRECTORY, L"Source directory", L"Quellverzeichnis"},
+    {IDS_TARGET_DIRECTORY, L"Target directory", L"Zielverzeichnis"},
+    {IDS_ERROR_MOVING, L"Error moving the file", L"Fehler beim Verschieben der Datei"},
+    {IDS_ERROR_COPYING, L"Error copying file", L"Fehler beim Kopieren der Datei"},
+    {IDS_TO, L"to", L"nach"},
+    {IDS_GENERATE_ERROR, L"<Error generating !!>", L"<Fehler beim Generieren !!>"},
+};
+
+TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }
+
+// Every IDS_ id of resource.h, so a new id without its texts fails here.
+TEST(Resources, EveryStringIdHasTextsInBothLanguages) {
+    ASSERT_NE(TallixModule(), nullptr);
+    for (UINT id : kStringIds) {
+        SCOPED_TRACE(id);
+        for (const Language& language : kLanguages) {
+            SCOPED_TRACE(language.name);
+            EXPECT_TRUE(StringIn(id, language.id).has_value());
+        }
+        bool listed = false;
+        for (const StringCase& row : kStrings) listed = listed || row.id == id;
+        EXPECT_TRUE(listed) << "no expected texts for this id below";
+    }
+}
+
+TEST(Resources, StringTextsAreExact) {
+    ASSERT_NE(TallixModule(), nullptr);
+    for (const StringCase& row : kStrings) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(StringIn(row.id, kEnglish).value_or(L"<missing>"), row.english);
+        EXPECT_EQ(StringIn(row.id, kGerman).value_or(L"<missing>"), row.german);
+    }
+}
+
+// LoadStringW in a process that runs with German or English as the locale
+// must not fall back to the other language for some ids.
+TEST(Resources, StringBlocksExistOnlyInTheTwoLanguages) {
+    ASSERT_NE(TallixModule(), nullptr);
+    for (UINT id : kStringIds) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(StringIn(id, kNeutral).has_value());
+    }
+}
+
+// --- Main dialog 101 and its menu ---
+
+TEST(Resources, MainDialogFrame) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        auto dialog = Dialog(IDD_MAIN, language.id);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->style, 0x90CA00CCu);
+        EXPECT_EQ(dialog->cx, 287);
+        EXPECT_EQ(dialog->cy, 261);
+        EXPECT_EQ(dialog->menu, IDM_MAIN);
+        EXPECT_EQ(dialog->caption, L"MYDIALOG");
+        EXPECT_EQ(dialog->face, L"MS Shell Dlg");
+        EXPECT_EQ(dialog->pointSize, 8);
+        EXPECT_EQ(dialog->weight, 400);
+        EXPECT_EQ(dialog->items.size(), 35u);
+    }
+}
+
+TEST(Resources, MainDialogLayoutIsTheSameInBothLanguages) {
+    auto english = Dialog(IDD_MAIN, kEnglish);
+    auto german = Dialog(IDD_MAIN, kGerman);
+    ASSERT_TRUE(english && german);
+    EXPECT_EQ(Layout(*english), Layout(*german));
+}
+
+// The styles the dialog's behaviour rests on.
+TEST(Resources, MainDialogControlStyles) {
+    struct Case {
+        int id;
+        const wchar_t* className;
+        DWORD typeMask;  // the low style bits that select the kind of control
+        DWORD type;
+        DWORD required;
+        DWORD forbidden;
+    };
+    constexpr DWORD kEdit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
+    constexpr DWORD kButtonType = 0x0F;
+    constexpr DWORD kStaticType = SS_TYPEMASK;
+    const Case cases[] = {
+        {IDC_SOURCE_PATH, L"EDIT", 0, 0, kEdit, ES_NUMBER},
+        {IDC_TARGET_PATH, L"EDIT", 0, 0, kEdit, ES_NUMBER},
+        {IDC_FILTER, L"EDIT", 0, 0, kEdit, ES_NUMBER},
+        {IDC_BEGIN_TEXT, L"EDIT", 0, 0, kEdit, ES_NUMBER},
+        {IDC_END_TEXT, L"EDIT", 0, 0, kEdit, ES_NUMBER},
+        {IDC_COUNTER_START, L"EDIT", 0, 0, kEdit | ES_NUMBER | ES_RIGHT, 0},
+        {IDC_COUNTER_STEP, L"EDIT", 0, 0, kEdit | ES_NUMBER | ES_RIGHT, 0},
+        {IDC_BROWSE_SOURCE, L"BUTTON", kButtonType, BS_PUSHBUTTON, WS_TABSTOP, BS_ICON},
+        {IDC_BROWSE_TARGET, L"BUTTON", kButtonType, BS_PUSHBUTTON, WS_TABSTOP, BS_ICON},
+        {IDC_SOURCE_TO_TARGET, L"BUTTON", kButtonType, BS_PUSHBUTTON, BS_ICON | WS_TABSTOP, 0},
+        {IDC_TARGET_TO_SOURCE, L"BUTTON", kButtonType, BS_PUSHBUTTON, BS_ICON | WS_TABSTOP, 0},
+        {IDC_FILE_TYPE, L"COMBOBOX", 0x3, CBS_DROPDOWNLIST, WS_VSCROLL | WS_TABSTOP, 0},
+        {IDC_COUNTER_PATTERN, L"COMBOBOX", 0x3, CBS_DROPDOWNLIST, WS_VSCROLL | WS_TABSTOP, 0},
+        {IDC_COPY_FILES, L"BUTTON", kButtonType, BS_AUTOCHECKBOX, WS_TABSTOP, 0},
+        {IDC_TARGET_COUNT, L"STATIC", kStaticType, SS_LEFT, 0, 0},
+        {IDC_FOUND_COUNT, L"STATIC", kStaticType, SS_LEFT, 0, 0},
+        {IDC_PREVIEW, L"STATIC", kStaticType, SS_LEFTNOWORDWRAP, 0, 0},
+        // One group of automatic radio buttons that the Tab key skips; the
+        // start button opens the next group.
+        {IDC_SORT_ALPHA, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, WS_GROUP, WS_TABSTOP},
+        {IDC_SORT_NUMERIC, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, 0, WS_TABSTOP | WS_GROUP},
+        {IDC_SORT_DATE, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, 0, WS_TABSTOP | WS_GROUP},
+        {IDOK, L"BUTTON", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP | WS_GROUP, 0},
+        {IDCANCEL, L"BUTTON", kButtonType, BS_PUSHBUTTON, WS_TABSTOP, 0},
+    };
+    auto dialog = Dialog(IDD_MAIN, kEnglish);
+    ASSERT_TRUE(dialog);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const DialogItem* item = dialog->Item(c.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->className, c.className);
+        EXPECT_EQ(item->style & c.typeMask, c.type);
+        EXPECT_EQ(item->style & c.required, c.required);
+        EXPECT_EQ(item->style & c.forbidden, 0u);
+        EXPECT_EQ(item->style & (WS_CHILD | WS_VISIBLE), DWORD{WS_CHILD | WS_VISIBLE});
+    }
+}
+
+// The focus starts in the source path, and each "..." button follows its
+// path field, so Tab goes from a field to its button.
+TEST(Resources, MainDialogTabOrder) {
+    auto dialog = Dialog(IDD_MAIN, kEnglish);
+    ASSERT_TRUE(dialog);
+    const std::vector<int> expected = {IDC_SOURCE_PATH,     IDC_BROWSE_SOURCE, IDC_SOURCE_TO_TARGET, IDC_TARGET_TO_SOURCE,
+                                       IDC_TARGET_PATH,     IDC_BROWSE_TARGET, IDC_FILE_TYPE,        IDC_FILTER,
+                                       IDC_COPY_FILES,      IDC_BEGIN_TEXT,    IDC_END_TEXT,         IDC_COUNTER_PATTERN,
+                                       IDC_COUNTER_START,   IDC_COUNTER_STEP,  IDOK,                 IDCANCEL};
+    EXPECT_EQ(dialog->TabStops(), expected);
+}
+
+TEST(Resources, MainDialogPlacesThePathFieldsAndTheirButtons) {
+    struct Case {
+        int id;
+        short x, y, cx, cy;
+    };
+    const Case cases[] = {
+        {IDC_SOURCE_PATH, 16, 23, 261, 12}, {IDC_BROWSE_SOURCE, 265, 10, 12, 13},   {IDC_TARGET_PATH, 16, 51, 261, 12},
+        {IDC_BROWSE_TARGET, 265, 37, 12, 14}, {IDC_SOURCE_TO_TARGET, 144, 37, 15, 13}, {IDC_TARGET_TO_SOURCE, 163, 37, 15, 13},
+        {IDC_PREVIEW, 72, 185, 115, 47},    {IDOK, 73, 240, 57, 14},                {IDCANCEL, 199, 240, 50, 14},
+    };
+    auto dialog = Dialog(IDD_MAIN, kEnglish);
+    ASSERT_TRUE(dialog);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const DialogItem* item = dialog->Item(c.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ((std::vector<short>{item->x, item->y, item->cx, item->cy}), (std::vector<short>{c.x, c.y, c.cx, c.cy}));
+    }
+}
+
+TEST(Resources, MainDialogTexts) {
+    struct Case {
+        int id;
+        const wchar_t* english;
+        const wchar_t* german;
+    };
+    const Case cases[] = {
+        {IDC_COPY_FILES, L"Copy files (do not move)", L"Dateien kopieren (nicht verschieben)"},
+        {IDC_SORT_ALPHA, L"Alfa-numeric", L"Alfa-Numerisch"},
+        {IDC_SORT_NUMERIC, L"Numeric", L"Numerisch"},
+        {IDC_SORT_DATE, L"By date", L"nach Datum"},
+        {IDC_BROWSE_SOURCE, L"...", L"..."},
+        {IDC_BROWSE_TARGET, L"...", L"..."},
+        {IDC_TARGET_COUNT, L"0", L"0"},
+        {IDC_FOUND_COUNT, L"0", L"0"},
+        {IDC_PREVIEW, L"Test", L"Test"},
+        {IDOK, L"&Start Rename", L"&Start Rename"},
+        {IDCANCEL, L"&Abort", L"&Abbrechen"},
+    };
+    auto english = Dialog(IDD_MAIN, kEnglish);
+    auto german = Dialog(IDD_MAIN, kGerman);
+    ASSERT_TRUE(english && german);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(english->Item(c.id) && german->Item(c.id));
+        EXPECT_EQ(english->Item(c.id)->text, c.english);
+        EXPECT_EQ(german->Item(c.id)->text, c.german);
+    }
+    // The labels without an id, in template order.
+    const std::vector<std::wstring> englishLabels = {
+        L"Selection : ",  L"Source directory:", L"Target directory:", L"Number of files in the target:", L"Data type:",
+        L"Filter:",       L"Files found :",     L"New naming : ",     L"Start / end:",                   L"Name counter:",
+        L"Start with:",   L"Step:",             L"Preview:",          L"Sorting : "};
+    const std::vector<std::wstring> germanLabels = {
+        L"Selektion : ", L"Quell-Verzeichnis:", L"Ziel-Verzeichnis:",    L"Anzahl Dateien im Ziel-Verzeichnis:", L"Datentyp:",
+        L"Filter:",      L"gefundene Dateien :", L"Neue Namensvergabe : ", L"Beginn/Ende:",                      L"Namenszähler:",
+        L"Beginn mit:",  L"Schritt:",            L"Vorschau:",             L"Sortierung : "};
+    auto labels = [](const DialogTemplate& d) {
+        std::vector<std::wstring> out;
+        for (const DialogItem& item : d.items)
+            if (item.id == -1) out.push_back(item.text);
+        return out;
+    };
+    EXPECT_EQ(labels(*english), englishLabels);
+    EXPECT_EQ(labels(*german), germanLabels);
+}
+
+struct MenuLine {
+    int depth;
+    UINT id;  // 0 for a popup or a separator
+    std::wstring text;
+    bool operator==(const MenuLine&) const = default;
+};
+
+void Flatten(HMENU menu, int depth, std::vector<MenuLine>& out) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, i, text, 64, MF_BYPOSITION);
+        HMENU sub = GetSubMenu(menu, i);
+        out.push_back({depth, sub ? 0u : GetMenuItemID(menu, i), text});
+        if (sub) Flatten(sub, depth + 1, out);
+    }
+}
+
+TEST(Resources, MainMenuInBothLanguages) {
+    const std::vector<MenuLine> english = {{0, 0, L"&File"},      {1, IDM_EXIT, L"E&xit"}, {0, 0, L"&Help"},
+                                           {1, IDM_HELP, L"&View Help"}, {1, 0, L""},      {1, IDM_ABOUT, L"&About..."}};
+    const std::vector<MenuLine> german = {{0, 0, L"&Datei"},        {1, IDM_EXIT, L"&Beenden"}, {0, 0, L"&Hilfe"},
+                                          {1, IDM_HELP, L"&Hilfethemen"}, {1, 0, L""},         {1, IDM_ABOUT, L"Inf&o..."}};
+    for (const auto& [language, expected] : {std::pair{kEnglish, english}, std::pair{kGerman, german}}) {
+        SCOPED_TRACE(language);
+        std::string_view bytes = ResourceBytes(RT_MENU, IDM_MAIN, language);
+        ASSERT_FALSE(bytes.empty());
+        HMENU menu = LoadMenuIndirectW(bytes.data());
+        ASSERT_NE(menu, nullptr);
+        std::vector<MenuLine> lines;
+        Flatten(menu, 0, lines);
+        DestroyMenu(menu);
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+// Kept in the file although the main dialog never loads it.
+TEST(Resources, AcceleratorTableForAbout) {
+    std::string_view bytes = ResourceBytes(RT_ACCELERATOR, IDA_MAIN, kNeutral);
+    struct Entry {
+        WORD flags, key, command, padding;
+    };
+    ASSERT_EQ(bytes.size(), 2 * sizeof(Entry));
+    Entry entries[2];
+    std::memcpy(entries, bytes.data(), sizeof entries);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].key, i == 0 ? L'?' : L'/');
+        EXPECT_EQ(entries[i].command, IDM_ABOUT);
+        EXPECT_EQ(entries[i].flags & ~0x80, FALT);  // ALT with a character, not a virtual key
+    }
+    EXPECT_EQ(entries[1].flags & 0x80, 0x80);  // end of the table
+}
+
+// --- Comparison dialog 135 ---
+
+TEST(Resources, ComparisonDialog) {
+    struct Case {
+        LANGID language;
+        const wchar_t* begin;
+        const wchar_t* back;
+    };
+    const Case cases[] = {{kEnglish, L"&Begin", L"&Back"}, {kGerman, L"&Start", L"&Zurück"}};
+    std::wstring firstLayout;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        auto dialog = Dialog(IDD_COMPARISON, c.language);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->style, DWORD{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTERMOUSE | DS_SETFONT | DS_FIXEDSYS |
+                                       DS_3DLOOK});
+        EXPECT_EQ(dialog->cx, 188);
+        EXPECT_EQ(dialog->cy, 178);
+        EXPECT_EQ(dialog->caption, L"Vergleich");
+        EXPECT_EQ(dialog->face, L"MS Shell Dlg");
+        EXPECT_EQ(dialog->pointSize, 8);
+        ASSERT_EQ(dialog->items.size(), 3u);
+        // The start button is the first tab stop, so Enter starts the run.
+        EXPECT_EQ(dialog->TabStops(), (std::vector<int>{IDOK, IDCANCEL, IDC_COMPARISON_LIST}));
+        EXPECT_EQ(dialog->Item(IDOK)->text, c.begin);
+        EXPECT_EQ(dialog->Item(IDOK)->style & 0x0F, DWORD{BS_DEFPUSHBUTTON});
+        EXPECT_EQ(dialog->Item(IDCANCEL)->text, c.back);
+        const DialogItem* list = dialog->Item(IDC_COMPARISON_LIST);
+        EXPECT_EQ(list->className, L"LISTBOX");
+        constexpr DWORD kListStyle = WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL;
+        EXPECT_EQ(list->style & kListStyle, kListStyle);
+        EXPECT_EQ(list->style & (LBS_SORT | LBS_MULTIPLESEL | LBS_EXTENDEDSEL), 0u);  // lines keep the run's order
+        EXPECT_EQ(list->exStyle & WS_EX_STATICEDGE, DWORD{WS_EX_STATICEDGE});
+        EXPECT_EQ((std::vector<short>{list->x, list->y, list->cx, list->cy}), (std::vector<short>{7, 7, 171, 141}));
+        if (firstLayout.empty()) firstLayout = Layout(*dialog);
+        EXPECT_EQ(Layout(*dialog), firstLayout);
+    }
+}
+
+// --- About dialog 103 ---
+
+// Only German carries it; an English process finds it through the
+// platform's language fallback.
+TEST(Resources, AboutDialogIsGermanOnlyAndFoundFromAnyLanguage) {
+    EXPECT_TRUE(Dialog(IDD_ABOUT, kGerman));
+    EXPECT_FALSE(Dialog(IDD_ABOUT, kEnglish));
+    EXPECT_FALSE(Dialog(IDD_ABOUT, kNeutral));
+    EXPECT_NE(FindResourceW(TallixModule(), MAKEINTRESOURCEW(IDD_ABOUT), RT_DIALOG), nullptr);
+}
+
+TEST(Resources, AboutDialogTemplate) {
+    auto dialog = Dialog(IDD_ABOUT, kGerman);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->style, DWORD{WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT | DS_FIXEDSYS | DS_3DLOOK});
+    EXPECT_EQ((std::vector<short>{dialog->x, dialog->y, dialog->cx, dialog->cy}), (std::vector<short>{22, 17, 254, 132}));
+    EXPECT_EQ(dialog->caption, L"Info");
+    EXPECT_EQ(dialog->face, L"MS Shell Dlg");
+    EXPECT_EQ(dialog->pointSize, 8);
+
+    struct Case {
+        int id;
+        const wchar_t* className;
+        DWORD typeMask, type, required, exStyle;
+        short x, y, cx, cy;
+    };
+    constexpr DWORD kStaticType = SS_TYPEMASK;
+    const Case cases[] = {
+        {IDC_ABOUT_ICON, L"STATIC", kStaticType, SS_ICON, 0, 0, 14, 9, 20, 20},
+        {IDC_ABOUT_TITLE, L"STATIC", kStaticType, SS_LEFT, SS_NOPREFIX | WS_GROUP, 0, 43, 10, 139, 11},
+        {IDC_ABOUT_NOTICE, L"STATIC", kStaticType, SS_LEFT, WS_GROUP, 0, 43, 22, 128, 8},
+        {IDC_ABOUT_LINK, L"STATIC", kStaticType, SS_LEFT, SS_NOTIFY | SS_NOPREFIX | WS_GROUP, 0, 43, 31, 78, 8},
+        {IDC_ABOUT_TERMS, L"STATIC", kStaticType, SS_LEFT, WS_GROUP, 0, 43, 43, 119, 8},
+        {IDC_ABOUT_INFO, L"STATIC", kStaticType, SS_CENTER, WS_GROUP, WS_EX_CLIENTEDGE, 42, 53, 203, 69},
+        {IDOK, L"BUTTON", 0x0F, BS_DEFPUSHBUTTON, WS_TABSTOP | WS_GROUP, 0, 205, 6, 40, 14},
+    };
+    ASSERT_EQ(dialog->items.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.id);
+        const DialogItem& item = dialog->items[i];
+        EXPECT_EQ(item.id, c.id);
+        EXPECT_EQ(item.className, c.className);
+        EXPECT_EQ(item.style & c.typeMask, c.type);
+        EXPECT_EQ(item.style & c.required, c.required);
+        EXPECT_EQ(item.exStyle, c.exStyle);
+        EXPECT_EQ((std::vector<short>{item.x, item.y, item.cx, item.cy}), (std::vector<short>{c.x, c.y, c.cx, c.cy}));
+    }
+    EXPECT_EQ(dialog->Item(IDC_ABOUT_ICON)->textOrdinal, IDI_TALLIX);
+    EXPECT_EQ(dialog->Item(IDOK)->text, L"OK");
+}
+
+// --- Icons ---
+
+TEST(Resources, IconsAndTheirSizes) {
+    struct Case {
+        UINT id;
+        std::set<int> sizes;
+    };
+    const Case cases[] = {
+        {IDI_TALLIX, {48, 32, 24, 16}},
+        {IDI_TALLIX_SMALL, {48, 32, 24, 16}},
+        {IDI_ARROW_DOWN, {32, 16}},
+        {IDI_ARROW_UP, {32, 16}},
+    };
+#pragma pack(push, 2)
+    struct GroupEntry {
+        BYTE width, height, colors, reserved;
+        WORD planes, bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string_view group = ResourceBytes(RT_GROUP_ICON, c.id, kNeutral);
+        ASSERT_GE(group.size(), 6u);
+        WORD count;
+        std::memcpy(&count, group.data() + 4, 2);
+        ASSERT_EQ(group.size(), 6 + count * sizeof(GroupEntry));
+        std::set<int> sizes;
+        for (WORD i = 0; i < count; ++i) {
+            GroupEntry entry;
+            std::memcpy(&entry, group.data() + 6 + i * sizeof entry, sizeof entry);
+            EXPECT_EQ(entry.width, entry.height);
+            EXPECT_EQ(entry.bitCount, 32);
+            EXPECT_EQ(ResourceBytes(RT_ICON, entry.id, kNeutral).size(), entry.bytes);
+            sizes.insert(entry.width);
+        }
+        EXPECT_EQ(sizes, c.sizes);
+        // The main dialog puts the arrows on its buttons at 15 x 15 pixels.
+        HICON icon = static_cast<HICON>(LoadImageW(TallixModule(), MAKEINTRESOURCEW(c.id), IMAGE_ICON, 15, 15, 0));
+        EXPECT_NE(icon, nullptr);
+        if (icon) DestroyIcon(icon);
+    }
+}
+
+// --- Version blocks ---
+
+struct VersionBlock {
+    std::vector<char> bytes;  // VerQueryValueW wants a writable copy
+
+    const void* Query(const wchar_t* path, UINT& length) {
+        void* data = nullptr;
+        length = 0;
+        if (!VerQueryValueW(bytes.data(), path, &data, &length)) return nullptr;
+        return data;
+    }
+    std::wstring Text(const std::wstring& path) {
+        UINT length = 0;
+        const auto* text = static_cast<const wchar_t*>(Query(path.c_str(), length));
+        if (!text || length == 0) return L"<missing>";
+        return std::wstring(text, wcsnlen(text, length));
+    }
+};
+
+std::optional<VersionBlock> VersionIn(LANGID language) {
+    std::string_view bytes = ResourceBytes(RT_VERSION, 1, language);
+    if (bytes.empty()) return std::nullopt;
+    return VersionBlock{std::vector<char>(bytes.begin(), bytes.end())};
+}
+
+TEST(Resources, VersionHeaderTextMatchesItsNumbers) {
+    const std::string text = std::to_string(TALLIX_VERSION_MAJOR) + "." + std::to_string(TALLIX_VERSION_MINOR) + "." +
+                             std::to_string(TALLIX_VERSION_PATCH);
+    EXPECT_EQ(text, TALLIX_VERSION_TEXT);
+    EXPECT_EQ(text, "4.6.0");
+    EXPECT_EQ(TALLIX_VERSION_BUILD, 0);
+}
+
+TEST(Resources, VersionBlockInBothLanguages) {
+    struct Case {
+        LANGID language;
+        WORD translation;
+        const wchar_t* blockName;
+        const char* description;
+        const char* copyright;
+    };
+    const Case cases[] = {
+        {kGerman, 0x0007, L"000704B0", TALLIX_DESCRIPTION_DE, TALLIX_COPYRIGHT_DE},
+        {kEnglish, 0x0009, L"000904B0", TALLIX_DESCRIPTION_EN, TALLIX_COPYRIGHT_EN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        auto block = VersionIn(c.language);
+        ASSERT_TRUE(block);
+
+        UINT length = 0;
+        const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(block->Query(L"\\", length));
+        ASSERT_NE(fixed, nullptr);
+        ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+        EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+        const DWORD ms = MAKELONG(TALLIX_VERSION_MINOR, TALLIX_VERSION_MAJOR);
+        const DWORD ls = MAKELONG(TALLIX_VERSION_BUILD, TALLIX_VERSION_PATCH);
+        EXPECT_EQ(fixed->dwFileVersionMS, ms);
+        EXPECT_EQ(fixed->dwFileVersionLS, ls);
+        EXPECT_EQ(fixed->dwProductVersionMS, ms);
+        EXPECT_EQ(fixed->dwProductVersionLS, ls);
+        EXPECT_EQ(fixed->dwFileVersionMS, 0x00040006u);
+        EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+        EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
+
+        const auto* translation = static_cast<const WORD*>(block->Query(L"\\VarFileInfo\\Translation", length));
+        ASSERT_NE(translation, nullptr);
+        ASSERT_EQ(length, 4u);
+        EXPECT_EQ(translation[0], c.translation);
+        EXPECT_EQ(translation[1], 0x04B0);
+
+        const std::wstring prefix = std::wstring(L"\\StringFileInfo\\") + c.blockName + L"\\";
+        struct Value {
+            const wchar_t* name;
+            std::wstring expected;
+        };
+        const Value values[] = {
+            {L"CompanyName", L"Brevanta"},
+            {L"ProductName", L"Tallix"},
+            {L"InternalName", L"Tallix"},
+            {L"FileVersion", L"4.6.0"},
+            {L"ProductVersion", L"4.6.0"},
+            {L"OriginalFilename", L"Tallix.exe"},
+            {L"FileDescription", ToWide(c.description)},
+            {L"LegalCopyright", ToWide(c.copyright)},
+        };
+        for (const Value& v : values) {
+            SCOPED_TRACE(v.name);
+            EXPECT_EQ(block->Text(prefix + v.name), v.expected);
+        }
+        // The About box shows the notice in a text of 50 characters.
+        const std::wstring notice = block->Text(prefix + L"LegalCopyright");
+        EXPECT_LE(notice.size(), 49u);
+        EXPECT_EQ(notice.front(), L'\u00A9');
+    }
+}
+
+// --- Manifest and the file itself ---
+
+TEST(Resources, ManifestAsksForCommonControlsSixWithoutElevation) {
+    int manifests = 0;
+    EnumResourceNamesW(
+        TallixModule(), RT_MANIFEST,
+        [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL {
+            ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&manifests));
+    EXPECT_EQ(manifests, 1);  // a second one from the toolchain would be ambiguous
+
+    std::string_view bytes = ResourceBytes(RT_MANIFEST, 1, kNeutral);
+    ASSERT_FALSE(bytes.empty());
+    const std::string manifest(bytes);
+    EXPECT_NE(manifest.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"), std::string::npos);
+    EXPECT_NE(manifest.find(R"(<requestedExecutionLevel level="asInvoker")"), std::string::npos);
+    const std::string identity = std::string(R"(name="Brevanta.Tallix" version=")") + TALLIX_VERSION_TEXT + "." +
+                                 std::to_string(TALLIX_VERSION_BUILD) + "\"";
+    EXPECT_NE(manifest.find(identity), std::string::npos);
+}
+
+class PeFile {
+public:
+    explicit PeFile(const std::wstring& path) {
+        if (FILE* in = _wfopen(path.c_str(), L"rb")) {
+            char chunk[65536];
+            for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, in)) > 0;) bytes_.insert(bytes_.end(), chunk, chunk + n);
+            fclose(in);
+        }
+        if (bytes_.size() < sizeof(IMAGE_DOS_HEADER)) return;
+        const auto* dos = At<IMAGE_DOS_HEADER>(0);
+        if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
+        headers_ = At<IMAGE_NT_HEADERS64>(dos->e_lfanew);
+        if (headers_ && headers_->Signature != IMAGE_NT_SIGNATURE) headers_ = nullptr;
+    }
+    const IMAGE_NT_HEADERS64* Headers() const { return headers_; }
+
+    // Lower-case names of the DLLs in the import table.
+    std::vector<std::string> Imports() const {
+        std::vector<std::string> names;
+        const IMAGE_DATA_DIRECTORY& dir = headers_->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (DWORD rva = dir.VirtualAddress; rva; rva += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+            const auto* entry = At<IMAGE_IMPORT_DESCRIPTOR>(Offset(rva));
+            if (!entry || entry->Name == 0) break;
+            const DWORD nameOffset = Offset(entry->Name);
+            if (nameOffset == 0 || nameOffset >= bytes_.size()) break;
+            std::string name(bytes_.data() + nameOffset, strnlen(bytes_.data() + nameOffset, bytes_.size() - nameOffset));
+            for (char& ch : name) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+            names.push_back(name);
+        }
+        return names;
+    }
+
+private:
+    template <typename T>
+    const T* At(std::size_t offset) const {
+        if (offset + sizeof(T) > bytes_.size()) return nullptr;
+        return reinterpret_cast<const T*>(bytes_.data() + offset);
+    }
+    DWORD Offset(DWORD rva) const {
+        const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(headers_);
+        for (WORD i = 0; i < headers_->FileHeader.NumberOfSections; ++i, ++section)
+            if (rva >= section->VirtualAddress && rva < section->VirtualAddress + section->Misc.VirtualSize)
+                return rva - section->VirtualAddress + section->PointerToRawData;
+        return 0;
+    }
+
+    std::vector<char> bytes_;
+    const IMAGE_NT_HEADERS64* headers_ = nullptr;
+};
+
+TEST(Resources, ExecutableIs64BitGuiImportingOnlySystemLibraries) {
+    PeFile file(TallixProcess::ExePath());
+    ASSERT_NE(file.Headers(), nullptr);
+    EXPECT_EQ(file.Headers()->FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
+    EXPECT_EQ(file.Headers()->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+    EXPECT_EQ(file.Headers()->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+
+    const std::set<std::string> system = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",  "kernel32.dll",
+                                          "msvcrt.dll",   "ole32.dll",    "shell32.dll",  "shlwapi.dll", "user32.dll",
+                                          "uxtheme.dll",  "version.dll",  "ucrtbase.dll"};
+    const std::vector<std::string> imports = file.Imports();
+    EXPECT_FALSE(imports.empty());
+    for (const std::string& name : imports) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(system.count(name) || name.starts_with("api-ms-win-crt-")) << "not a library of the system";
+    }
+}
+
+}  // namespace

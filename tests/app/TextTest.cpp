@@ -1,0 +1,83 @@
+#include "app/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(FormatText, FormatsNumbersAndTextsWithinCapacity) {
+    struct Case {
+        const wchar_t* format;
+        long long number;
+        const wchar_t* text;
+        std::size_t capacity;
+        const wchar_t* expected;
+        bool complete;
+    };
+    const Case cases[] = {
+        {L"%d", -5, nullptr, 10, L"-5", true},
+        {L"%d", -2147483648LL, nullptr, 12, L"-2147483648", true},
+        {L"%d", -2147483648LL, nullptr, 10, L"-21474836", false},  // cut, still terminated
+        {L"%02d", 7, nullptr, 10, L"07", true},
+        {L"%02d", 2021, nullptr, 10, L"2021", true},
+        {L"%04X", 7, nullptr, 10, L"0007", true},
+        {L"%04X", 0x4B0, nullptr, 10, L"04B0", true},
+        {L"%X", -1, nullptr, 10, L"FFFFFFFF", true},
+        {L"x%s!", 0, L"abc", 10, L"xabc!", true},
+        {L"x%s!", 0, L"abcdefghij", 8, L"xabcdef", false},
+        {L"100%%", 0, nullptr, 10, L"100%", true},
+        {L"%d", 1, nullptr, 1, L"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << std::wstring(c.format).size() << " cap " << c.capacity);
+        wchar_t out[32];
+        for (wchar_t& ch : out) ch = L'#';
+        const bool complete = c.text ? FormatText(out, c.capacity, c.format, c.text) : FormatText(out, c.capacity, c.format, c.number);
+        EXPECT_EQ(complete, c.complete);
+        EXPECT_EQ(std::wstring(out), c.expected);
+        EXPECT_EQ(out[c.capacity], L'#') << "wrote past the capacity";
+    }
+}
+
+TEST(FormatText, MissingOrMismatchedArgumentsAreReportedNotGuessed) {
+    wchar_t out[16];
+    EXPECT_FALSE(FormatText(out, 16, L"%d and %d", 1));
+    EXPECT_EQ(std::wstring(out), L"1 and ");
+    EXPECT_FALSE(FormatText(out, 16, L"%s", 5));
+    EXPECT_FALSE(FormatText(out, 16, L"%d", L"five"));
+}
+
+TEST(FixedText, NeverWritesPastItsCapacity) {
+    FixedText<5> t;
+    EXPECT_TRUE(t.Assign(L"abcd"));
+    EXPECT_FALSE(t.Assign(L"abcde"));  // refused whole
+    EXPECT_EQ(t.View(), L"abcd");
+    EXPECT_FALSE(t.Append(L'x'));
+    EXPECT_EQ(t.View(), L"abcd");
+    t.AssignCut(L"123456789");
+    EXPECT_EQ(t.View(), L"1234");
+    t.Assign(L"ab");
+    EXPECT_TRUE(t.Append(L"cd"));
+    EXPECT_FALSE(t.Append(L"e"));
+    EXPECT_EQ(t.View(), L"abcd");
+}
+
+TEST(FixedText, SealAfterWriteTerminatesAFullBuffer) {
+    FixedText<4> t;
+    for (int i = 0; i < 4; ++i) t.Buffer()[i] = L'z';
+    t.SealAfterWrite();
+    EXPECT_EQ(t.View(), L"zzz");
+}
+
+TEST(TextHelpers, FoldsOnlyAsciiLettersAndFindsExtensionParts) {
+    FixedText<16> t(L"AbZ\u00C4.JPG");
+    t.FoldLower();
+    EXPECT_EQ(t.View(), L"abz\u00C4.jpg");
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* extension;
+    };
+    const Case cases[] = {
+        {L"a.txt", L".txt"}, {L"archive.tar.gz", L".gz"}, {L".profile", L".profile"}, {L"README", L""}, {L"x.", L"."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExtensionPart(c.name), c.extension) << std::wstring(c.name).size();
+}

@@ -1,0 +1,117 @@
+#include "tests/support/FakeFileSystem.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Collector : ListingVisitor {
+    std::vector<std::wstring> names;
+    bool Visit(const FoundFile& file) override {
+        names.emplace_back(file.name);
+        return true;
+    }
+};
+
+std::vector<std::wstring> ListNames(FakeFileSystem& fs, const wchar_t* pattern) {
+    Collector c;
+    fs.List(pattern, c);
+    return c.names;
+}
+
+TEST(FakeFileSystem, MatchesLikeThePlatform) {
+    struct Case {
+        const wchar_t* pattern;
+        const wchar_t* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {L"*.*", L"README", true},      {L"*.*", L".profile", true}, {L"*.*", L"a.b.c", true},
+        {L"*", L"a.txt", true},         {L"*.txt", L"A.TXT", true},  {L"*.txt", L"a.txt.bak", false},
+        {L"IMG_*.jpg", L"img_01.JPG", true}, {L"IMG_*.jpg", L"IMG.jpg", false}, {L"?.txt", L"a.txt", true},
+        {L"?.txt", L"ab.txt", false},   {L"*txt", L"atxt", true},    {L"*.gz", L"a.tar.gz", true},
+        {L"IMG_*.*", L"IMG_1", true},   {L"\u00c4*", L"\u00e4b", false}, {L"a*b*c", L"axxbyyc", true},
+        {L"a*b*c", L"axxbyy", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " name " << c.name);
+        EXPECT_EQ(FakeFileSystem::MatchesPattern(c.pattern, c.name), c.matches);
+    }
+}
+
+TEST(FakeFileSystem, ListsDotsBelowTheRootAndInCreationOrder) {
+    FakeFileSystem fs;
+    fs.AddFile(L"C:\\Photos\\b.jpg");
+    fs.AddFolder(L"C:\\Photos\\Sub");
+    fs.AddFile(L"C:\\Photos\\a.JPG");
+    EXPECT_EQ(ListNames(fs, L"C:\\photos\\*.*"),
+              (std::vector<std::wstring>{L".", L"..", L"b.jpg", L"Sub", L"a.JPG"}));
+    EXPECT_EQ(ListNames(fs, L"C:\\*.*"), std::vector<std::wstring>{L"Photos"});
+    EXPECT_EQ(ListNames(fs, L"\\*.*"), std::vector<std::wstring>{L"Photos"});
+    EXPECT_EQ(ListNames(fs, L"C:\\Photos\\*.jpg"), (std::vector<std::wstring>{L"b.jpg", L"a.JPG"}));
+
+    Collector nothing;
+    EXPECT_FALSE(fs.List(L"C:\\Photos\\*.png", nothing));
+    EXPECT_FALSE(fs.List(L"C:\\Photos\\b.jpg\\*.*", nothing));
+    EXPECT_FALSE(fs.List(L"D:\\*.*", nothing));
+    fs.AddVolume(L"E:\\");
+    EXPECT_FALSE(fs.List(L"E:\\*.*", nothing));  // an empty volume root lists nothing
+}
+
+TEST(FakeFileSystem, SilentVolumesAndUnlistableFolders) {
+    FakeFileSystem fs;
+    fs.AddFile(L"D:\\x\\a.txt");
+    fs.AddVolume(L"D:\\", false);
+    EXPECT_FALSE(fs.VolumeAnswers(L"D:\\"));
+    EXPECT_FALSE(fs.Exists(L"D:\\x\\a.txt"));
+    fs.AddVolume(L"D:\\", true);
+    EXPECT_TRUE(fs.VolumeAnswers(L"D:\\"));
+    fs.SetListable(L"D:\\x", false);
+    EXPECT_TRUE(ListNames(fs, L"D:\\x\\*.*").empty());
+    EXPECT_TRUE(fs.VolumeAnswers(L"\\") == false);  // the current drive C has no volume
+}
+
+TEST(FakeFileSystem, NeverReplacesAndFailsOnRequest) {
+    FakeFileSystem fs;
+    fs.AddFile(L"C:\\s\\1.txt", FakeFile{.attributes = 0, .lastWriteTime = {}, .creationTime = {}, .sizeLow = 3, .content = "one"});
+    fs.AddFile(L"C:\\s\\2.txt", FakeFile{.attributes = 0, .lastWriteTime = {}, .creationTime = {}, .sizeLow = 3, .content = "two"});
+    fs.AddFile(L"C:\\s\\3.txt");
+    fs.AddFolder(L"C:\\t");
+
+    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.TXT"));
+    EXPECT_FALSE(fs.CopyNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.txt"));
+    EXPECT_EQ(fs.FileAt(L"C:\\s\\2.txt")->content, "two");
+    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\missing\\1.txt"));
+
+    fs.FailNth(FakeOperation::move, 2);
+    EXPECT_TRUE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\t\\a.txt"));
+    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\2.txt", L"C:\\t\\b.txt"));
+    EXPECT_TRUE(fs.MoveNoReplace(L"C:\\s\\2.txt", L"C:\\t\\b.txt"));
+    EXPECT_EQ(fs.Calls(FakeOperation::move), 5);
+    EXPECT_EQ(fs.FileAt(L"C:\\t\\a.txt")->content, "one");
+    EXPECT_EQ(fs.FileNames(L"C:\\s"), std::vector<std::wstring>{L"3.txt"});
+
+    EXPECT_EQ(fs.CreateNewFile(L"C:\\t\\a.txt"), CreateResult::alreadyExists);
+    fs.SetWritable(L"C:\\t", false);
+    EXPECT_EQ(fs.CreateNewFile(L"C:\\t\\new.txt"), CreateResult::failed);
+    fs.FailPath(FakeOperation::copy, L"C:\\S\\3.txt");
+    EXPECT_FALSE(fs.CopyNoReplace(L"C:\\s\\3.txt", L"C:\\s\\4.txt"));
+}
+
+TEST(FakeFileSystem, CalendarRoundTripsWithZoneOffset) {
+    FakeFileSystem fs;
+    const FileTime t = FakeFileSystem::TimeOf({2021, 2, 28, 23, 30, 5});
+    CalendarTime local;
+    ASSERT_TRUE(fs.ToLocalCalendar(t, local));
+    EXPECT_EQ(local.year * 10000 + local.month * 100 + local.day, 20210228);
+    EXPECT_EQ(local.hour * 10000 + local.minute * 100 + local.second, 233005);
+    fs.SetZoneOffset(60);
+    ASSERT_TRUE(fs.ToLocalCalendar(t, local));
+    EXPECT_EQ(local.year * 10000 + local.month * 100 + local.day, 20210301);
+    EXPECT_EQ(local.hour, 0);
+    EXPECT_EQ(FakeFileSystem::TimeOf({1601, 1, 1, 0, 0, 0}).Ticks(), 0u);
+}
+
+}  // namespace

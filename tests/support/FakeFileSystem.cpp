@@ -1,0 +1,323 @@
+#include "tests/support/FakeFileSystem.h"
+
+#include <algorithm>
+
+#include "app/Text.h"
+
+namespace {
+
+constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+// Days from 1601-01-01, where file times start, to 1970-01-01.
+constexpr long long kDaysFrom1601To1970 = 134'774;
+
+std::wstring Folded(std::wstring_view text) {
+    std::wstring out(text);
+    for (auto& c : out) c = FoldAscii(c);
+    return out;
+}
+
+std::wstring_view Trimmed(std::wstring_view path) {
+    while (path.size() > 1 && path.back() == L'\\') path.remove_suffix(1);
+    return path;
+}
+
+bool IsDriveRootKey(std::wstring_view key) { return key.size() == 3 && key[1] == L':' && key[2] == L'\\'; }
+
+bool GlobMatch(std::wstring_view pattern, std::wstring_view name) {
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starAt = std::wstring_view::npos;
+    std::size_t resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == L'*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (starAt != std::wstring_view::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*') ++p;
+    return p == pattern.size();
+}
+
+// Howard Hinnant's civil-date algorithms, on days since 1970-01-01.
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void CivilFromDays(long long z, int& year, int& month, int& day) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (month <= 2));
+}
+
+}  // namespace
+
+FakeFileSystem::FakeFileSystem() = default;
+
+std::wstring FakeFileSystem::Key(std::wstring_view path) const {
+    std::wstring key;
+    if (path.size() >= 1 && path[0] == L'\\' && !(path.size() >= 2 && path[1] == L'\\')) {
+        key = std::wstring(1, FoldAscii(currentDrive_)) + L":";
+    }
+    key += Folded(path);
+    while (key.size() > 1 && key.back() == L'\\' && !IsDriveRootKey(key)) key.pop_back();
+    return key;
+}
+
+std::wstring FakeFileSystem::ParentKey(const std::wstring& key) {
+    if (IsDriveRootKey(key)) return {};
+    const auto slash = key.rfind(L'\\');
+    if (slash == std::wstring::npos) return {};
+    if (key.starts_with(L"\\\\")) {
+        // "\\server\share" is the top of a network path.
+        const auto share = key.find(L'\\', 2);
+        if (share == std::wstring::npos || share == slash) return {};
+    }
+    if (slash == 2 && key[1] == L':') return key.substr(0, 3);
+    return key.substr(0, slash);
+}
+
+std::wstring_view FakeFileSystem::LastName(std::wstring_view path) {
+    path = Trimmed(path);
+    const auto slash = path.rfind(L'\\');
+    return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring_view FakeFileSystem::ParentText(std::wstring_view path) {
+    path = Trimmed(path);
+    return path.substr(0, path.size() - LastName(path).size());
+}
+
+bool FakeFileSystem::DriveAnswers(const std::wstring& key) const {
+    if (key.size() < 2 || key[1] != L':') return key.starts_with(L"\\\\");
+    const auto volume = volumes_.find(key.substr(0, 2) + L"\\");
+    return volume != volumes_.end() && volume->second;
+}
+
+FakeFileSystem::Node* FakeFileSystem::Lookup(std::wstring_view path) {
+    const std::wstring key = Key(path);
+    if (!DriveAnswers(key)) return nullptr;
+    const auto it = nodes_.find(key);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+const FakeFileSystem::Node* FakeFileSystem::Lookup(std::wstring_view path) const {
+    return const_cast<FakeFileSystem*>(this)->Lookup(path);
+}
+
+void FakeFileSystem::AddNode(const std::wstring& key, std::wstring_view name, bool folder) {
+    Node& node = nodes_[key];
+    node.name = std::wstring(name);
+    node.folder = folder;
+    node.order = nextOrder_++;
+}
+
+void FakeFileSystem::AddVolume(std::wstring_view root, bool answers) {
+    const std::wstring key = Key(root);
+    volumes_[key] = answers;
+    if (!nodes_.contains(key)) AddNode(key, root, true);
+}
+
+void FakeFileSystem::AddFolder(std::wstring_view path) {
+    const std::wstring key = Key(path);
+    if (key.size() >= 2 && key[1] == L':' && !volumes_.contains(key.substr(0, 2) + L"\\")) {
+        AddVolume(std::wstring(path.substr(0, 2)) + L"\\");
+    }
+    if (nodes_.contains(key)) return;
+    const std::wstring parent = ParentKey(key);
+    if (!parent.empty()) AddFolder(ParentText(path));
+    AddNode(key, LastName(path), true);
+}
+
+void FakeFileSystem::AddFile(std::wstring_view path, FakeFile file) {
+    const std::wstring key = Key(path);
+    AddFolder(ParentText(path));
+    AddNode(key, LastName(path), false);
+    nodes_[key].file = std::move(file);
+}
+
+void FakeFileSystem::SetListable(std::wstring_view folder, bool listable) {
+    if (Node* node = Lookup(folder)) node->listable = listable;
+}
+
+void FakeFileSystem::SetWritable(std::wstring_view folder, bool writable) {
+    if (Node* node = Lookup(folder)) node->writable = writable;
+}
+
+void FakeFileSystem::FailNth(FakeOperation op, int n) { failAt_[static_cast<int>(op)].push_back(Calls(op) + n); }
+
+void FakeFileSystem::FailPath(FakeOperation op, std::wstring_view path) {
+    failPaths_[static_cast<int>(op)].push_back(Key(path));
+}
+
+bool FakeFileSystem::Failing(FakeOperation op, std::wstring_view path) {
+    const int i = static_cast<int>(op);
+    const int call = ++calls_[i];
+    if (std::find(failAt_[i].begin(), failAt_[i].end(), call) != failAt_[i].end()) return true;
+    return std::find(failPaths_[i].begin(), failPaths_[i].end(), Key(path)) != failPaths_[i].end();
+}
+
+bool FakeFileSystem::Exists(std::wstring_view path) const { return Lookup(path) != nullptr; }
+
+bool FakeFileSystem::IsFolder(std::wstring_view path) const {
+    const Node* node = Lookup(path);
+    return node && node->folder;
+}
+
+const FakeFile* FakeFileSystem::FileAt(std::wstring_view path) const {
+    const Node* node = Lookup(path);
+    return node && !node->folder ? &node->file : nullptr;
+}
+
+std::vector<std::wstring> FakeFileSystem::FileNames(std::wstring_view folder) const {
+    const std::wstring key = Key(folder);
+    std::vector<const Node*> found;
+    for (const auto& [k, node] : nodes_) {
+        if (!node.folder && ParentKey(k) == key) found.push_back(&node);
+    }
+    std::sort(found.begin(), found.end(), [](const Node* a, const Node* b) { return a->order < b->order; });
+    std::vector<std::wstring> names;
+    for (const Node* node : found) names.push_back(node->name);
+    return names;
+}
+
+FileTime FakeFileSystem::TimeOf(const CalendarTime& utc) {
+    const long long days = DaysFromCivil(utc.year, static_cast<unsigned>(utc.month), static_cast<unsigned>(utc.day)) +
+                           kDaysFrom1601To1970;
+    const long long seconds = days * 86400 + utc.hour * 3600 + utc.minute * 60 + utc.second;
+    const std::uint64_t ticks = static_cast<std::uint64_t>(seconds) * kTicksPerSecond;
+    return {static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+}
+
+bool FakeFileSystem::MatchesPattern(std::wstring_view pattern, std::wstring_view name) {
+    const std::wstring p = Folded(pattern);
+    const std::wstring n = Folded(name);
+    if (GlobMatch(p, n)) return true;
+    // A trailing ".*" also matches a name with no extension at all.
+    return p.size() >= 2 && p.ends_with(L".*") && GlobMatch(std::wstring_view(p).substr(0, p.size() - 2), n);
+}
+
+bool FakeFileSystem::VolumeAnswers(const wchar_t* root) {
+    if (Failing(FakeOperation::volume, root)) return false;
+    const std::wstring key = Key(root);
+    return IsDriveRootKey(key) && DriveAnswers(key);
+}
+
+bool FakeFileSystem::List(const wchar_t* pattern, ListingVisitor& visitor) {
+    const std::wstring_view text(pattern);
+    lastListPattern_ = text;
+    if (Failing(FakeOperation::list, text)) return false;
+    const auto slash = text.rfind(L'\\');
+    if (slash == std::wstring_view::npos || slash + 1 == text.size()) return false;
+    const std::wstring_view namePattern = text.substr(slash + 1);
+    const Node* folder = Lookup(text.substr(0, slash + 1));
+    if (!folder || !folder->folder || !folder->listable) return false;
+    const std::wstring key = Key(text.substr(0, slash + 1));
+
+    std::vector<const Node*> found;
+    for (const auto& [k, node] : nodes_) {
+        if (ParentKey(k) == key && MatchesPattern(namePattern, node.name)) found.push_back(&node);
+    }
+    std::sort(found.begin(), found.end(), [](const Node* a, const Node* b) { return a->order < b->order; });
+    std::vector<Node> listing;
+    if (!IsDriveRootKey(key)) {
+        for (const wchar_t* dots : {L".", L".."}) {
+            if (!MatchesPattern(namePattern, dots)) continue;
+            Node dot;
+            dot.name = dots;
+            dot.folder = true;
+            listing.push_back(dot);
+        }
+    }
+    for (const Node* node : found) listing.push_back(*node);
+    if (listing.empty()) return false;
+
+    for (const Node& node : listing) {
+        FoundFile file;
+        file.name = node.name.c_str();
+        file.attributes = node.file.attributes | (node.folder ? kAttributeDirectory : 0);
+        file.lastWriteTime = node.file.lastWriteTime;
+        file.creationTime = node.file.creationTime;
+        file.sizeLow = node.file.sizeLow;
+        if (!visitor.Visit(file)) break;
+    }
+    return true;
+}
+
+FakeFileSystem::Node* FakeFileSystem::WritableFolderFor(const std::wstring& key) {
+    const std::wstring parent = ParentKey(key);
+    if (parent.empty() || !DriveAnswers(parent)) return nullptr;
+    const auto it = nodes_.find(parent);
+    if (it == nodes_.end() || !it->second.folder || !it->second.writable) return nullptr;
+    return &it->second;
+}
+
+CreateResult FakeFileSystem::CreateNewFile(const wchar_t* path) {
+    if (Failing(FakeOperation::create, path)) return CreateResult::failed;
+    const std::wstring key = Key(path);
+    if (Lookup(path)) return CreateResult::alreadyExists;
+    if (!WritableFolderFor(key)) return CreateResult::failed;
+    AddNode(key, LastName(path), false);
+    return CreateResult::created;
+}
+
+bool FakeFileSystem::RemoveFile(const wchar_t* path) {
+    if (Failing(FakeOperation::remove, path)) return false;
+    const Node* node = Lookup(path);
+    if (!node || node->folder || (node->file.attributes & 0x1)) return false;
+    nodes_.erase(Key(path));
+    return true;
+}
+
+bool FakeFileSystem::MoveNoReplace(const wchar_t* from, const wchar_t* to) {
+    if (Failing(FakeOperation::move, from)) return false;
+    const Node* source = Lookup(from);
+    const std::wstring toKey = Key(to);
+    if (!source || source->folder || Lookup(to) || !WritableFolderFor(toKey)) return false;
+    FakeFile file = source->file;
+    nodes_.erase(Key(from));
+    AddNode(toKey, LastName(to), false);
+    nodes_[toKey].file = std::move(file);
+    return true;
+}
+
+bool FakeFileSystem::CopyNoReplace(const wchar_t* from, const wchar_t* to) {
+    if (Failing(FakeOperation::copy, from)) return false;
+    const Node* source = Lookup(from);
+    const std::wstring toKey = Key(to);
+    if (!source || source->folder || Lookup(to) || !WritableFolderFor(toKey)) return false;
+    FakeFile file = source->file;
+    AddNode(toKey, LastName(to), false);
+    nodes_[toKey].file = std::move(file);
+    return true;
+}
+
+bool FakeFileSystem::ToLocalCalendar(FileTime time, CalendarTime& out) {
+    if (Failing(FakeOperation::calendar, L"")) return false;
+    const long long seconds = static_cast<long long>(time.Ticks() / kTicksPerSecond) + zoneOffsetMinutes_ * 60LL;
+    const long long days = seconds / 86400 - kDaysFrom1601To1970;
+    const long long rest = seconds % 86400;
+    CivilFromDays(days, out.year, out.month, out.day);
+    out.hour = static_cast<int>(rest / 3600);
+    out.minute = static_cast<int>(rest / 60 % 60);
+    out.second = static_cast<int>(rest % 60);
+    return true;
+}

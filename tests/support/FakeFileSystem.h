@@ -1,0 +1,103 @@
+#pragma once
+// An in-memory file system for tests: drives and network shares, folders,
+// files with attributes, times and content, volumes that answer or not, and
+// failures on demand ("the third move fails"). Paths use '\' only and fold
+// A-Z when compared, as the platform does; listings follow its wildcard rules.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fs/FileSystem.h"
+
+struct FakeFile {
+    std::uint32_t attributes = 0;
+    FileTime lastWriteTime;
+    FileTime creationTime;
+    std::uint32_t sizeLow = 0;
+    std::string content;
+};
+
+enum class FakeOperation { volume, list, create, remove, move, copy, calendar, count };
+
+class FakeFileSystem final : public FileSystem {
+public:
+    FakeFileSystem();
+
+    // A drive root such as "C:\". Folders and files added on a drive that
+    // has no volume yet make it answer. "\" stands for the current drive.
+    void AddVolume(std::wstring_view root, bool answers = true);
+    void SetCurrentDrive(wchar_t letter) { currentDrive_ = letter; }
+    // Creates the folder and every missing parent ("\\server\share\x" too).
+    void AddFolder(std::wstring_view path);
+    // Creates the parents, then the file (replacing one of that name).
+    void AddFile(std::wstring_view path, FakeFile file = {});
+    // An unlistable folder fails every listing; a folder that is not
+    // writable refuses new files.
+    void SetListable(std::wstring_view folder, bool listable);
+    void SetWritable(std::wstring_view folder, bool writable);
+
+    // The n-th call (counting from 1, from now on) of the operation fails.
+    void FailNth(FakeOperation op, int n);
+    // Every call of the operation on this path (the source for move and copy) fails.
+    void FailPath(FakeOperation op, std::wstring_view path);
+    int Calls(FakeOperation op) const { return calls_[static_cast<int>(op)]; }
+    // The pattern of the latest List call, as it was given.
+    const std::wstring& LastListPattern() const { return lastListPattern_; }
+    // Minutes added to UTC by ToLocalCalendar.
+    void SetZoneOffset(int minutes) { zoneOffsetMinutes_ = minutes; }
+
+    bool Exists(std::wstring_view path) const;
+    bool IsFolder(std::wstring_view path) const;
+    // Null when there is no file of that name.
+    const FakeFile* FileAt(std::wstring_view path) const;
+    // Names of the files (not folders) directly inside, in listing order.
+    std::vector<std::wstring> FileNames(std::wstring_view folder) const;
+
+    // A file time for a UTC calendar time.
+    static FileTime TimeOf(const CalendarTime& utc);
+    // The platform's wildcard rule for one name.
+    static bool MatchesPattern(std::wstring_view pattern, std::wstring_view name);
+
+    bool VolumeAnswers(const wchar_t* root) override;
+    bool List(const wchar_t* pattern, ListingVisitor& visitor) override;
+    CreateResult CreateNewFile(const wchar_t* path) override;
+    bool RemoveFile(const wchar_t* path) override;
+    bool MoveNoReplace(const wchar_t* from, const wchar_t* to) override;
+    bool CopyNoReplace(const wchar_t* from, const wchar_t* to) override;
+    bool ToLocalCalendar(FileTime time, CalendarTime& out) override;
+
+private:
+    struct Node {
+        std::wstring name;
+        bool folder = false;
+        bool listable = true;
+        bool writable = true;
+        std::uint64_t order = 0;
+        FakeFile file;
+    };
+
+    std::wstring Key(std::wstring_view path) const;
+    static std::wstring ParentKey(const std::wstring& key);
+    static std::wstring_view LastName(std::wstring_view path);
+    static std::wstring_view ParentText(std::wstring_view path);
+    bool DriveAnswers(const std::wstring& key) const;
+    Node* Lookup(std::wstring_view path);
+    const Node* Lookup(std::wstring_view path) const;
+    Node* WritableFolderFor(const std::wstring& key);
+    void AddNode(const std::wstring& key, std::wstring_view name, bool folder);
+    // Counts the call and says whether it is to fail.
+    bool Failing(FakeOperation op, std::wstring_view path);
+
+    std::map<std::wstring, Node> nodes_;
+    std::map<std::wstring, bool> volumes_;
+    wchar_t currentDrive_ = L'C';
+    std::uint64_t nextOrder_ = 0;
+    int zoneOffsetMinutes_ = 0;
+    std::wstring lastListPattern_;
+    int calls_[static_cast<int>(FakeOperation::count)] = {};
+    std::vector<int> failAt_[static_cast<int>(FakeOperation::count)];
+    std::vector<std::wstring> failPaths_[static_cast<int>(FakeOperation::count)];
+};

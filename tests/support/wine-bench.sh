@@ -11,6 +11,7 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 case "$cmd" in
 start)
   [ -f "$WINEPREFIX/.tallix-ready" ] || rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
   # The server and the prefix's system services start here, detached from
   # any test's output: a service started by a test would inherit its pipe
   # and keep ctest waiting for as long as the persistent server lives.

@@ -1,0 +1,286 @@
+// The comparison dialog of the real Tallix.exe under Wine: the listed plan,
+// full moves and copies, a collision, the ways back, the refusals and the
+// texts of both languages.
+
+#include <gtest/gtest.h>
+
+#include "res/resource.h"
+#include "settings/SettingNames.h"
+#include "tests/support/ScratchFolder_win.h"
+#include "tests/ui/UiDriver_win.h"
+
+namespace {
+
+constexpr wchar_t kComparisonTitle[] = L"Vergleich";
+
+std::size_t LongestLength(const std::vector<std::wstring>& lines) {
+    std::size_t longest = 0;
+    for (const std::wstring& line : lines) longest = std::max(longest, line.size());
+    return longest;
+}
+
+SYSTEMTIME Day(WORD day) {
+    SYSTEMTIME t{};
+    t.wYear = 2021;
+    t.wMonth = 11;
+    t.wDay = day;
+    t.wHour = 12;
+    return t;
+}
+
+class ComparisonDialogTest : public testing::Test {
+protected:
+    // Opens the comparison dialog with a click on the start button.
+    HWND OpenComparison() {
+        PostClick(tallix.main, IDOK);
+        return tallix.WaitForDialog(kComparisonTitle);
+    }
+    // Waits for the message box of that caption, returns its text and closes it.
+    std::wstring AnswerMessage(const wchar_t* caption) {
+        HWND box = tallix.WaitForDialog(caption);
+        if (!box) return L"<no message box>";
+        const std::wstring text = MessageBoxText(box);
+        PostClick(box, IDOK);
+        WaitForWindowGone(box);
+        return text;
+    }
+    bool MainEnabledAgain() {
+        return WaitUntil([&] { return IsWindowEnabled(tallix.main) != FALSE; });
+    }
+
+    ScratchFolder scratch;
+    StoredSettings settings;
+    RunningTallix tallix;
+};
+
+TEST_F(ComparisonDialogTest, RunsMoveOrCopyEveryFileInTheChosenOrder) {
+    struct Row {
+        const char* name;
+        bool copy;
+        bool sameFolder;
+        std::int32_t sortOrder;
+        std::vector<std::wstring> lines;
+        std::vector<std::wstring> sourceAfter;
+        std::vector<std::wstring> targetAfter;
+        const wchar_t* foundAfter;
+        const wchar_t* targetCountAfter;
+    };
+    const std::vector<std::wstring> all = {L"1.jpg", L"10.jpg", L"2.jpg"};
+    const std::vector<std::wstring> renamed = {L"Datei0122.jpg", L"Datei0222.jpg", L"Datei0322.jpg"};
+    const Row rows[] = {
+        {"move, numeric", false, false, 1, {L"1.jpg  -> Datei0122.jpg", L"2.jpg  -> Datei0222.jpg", L"10.jpg  -> Datei0322.jpg"},
+         {}, renamed, L"0", L"3"},
+        {"copy, alphanumeric", true, false, 2, {L"1.jpg  -> Datei0122.jpg", L"10.jpg  -> Datei0222.jpg", L"2.jpg  -> Datei0322.jpg"},
+         all, renamed, L"3", L"3"},
+        {"move, by date", false, false, 3, {L"2.jpg  -> Datei0122.jpg", L"10.jpg  -> Datei0222.jpg", L"1.jpg  -> Datei0322.jpg"},
+         {}, renamed, L"0", L"3"},
+        {"rename in place", false, true, 1, {L"1.jpg  -> Datei0122.jpg", L"2.jpg  -> Datei0222.jpg", L"10.jpg  -> Datei0322.jpg"},
+         renamed, renamed, L"3", L"3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        folder.WriteFile(L"src\\10.jpg", "ten");
+        folder.WriteFile(L"src\\2.jpg", "two");
+        folder.WriteFile(L"src\\1.jpg", "one");
+        folder.SetLastWriteTime(L"src\\2.jpg", Day(1));
+        folder.SetLastWriteTime(L"src\\10.jpg", Day(2));
+        folder.SetLastWriteTime(L"src\\1.jpg", Day(3));
+        const std::wstring source = folder.Sub(L"src");
+        // The same folder in other letter case still renames in place.
+        const std::wstring target = row.sameFolder ? FoldAsciiText(source) : folder.Sub(L"dst");
+        settings.SetSelection(source, target, L".*", row.copy);
+        settings.SetInt(kSectionSelection, kValueSortIndex, row.sortOrder);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
+        const std::vector<std::wstring> lines = ListBoxLines(list);
+        EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), static_cast<LRESULT>(LongestLength(lines) * 6));
+
+        PostClick(comparison, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        EXPECT_EQ(WaitForControlText(run.main, IDC_TARGET_COUNT, row.targetCountAfter), row.targetCountAfter);
+        EXPECT_EQ(ControlText(run.main, IDC_FOUND_COUNT), row.foundAfter);
+        EXPECT_EQ(folder.FileNames(L"src"), row.sourceAfter);
+        EXPECT_EQ(folder.FileNames(row.sameFolder ? L"src" : L"dst"), row.targetAfter);
+        // Each file keeps its content under the name its place in the order gave it.
+        const std::wstring first = row.lines.front().substr(0, row.lines.front().find(L' '));
+        const char* content = first == L"1.jpg" ? "one" : first == L"2.jpg" ? "two" : "ten";
+        EXPECT_EQ(folder.ReadFile(row.sameFolder ? L"src\\Datei0122.jpg" : L"dst\\Datei0122.jpg"), content);
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+TEST_F(ComparisonDialogTest, ACollisionStopsTheRunWithBothPathsNamed) {
+    struct Row {
+        bool copy;
+        const wchar_t* message;
+    };
+    const Row rows[] = {{false, L"Error moving the file"}, {true, L"Error copying file"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.copy ? "copy" : "move");
+        ScratchFolder folder;
+        folder.MakeDir(L"Src");
+        folder.MakeDir(L"Dst");
+        folder.WriteFile(L"Src\\a.txt", "a");
+        folder.WriteFile(L"Src\\b.txt", "b");
+        folder.WriteFile(L"Src\\c.txt", "c");
+        folder.WriteFile(L"Dst\\Datei0222.txt", "already there");
+        settings.SetSelection(folder.Sub(L"Src"), folder.Sub(L"Dst"), L".txt", row.copy);
+        settings.SetInt(kSectionSelection, kValueSortIndex, 2);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        PostClick(comparison, IDOK);
+
+        HWND box = run.WaitForDialog(L"error");
+        ASSERT_NE(box, nullptr);
+        // The directory parts are folded, the file names keep their case.
+        const std::wstring expected = std::wstring(row.message) + L" \"" + FoldAsciiText(folder.Sub(L"Src")) + L"\\b.txt\" to \"" +
+                                      FoldAsciiText(folder.Sub(L"Dst")) + L"\\Datei0222.txt\" !";
+        EXPECT_EQ(MessageBoxText(box), expected);
+        EXPECT_EQ(GetWindow(box, GW_OWNER), comparison);
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+
+        const std::vector<std::wstring> sourceAfter =
+            row.copy ? std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"} : std::vector<std::wstring>{L"b.txt", L"c.txt"};
+        EXPECT_EQ(folder.FileNames(L"Src"), sourceAfter);
+        EXPECT_EQ(folder.FileNames(L"Dst"), (std::vector<std::wstring>{L"Datei0122.txt", L"Datei0222.txt"}));
+        EXPECT_EQ(folder.ReadFile(L"Dst\\Datei0222.txt"), "already there");
+        EXPECT_EQ(WaitForControlText(run.main, IDC_TARGET_COUNT, L"2"), L"2");
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+TEST_F(ComparisonDialogTest, GoingBackTouchesNothing) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    ASSERT_TRUE(tallix.Start());
+    struct Row {
+        const char* name;
+        void (*leave)(HWND);
+    };
+    const Row rows[] = {
+        {"back button", [](HWND d) { PostClick(d, IDCANCEL); }},
+        {"Escape", [](HWND d) { PostKey(d, VK_ESCAPE); }},
+        {"close box", [](HWND d) { PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HWND comparison = OpenComparison();
+        ASSERT_NE(comparison, nullptr);
+        EXPECT_EQ(ListBoxLines(GetDlgItem(comparison, IDC_COMPARISON_LIST)), std::vector<std::wstring>{L"a.txt  -> Datei0122.txt"});
+        row.leave(comparison);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        ASSERT_TRUE(MainEnabledAgain());
+        EXPECT_EQ(scratch.FileNames(L"src"), std::vector<std::wstring>{L"a.txt"});
+        EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    }
+    EXPECT_EQ(tallix.Exit(), 105u);
+}
+
+TEST_F(ComparisonDialogTest, RefusesAPlanWithoutFiles) {
+    struct Row {
+        const char* name;
+        bool filesVanish;  // counted first, then removed before the start
+    };
+    const Row rows[] = {{"nothing found", false}, {"files gone since the count", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        if (row.filesVanish) folder.WriteFile(L"src\\a.txt");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"));
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), row.filesVanish ? L"1" : L"0");
+        if (row.filesVanish) DeleteFileW(folder.Sub(L"src\\a.txt").c_str());
+
+        // A posted start command reaches the dialog even with the button disabled.
+        PostClick(run.main, IDOK);
+        HWND box = run.WaitForDialog(L"information");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageBoxText(box), L"The numbering cannot be done\nwith this setting!");
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(run.main) != FALSE && !FindProcessWindow(run.process.ProcessId(), kComparisonTitle, L"#32770"); }));
+        // The source folder itself must never be moved.
+        EXPECT_TRUE(folder.Exists(L"src"));
+        EXPECT_TRUE(folder.FileNames(L"dst").empty());
+        EXPECT_EQ(ControlText(run.main, IDC_FOUND_COUNT), row.filesVanish ? L"1" : L"0");
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+TEST_F(ComparisonDialogTest, ACounterTooNarrowListsAndMovesNothing) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) scratch.WriteFile(std::wstring(L"src\\") + name);
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    settings.SetText(L"", kValueNameCounter, L"0");
+    settings.SetInt(L"", kValueCounterStart, 8);
+    ASSERT_TRUE(tallix.Start());
+    HWND comparison = OpenComparison();
+    ASSERT_NE(comparison, nullptr);
+    EXPECT_TRUE(ListBoxLines(GetDlgItem(comparison, IDC_COMPARISON_LIST)).empty());
+    PostClick(comparison, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(comparison));
+    EXPECT_EQ(scratch.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+    EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    EXPECT_EQ(tallix.Exit(), 105u);
+}
+
+TEST_F(ComparisonDialogTest, TextsFollowTheUserLanguage) {
+    scratch.MakeDir(L"src");
+    scratch.WriteFile(L"src\\a.txt");
+    scratch.MakeDir(L"empty");
+    struct Row {
+        const wchar_t* locale;
+        const wchar_t* start;
+        const wchar_t* back;
+        const wchar_t* caption;
+        const wchar_t* numbering;
+    };
+    const Row rows[] = {
+        {L"en_US.UTF-8", L"&Begin", L"&Back", L"information", L"The numbering cannot be done\nwith this setting!"},
+        {L"de_DE.UTF-8", L"&Start", L"&Zurück", L"Information",
+         L"Die Nummerierung kann mit dieser\nEinstellung nicht vorgenommen werden!"},
+    };
+    const Row& row = rows[RunsInGerman() ? 1 : 0];
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Path());
+    RunningTallix run;
+    ASSERT_TRUE(run.Start(row.locale));
+    PostClick(run.main, IDOK);
+    HWND comparison = run.WaitForDialog(kComparisonTitle);
+    ASSERT_NE(comparison, nullptr);
+    EXPECT_EQ(ControlText(comparison, IDOK), row.start);
+    EXPECT_EQ(ControlText(comparison, IDCANCEL), row.back);
+    // The start button holds the focus, so Enter would start at once.
+    EXPECT_EQ(FocusedWindow(comparison), GetDlgItem(comparison, IDOK));
+    PostClick(comparison, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(comparison));
+
+    EnterText(run.main, IDC_SOURCE_PATH, scratch.Sub(L"empty"));
+    PostClick(run.main, IDOK);
+    HWND box = run.WaitForDialog(row.caption);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), row.numbering);
+    PostClick(box, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(box));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+// The main dialog of the real Tallix.exe, driven from outside under Wine:
+// typed paths, counts, file types, preview, the change rules, exit codes and
+// the texts of both languages.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "res/resource.h"
+#include "settings/SettingNames.h"
+#include "tests/support/ScratchFolder_win.h"
+#include "tests/ui/UiDriver_win.h"
+
+namespace {
+
+// "<S>" in a row stands for the scratch folder.
+std::wstring InScratch(const ScratchFolder& scratch, std::wstring_view text) {
+    std::wstring out(text);
+    for (std::size_t at; (at = out.find(L"<S>")) != std::wstring::npos;) out.replace(at, 3, scratch.Path());
+    return out;
+}
+
+std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
+
+std::wstring Lines(std::initializer_list<std::wstring_view> lines) {
+    std::wstring out;
+    for (std::wstring_view line : lines) {
+        if (!out.empty()) out += L'\n';
+        out += line;
+    }
+    return out;
+}
+
+bool StartEnabled(HWND dialog) { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; }
+
+class MainDialogTest : public testing::Test {
+protected:
+    ScratchFolder scratch;
+    StoredSettings settings;
+    RunningTallix tallix;
+};
+
+TEST_F(MainDialogTest, TypedPathsAreCorrectedAndRewritten) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"src\\sub");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt", "a");
+    scratch.WriteFile(L"src\\b.txt", "b");
+    scratch.WriteFile(L"src\\sub\\c.txt", "c");
+    scratch.WriteFile(L"dst\\x.bin", "x");
+    settings.SetSelection(scratch.Path(), scratch.Path());
+    ASSERT_TRUE(tallix.Start());
+
+    struct Row {
+        int field;
+        const wchar_t* typed;
+        const wchar_t* shown;
+        int countId;
+        const wchar_t* count;
+    };
+    const Row rows[] = {
+        {IDC_SOURCE_PATH, L"<S>\\src\\missing\\deeper", L"<S>\\src", IDC_FOUND_COUNT, L"2"},
+        {IDC_SOURCE_PATH, L"<S>\\src\\sub", L"<S>\\src\\sub", IDC_FOUND_COUNT, L"1"},
+        {IDC_SOURCE_PATH, L"<S>\\src\\\\\\", L"<S>\\src\\", IDC_FOUND_COUNT, L"2"},
+        {IDC_SOURCE_PATH, L"<S>\\src\\a.txt", L"<S>\\src", IDC_FOUND_COUNT, L"2"},
+        {IDC_SOURCE_PATH, L"Photos", L"", IDC_FOUND_COUNT, L"0"},
+        {IDC_SOURCE_PATH, L"<S>\\src", L"<S>\\src", IDC_FOUND_COUNT, L"2"},
+        {IDC_SOURCE_PATH, L"C:Photos", L"", IDC_FOUND_COUNT, L"0"},
+        {IDC_TARGET_PATH, L"<S>\\dst\\missing", L"<S>\\dst", IDC_TARGET_COUNT, L"1"},
+        {IDC_TARGET_PATH, L"\\Photos", L"", IDC_TARGET_COUNT, L"0"},
+        {IDC_TARGET_PATH, L"<S>\\src\\sub", L"<S>\\src\\sub", IDC_TARGET_COUNT, L"1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Narrow(row.typed));
+        EnterText(tallix.main, row.field, InScratch(scratch, row.typed));
+        EXPECT_EQ(ControlText(tallix.main, row.field), InScratch(scratch, row.shown));
+        EXPECT_EQ(ControlText(tallix.main, row.countId), row.count);
+    }
+    // The start button follows the found count only: the source is empty now.
+    EXPECT_FALSE(StartEnabled(tallix.main));
+
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Text(kSectionSelection, kValueSourcePath), L"");
+    EXPECT_EQ(settings.Text(kSectionSelection, kValueTargetPath), scratch.Sub(L"src\\sub"));
+}
+
+TEST_F(MainDialogTest, CountsFollowFilterFileTypeAndHiddenFiles) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"src\\folder.txt");
+    scratch.WriteFile(L"src\\a.txt");
+    scratch.WriteFile(L"src\\b.TXT");
+    scratch.WriteFile(L"src\\c.jpg");
+    scratch.WriteFile(L"src\\x.dat");
+    scratch.WriteFile(L"src\\hidden.txt", {}, FILE_ATTRIBUTE_HIDDEN);
+    scratch.WriteFile(L"src\\system.png", {}, FILE_ATTRIBUTE_SYSTEM);
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Path(), L".JPG");
+    ASSERT_TRUE(tallix.Start());
+
+    // A stored type given in upper case is not among the lower-case items.
+    std::vector<std::wstring> types = ComboItems(tallix.main, IDC_FILE_TYPE);
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), L".*");
+    EXPECT_EQ(ControlText(tallix.main, IDC_FILE_TYPE), L".*");
+    std::sort(types.begin() + 1, types.end());
+    EXPECT_EQ(types, (std::vector<std::wstring>{L".*", L".dat", L".jpg", L".txt"}));
+    EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), L"4");
+
+    struct Row {
+        const wchar_t* filter;
+        const wchar_t* fileType;
+        const wchar_t* found;
+        bool startEnabled;
+    };
+    const Row rows[] = {
+        {L"*", L".txt", L"2", true},  // b.TXT too: the listing ignores case
+        {L"a*", L".txt", L"1", true},
+        {L"*", L".jpg", L"1", true},
+        {L"z*", L".jpg", L"0", false},
+        {L"*", L".*", L"4", true},
+        {L"?", L".dat", L"1", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Narrow(row.filter) + " " + Narrow(row.fileType));
+        EnterText(tallix.main, IDC_FILTER, row.filter);
+        PickComboItem(tallix.main, IDC_FILE_TYPE, row.fileType);
+        EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), row.found);
+        EXPECT_EQ(StartEnabled(tallix.main), row.startEnabled);
+    }
+
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Text(kSectionSelection, kValueExtend), L".dat");
+    EXPECT_EQ(settings.Text(kSectionSelection, kValueFilter), L"?");
+}
+
+TEST_F(MainDialogTest, PreviewFollowsEveryCounterSetting) {
+    scratch.MakeDir(L"src");
+    scratch.WriteFile(L"src\\a.txt");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Path(), L".txt");
+    ASSERT_TRUE(tallix.Start());
+
+    struct Row {
+        const wchar_t* pattern;
+        const wchar_t* start;
+        const wchar_t* step;
+        const wchar_t* begin;
+        const wchar_t* end;
+        std::wstring preview;
+    };
+    const Row rows[] = {
+        {L"0", L"1", L"1", L"Datei", L"22",
+         Lines({L"Datei122.txt", L"Datei222.txt", L"Datei322.txt", L"Datei422.txt", L"Datei522.txt", L"Datei622.txt"})},
+        {L"000", L"1", L"2", L"img_", L"",
+         Lines({L"img_001.txt", L"img_003.txt", L"img_005.txt", L"img_007.txt", L"img_009.txt", L"img_011.txt"})},
+        {L"0", L"8", L"1", L"x", L"", L"<Error generating !!>"},
+        {L"00000", L"99999", L"1", L"x", L"", L"<Error generating !!>"},
+        {L"00", L"10", L"0", L"", L"",
+         Lines({L"10.txt", L"10.txt", L"10.txt", L"10.txt", L"10.txt", L"10.txt"})},
+        // Not unsigned decimal numbers: read as 0.
+        {L"00", L"-5", L"1", L"p", L"", Lines({L"p00.txt", L"p01.txt", L"p02.txt", L"p03.txt", L"p04.txt", L"p05.txt"})},
+        {L"00", L"abc", L"4294967296", L"p", L"", Lines({L"p00.txt", L"p00.txt", L"p00.txt", L"p00.txt", L"p00.txt", L"p00.txt"})},
+        // The top half of the unsigned range keeps its bits: -1, then -3.
+        {L"000", L"4294967295", L"4294967294", L"p", L"",
+         Lines({L"p0-1.txt", L"p0-3.txt", L"p0-5.txt", L"p0-7.txt", L"p0-9.txt", L"p-11.txt"})},
+        {L"0000", L" 12", L"1", L"p", L"", Lines({L"p0012.txt", L"p0013.txt", L"p0014.txt", L"p0015.txt", L"p0016.txt", L"p0017.txt"})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Narrow(row.pattern) + " start " + Narrow(row.start) + " step " + Narrow(row.step));
+        PickComboItem(tallix.main, IDC_COUNTER_PATTERN, row.pattern);
+        EnterText(tallix.main, IDC_COUNTER_START, row.start);
+        EnterText(tallix.main, IDC_COUNTER_STEP, row.step);
+        EnterText(tallix.main, IDC_BEGIN_TEXT, row.begin);
+        EnterText(tallix.main, IDC_END_TEXT, row.end);
+        EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), row.preview);
+    }
+
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Text(L"", kValueNameCounter), L"0000");
+    EXPECT_EQ(settings.Int(L"", kValueCounterStart), 12);
+    EXPECT_EQ(settings.Int(L"", kValueCounterSteps), 1);
+}
+
+TEST_F(MainDialogTest, OnlyChangedValuesTriggerWork) {
+    scratch.MakeDir(L"texts");
+    scratch.MakeDir(L"images");
+    scratch.WriteFile(L"texts\\a.txt");
+    scratch.WriteFile(L"images\\a.jpg");
+    scratch.WriteFile(L"images\\b.jpg");
+    settings.SetSelection(scratch.Sub(L"texts"), scratch.Path());
+    ASSERT_TRUE(tallix.Start());
+    const std::wstring textPreview =
+        Lines({L"Datei0122.txt", L"Datei0222.txt", L"Datei0322.txt", L"Datei0422.txt", L"Datei0522.txt", L"Datei0622.txt"});
+    ASSERT_EQ(ControlText(tallix.main, IDC_PREVIEW), textPreview);
+
+    // A new source refills the types and recounts but keeps the preview.
+    EnterText(tallix.main, IDC_SOURCE_PATH, scratch.Sub(L"images"));
+    EXPECT_EQ(ComboItems(tallix.main, IDC_FILE_TYPE), (std::vector<std::wstring>{L".*", L".jpg"}));
+    EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), L"2");
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), textPreview);
+    // So does a new filter, and leaving a naming field unchanged.
+    EnterText(tallix.main, IDC_FILTER, L"a*");
+    EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), L"1");
+    EnterText(tallix.main, IDC_BEGIN_TEXT, L"Datei");
+    EnterText(tallix.main, IDC_COUNTER_START, L"1");
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), textPreview);
+    // Copy and sort settings change nothing on screen.
+    ClickCheck(tallix.main, IDC_COPY_FILES, false);
+    ClickCheck(tallix.main, IDC_SORT_NUMERIC, false);
+    ClickCheck(tallix.main, IDC_SORT_DATE, true);
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), textPreview);
+    // A changed naming value brings the preview up to date.
+    EnterText(tallix.main, IDC_BEGIN_TEXT, L"Foto");
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW),
+              Lines({L"Foto0122.jpg", L"Foto0222.jpg", L"Foto0322.jpg", L"Foto0422.jpg", L"Foto0522.jpg", L"Foto0622.jpg"}));
+
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Int(kSectionSelection, kValueCopyFiles), 0);
+    EXPECT_EQ(settings.Int(kSectionSelection, kValueSortIndex), 3);
+    EXPECT_EQ(settings.Text(kSectionSelection, kValueFilter), L"a*");
+    EXPECT_EQ(settings.Text(L"", kValueNamePrefix), L"Foto");
+}
+
+TEST_F(MainDialogTest, StoredValuesAreShownAsTheyAre) {
+    scratch.MakeDir(L"src");
+    scratch.WriteFile(L"src\\a.txt");
+    struct Row {
+        std::int32_t start;
+        std::int32_t step;
+        const wchar_t* counter;
+        std::int32_t sortOrder;
+        const wchar_t* startShown;
+        const wchar_t* stepShown;
+        int selectedPattern;  // -1: none
+        int checkedSort;
+    };
+    const Row rows[] = {
+        {-5, 1, L"0", 2, L"-5", L"1", 0, IDC_SORT_ALPHA},
+        {2000000000, -2147483647 - 1, L"00000", 3, L"2000000000", L"-2147483648", 4, IDC_SORT_DATE},
+        {1, 1, L"0000000", 7, L"1", L"1", -1, IDC_SORT_NUMERIC},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Narrow(row.startShown));
+        settings.SetSelection(scratch.Sub(L"src"), scratch.Path(), L".txt");
+        settings.SetInt(L"", kValueCounterStart, row.start);
+        settings.SetInt(L"", kValueCounterSteps, row.step);
+        settings.SetText(L"", kValueNameCounter, row.counter);
+        settings.SetInt(kSectionSelection, kValueSortIndex, row.sortOrder);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        EXPECT_EQ(ControlText(run.main, IDC_COUNTER_START), row.startShown);
+        EXPECT_EQ(ControlText(run.main, IDC_COUNTER_STEP), row.stepShown);
+        EXPECT_EQ(SendDlgItemMessageW(run.main, IDC_COUNTER_PATTERN, CB_GETCURSEL, 0, 0), row.selectedPattern);
+        EXPECT_TRUE(IsButtonChecked(run.main, row.checkedSort));
+        EXPECT_EQ(run.Exit(), 105u);
+        EXPECT_EQ(settings.Int(L"", kValueCounterStart), row.start);
+        EXPECT_EQ(settings.Int(L"", kValueCounterSteps), row.step);
+        EXPECT_EQ(settings.Text(L"", kValueNameCounter), row.counter);
+    }
+}
+
+TEST_F(MainDialogTest, UnlistedCounterPatternGivesWayWhenTheListLosesTheFocus) {
+    scratch.MakeDir(L"src");
+    scratch.WriteFile(L"src\\a.txt");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Path(), L".txt");
+    settings.SetText(L"", kValueNameCounter, L"0000000");
+    settings.SetInt(L"", kValueCounterStart, -5);
+    ASSERT_TRUE(tallix.Start());
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW).substr(0, 15), L"Datei00000-522.");
+
+    HWND list = GetDlgItem(tallix.main, IDC_COUNTER_PATTERN);
+    SendMessageW(tallix.main, WM_COMMAND, MAKEWPARAM(IDC_COUNTER_PATTERN, CBN_KILLFOCUS), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(ControlText(tallix.main, IDC_COUNTER_PATTERN), L"00");
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW),
+              Lines({L"Datei-522.txt", L"Datei-422.txt", L"Datei-322.txt", L"Datei-222.txt", L"Datei-122.txt", L"Datei0022.txt"}));
+    // Leaving the start field re-reads "-5", which is no unsigned number.
+    EnterText(tallix.main, IDC_COUNTER_START, ControlText(tallix.main, IDC_COUNTER_START));
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW).substr(0, 13), L"Datei0022.txt");
+
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Text(L"", kValueNameCounter), L"00");
+    EXPECT_EQ(settings.Int(L"", kValueCounterStart), 0);
+}
+
+TEST_F(MainDialogTest, ArrowButtonsCopyOneFolderIntoTheOther) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt");
+    scratch.WriteFile(L"src\\b.txt");
+    scratch.WriteFile(L"dst\\c.jpg");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    ASSERT_TRUE(tallix.Start());
+    ASSERT_EQ(ControlText(tallix.main, IDC_TARGET_COUNT), L"1");
+
+    PostClick(tallix.main, IDC_SOURCE_TO_TARGET);
+    EXPECT_EQ(WaitForControlText(tallix.main, IDC_TARGET_COUNT, L"2"), L"2");
+    EXPECT_EQ(ControlText(tallix.main, IDC_TARGET_PATH), scratch.Sub(L"src"));
+    EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), L"2");
+
+    EnterText(tallix.main, IDC_TARGET_PATH, scratch.Sub(L"dst"));
+    PostClick(tallix.main, IDC_TARGET_TO_SOURCE);
+    EXPECT_EQ(WaitForControlText(tallix.main, IDC_FOUND_COUNT, L"1"), L"1");
+    EXPECT_EQ(ControlText(tallix.main, IDC_SOURCE_PATH), scratch.Sub(L"dst"));
+    EXPECT_EQ(ComboItems(tallix.main, IDC_FILE_TYPE), (std::vector<std::wstring>{L".*", L".jpg"}));
+    EXPECT_EQ(tallix.Exit(), 105u);
+}
+
+TEST_F(MainDialogTest, EveryWayOutEndsWithItsCodeAndSavesTheSettings) {
+    scratch.MakeDir(L"src");
+    struct Row {
+        const wchar_t* name;
+        void (*leave)(HWND);
+        DWORD code;
+    };
+    const Row rows[] = {
+        {L"Escape", [](HWND d) { PostKey(d, VK_ESCAPE); }, 2},
+        {L"close box", [](HWND d) { PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, 2},
+        {L"cancel button", [](HWND d) { PostClick(d, IDCANCEL); }, 2},
+        {L"menu Exit", [](HWND d) { PostCommand(d, IDM_EXIT); }, 105},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Narrow(row.name));
+        settings.SetSelection(scratch.Sub(L"src"), scratch.Path());
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        EnterText(run.main, IDC_END_TEXT, row.name);
+        row.leave(run.main);
+        DWORD code = 0;
+        ASSERT_TRUE(run.process.WaitForExit(code));
+        EXPECT_EQ(code, row.code);
+        EXPECT_EQ(settings.Text(L"", kValueNameSuffix), row.name);
+        EXPECT_TRUE(settings.Int(kSectionPosition, kValueLeft).has_value());
+        EXPECT_EQ(settings.Int(kSectionPosition, kValueWindowState), 0);
+    }
+}
+
+TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {
+    scratch.MakeDir(L"src");
+    struct Row {
+        const wchar_t* locale;
+        const wchar_t* copyFiles;
+        const wchar_t* cancel;
+        const wchar_t* sortDate;
+        const wchar_t* previewError;
+    };
+    const Row rows[] = {
+        {L"en_US.UTF-8", L"Copy files (do not move)", L"&Abort", L"By date", L"<Error generating !!>"},
+        {L"de_DE.UTF-8", L"Dateien kopieren (nicht verschieben)", L"&Abbrechen", L"nach Datum", L"<Fehler beim Generieren !!>"},
+    };
+    const Row& row = rows[RunsInGerman() ? 1 : 0];
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Path(), L".txt");
+    settings.SetText(L"", kValueNameCounter, L"0");
+    settings.SetInt(L"", kValueCounterStart, 9);
+    RunningTallix run;
+    ASSERT_TRUE(run.Start(row.locale));
+    EXPECT_EQ(WindowText(run.main), L"Tallix Files");
+    EXPECT_EQ(ControlText(run.main, IDC_COPY_FILES), row.copyFiles);
+    EXPECT_EQ(ControlText(run.main, IDCANCEL), row.cancel);
+    EXPECT_EQ(ControlText(run.main, IDC_SORT_DATE), row.sortDate);
+    EXPECT_EQ(ControlText(run.main, IDOK), L"&Start Rename");
+    EXPECT_EQ(ControlText(run.main, IDC_PREVIEW), row.previewError);
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "tests/ui/UiDriver_win.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ScopedHandle_win.h"
+#include "res/resource.h"
+#include "settings/SettingNames.h"
+#include "settings/StoredInt.h"
+
+namespace {
+
+constexpr wchar_t kKey[] = L"Software\\Brevanta\\Tallix";
+
+std::wstring SectionKey(const wchar_t* section) {
+    std::wstring key = kKey;
+    if (section && *section) key += std::wstring(L"\\") + section;
+    return key;
+}
+
+RegKey OpenSection(const wchar_t* section, bool create) {
+    RegKey key;
+    const std::wstring path = SectionKey(section);
+    if (create)
+        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
+    else
+        RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive());
+    return key;
+}
+
+void RemoveKey() { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
+
+}  // namespace
+
+StoredSettings::StoredSettings() { RemoveKey(); }
+StoredSettings::~StoredSettings() { RemoveKey(); }
+
+void StoredSettings::SetText(const wchar_t* section, const wchar_t* name, std::wstring_view value) const {
+    RegKey key = OpenSection(section, true);
+    const std::wstring text(value);
+    RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void StoredSettings::SetInt(const wchar_t* section, const wchar_t* name, std::int32_t value) const {
+    RegKey key = OpenSection(section, true);
+    const DWORD stored = ToStoredInt(value);
+    RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), sizeof stored);
+}
+
+std::optional<std::wstring> StoredSettings::Text(const wchar_t* section, const wchar_t* name) const {
+    RegKey key = OpenSection(section, false);
+    if (!key) return std::nullopt;
+    wchar_t buffer[1024] = {};
+    DWORD type = 0, bytes = sizeof buffer - sizeof(wchar_t);
+    if (RegQueryValueExW(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::nullopt;
+    return std::wstring(buffer);
+}
+
+std::optional<std::int32_t> StoredSettings::Int(const wchar_t* section, const wchar_t* name) const {
+    RegKey key = OpenSection(section, false);
+    if (!key) return std::nullopt;
+    DWORD value = 0, type = 0, bytes = sizeof value;
+    if (RegQueryValueExW(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) != ERROR_SUCCESS ||
+        type != REG_DWORD)
+        return std::nullopt;
+    return FromStoredInt(value);
+}
+
+void StoredSettings::SetSelection(std::wstring_view source, std::wstring_view target, std::wstring_view fileType,
+                                  bool copyFiles) const {
+    SetText(kSectionSelection, kValueSourcePath, source);
+    SetText(kSectionSelection, kValueTargetPath, target);
+    SetText(kSectionSelection, kValueExtend, fileType);
+    SetInt(kSectionSelection, kValueCopyFiles, copyFiles ? 1 : 0);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount64() > deadline) return false;
+        Sleep(20);
+    }
+}
+
+std::wstring WaitForControlText(HWND dialog, int id, std::wstring_view expected, DWORD timeoutMs) {
+    std::wstring text;
+    WaitUntil([&] { return (text = ControlText(dialog, id)) == expected; }, timeoutMs);
+    return text;
+}
+
+bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
+    return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
+}
+
+std::vector<std::wstring> ListBoxLines(HWND list) {
+    std::vector<std::wstring> lines;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring line(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+        line.resize(wcslen(line.c_str()));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::wstring> ComboItems(HWND dialog, int id) {
+    std::vector<std::wstring> items;
+    const LRESULT count = SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendDlgItemMessageW(dialog, id, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        item.resize(wcslen(item.c_str()));
+        items.push_back(item);
+    }
+    return items;
+}
+
+void PickComboItem(HWND dialog, int id, std::wstring_view text) {
+    const std::vector<std::wstring> items = ComboItems(dialog, id);
+    LRESULT index = -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == text) index = static_cast<LRESULT>(i);
+    ASSERT_GE(index, 0) << "no item " << std::string(text.begin(), text.end());
+    SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+bool IsButtonChecked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void ClickCheck(HWND dialog, int id, bool checked) {
+    SendDlgItemMessageW(dialog, id, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+HWND FocusedWindow(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+std::wstring FoldAsciiText(std::wstring_view text) {
+    std::wstring folded(text);
+    for (wchar_t& c : folded)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return folded;
+}
+
+bool RunsInGerman() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN; }
+const wchar_t* CurrentLocale() { return RunsInGerman() ? L"de_DE.UTF-8" : L"en_US.UTF-8"; }
+
+bool RunningTallix::Start(const wchar_t* locale) {
+    if (!process.Start(locale)) return false;
+    main = process.WaitForMainDialog();
+    return main != nullptr;
+}
+
+DWORD RunningTallix::Exit() {
+    PostCommand(main, IDM_EXIT);
+    DWORD code = 0xFFFFFFFF;
+    process.WaitForExit(code);
+    return code;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// What the end-to-end tests of the dialogs share: the program's settings key
+// in the test prefix, and reading and driving the controls of a running
+// Tallix.exe from outside.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/TallixProcess_win.h"
+
+// HKCU\Software\Brevanta\Tallix of the test prefix: cleared when made, so a
+// test starts from what it writes, and removed when the test ends.
+class StoredSettings {
+public:
+    StoredSettings();
+    ~StoredSettings();
+    StoredSettings(const StoredSettings&) = delete;
+    StoredSettings& operator=(const StoredSettings&) = delete;
+
+    // Sections: "" for the key itself, "Selection", "position".
+    void SetText(const wchar_t* section, const wchar_t* name, std::wstring_view value) const;
+    void SetInt(const wchar_t* section, const wchar_t* name, std::int32_t value) const;
+    std::optional<std::wstring> Text(const wchar_t* section, const wchar_t* name) const;
+    std::optional<std::int32_t> Int(const wchar_t* section, const wchar_t* name) const;
+
+    // The usual start: both folders, the file type, move or copy.
+    void SetSelection(std::wstring_view source, std::wstring_view target, std::wstring_view fileType = L".*",
+                      bool copyFiles = false) const;
+};
+
+// Polls until the condition holds; false after the time-out.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+// Waits until the control shows `expected` and returns what it shows then.
+std::wstring WaitForControlText(HWND dialog, int id, std::wstring_view expected, DWORD timeoutMs = 20000);
+// Waits until a window (a message box, a dialog) is gone.
+bool WaitForWindowGone(HWND window, DWORD timeoutMs = 20000);
+
+std::vector<std::wstring> ListBoxLines(HWND list);
+std::vector<std::wstring> ComboItems(HWND dialog, int id);
+// Selects an item as a user's pick would: the selection, then CBN_SELCHANGE.
+void PickComboItem(HWND dialog, int id, std::wstring_view text);
+bool IsButtonChecked(HWND dialog, int id);
+// Sets a check box or radio button and reports the click.
+void ClickCheck(HWND dialog, int id, bool checked);
+
+// The window that holds the keyboard focus on the thread of `window`.
+HWND FocusedWindow(HWND window);
+
+// Lower-cases 'A'-'Z' only, as the program does for directory parts.
+std::wstring FoldAsciiText(std::wstring_view text);
+
+// Wine gives a process the language of its Unix environment, and a program
+// started from a Windows process keeps its parent's whatever LANG the
+// environment block carries. So the texts of one language are checked in a
+// run of the test program started in that language.
+bool RunsInGerman();
+const wchar_t* CurrentLocale();
+
+// A Tallix.exe started in a language, with its main dialog found.
+struct RunningTallix {
+    TallixProcess process;
+    HWND main = nullptr;
+    // False when the program or its main dialog did not come up.
+    bool Start(const wchar_t* locale = CurrentLocale());
+    HWND WaitForDialog(std::wstring_view title) const { return process.WaitForWindow(title, L"#32770", 20000); }
+    // Ends the program with Exit and returns its exit code.
+    DWORD Exit();
+};

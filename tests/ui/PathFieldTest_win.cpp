@@ -1,0 +1,135 @@
+// The "..." buttons inside the path fields and the folder picker they open,
+// in the real Tallix.exe under Wine.
+
+#include <gtest/gtest.h>
+
+#include "res/resource.h"
+#include "tests/support/ScratchFolder_win.h"
+#include "tests/ui/UiDriver_win.h"
+
+namespace {
+
+RECT ClientOnScreen(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+LRESULT HitTest(HWND window, POINT screen) {
+    return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+}
+
+struct PickerSearch {
+    DWORD processId;
+    HWND except;
+    HWND found = nullptr;
+};
+
+// The picker: a visible dialog of the process other than the main dialog.
+HWND WaitForPicker(DWORD processId, HWND mainDialog) {
+    PickerSearch search{processId, mainDialog};
+    WaitUntil([&] {
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<PickerSearch*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                wchar_t cls[16] = {};
+                GetClassNameW(window, cls, 16);
+                if (pid != s->processId || window == s->except || !IsWindowVisible(window) || std::wstring_view(cls) != L"#32770")
+                    return TRUE;
+                s->found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
+}
+
+std::vector<std::wstring> ChildTexts(HWND window) {
+    std::vector<std::wstring> texts;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM param) -> BOOL {
+            reinterpret_cast<std::vector<std::wstring>*>(param)->push_back(WindowText(child));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+class PathFieldTest : public testing::Test {
+protected:
+    ScratchFolder scratch;
+    StoredSettings settings;
+    RunningTallix tallix;
+};
+
+TEST_F(PathFieldTest, ButtonsSitInsideTheFieldsAndTakeTheirClicks) {
+    settings.SetSelection(scratch.Path(), scratch.Path());
+    ASSERT_TRUE(tallix.Start());
+    // The first tab stop of the dialog holds the focus when it opens.
+    EXPECT_EQ(FocusedWindow(tallix.main), GetDlgItem(tallix.main, IDC_SOURCE_PATH));
+
+    struct Row {
+        const char* name;
+        int edit;
+        int button;
+    };
+    const Row rows[] = {{"source", IDC_SOURCE_PATH, IDC_BROWSE_SOURCE}, {"target", IDC_TARGET_PATH, IDC_BROWSE_TARGET}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HWND edit = GetDlgItem(tallix.main, row.edit);
+        HWND button = GetDlgItem(tallix.main, row.button);
+        RECT frame{}, buttonRect{};
+        GetWindowRect(edit, &frame);
+        GetWindowRect(button, &buttonRect);
+        const RECT client = ClientOnScreen(edit);
+        // The text area ends where the button begins, inside the frame.
+        EXPECT_EQ(buttonRect.left, client.right);
+        EXPECT_EQ(buttonRect.top, client.top);
+        EXPECT_EQ(buttonRect.bottom, client.bottom);
+        EXPECT_LE(buttonRect.right, frame.right);
+        EXPECT_GT(buttonRect.right - buttonRect.left, 0);
+
+        EXPECT_EQ(HitTest(edit, Centre(buttonRect)), HTTRANSPARENT);
+        EXPECT_EQ(HitTest(edit, Centre(client)), HTCLIENT);
+        EXPECT_EQ(GetNextDlgTabItem(tallix.main, edit, FALSE), button);
+    }
+    EXPECT_EQ(tallix.Exit(), 105u);
+}
+
+TEST_F(PathFieldTest, PickerOpensAtTheStoredFolderAndKeepsItUnlessAnotherIsPicked) {
+    scratch.MakeDir(L"photos");
+    scratch.WriteFile(L"photos\\a.jpg");
+    settings.SetSelection(scratch.Sub(L"photos"), scratch.Path());
+    ASSERT_TRUE(tallix.Start());
+
+    struct Row {
+        const char* name;
+        int answer;
+    };
+    const Row rows[] = {{"cancelled", IDCANCEL}, {"confirmed", IDOK}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PostClick(tallix.main, IDC_BROWSE_SOURCE);
+        HWND picker = WaitForPicker(tallix.process.ProcessId(), tallix.main);
+        ASSERT_NE(picker, nullptr);
+        const std::vector<std::wstring> texts = ChildTexts(picker);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), L"Please select a directory:"), texts.end());
+        // The edit box of the picker names the selected folder.
+        EXPECT_NE(std::find(texts.begin(), texts.end(), L"photos"), texts.end());
+        PostClick(picker, row.answer);
+        ASSERT_TRUE(WaitForWindowGone(picker));
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(tallix.main) != FALSE; }));
+        EXPECT_EQ(ControlText(tallix.main, IDC_SOURCE_PATH), scratch.Sub(L"photos"));
+        EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), L"1");
+    }
+    EXPECT_EQ(tallix.Exit(), 105u);
+}
+
+}  // namespace

@@ -33,7 +33,7 @@ TEST(FakeFileSystem, MatchesLikeThePlatform) {
         {L"IMG_*.jpg", L"img_01.JPG", true}, {L"IMG_*.jpg", L"IMG.jpg", false}, {L"?.txt", L"a.txt", true},
         {L"?.txt", L"ab.txt", false},   {L"*txt", L"atxt", true},    {L"*.gz", L"a.tar.gz", true},
         {L"IMG_*.*", L"IMG_1", true},   {L"\u00c4*", L"\u00e4b", false}, {L"a*b*c", L"axxbyyc", true},
-        {L"a*b*c", L"axxbyy", false},
+        {L"a*b*c", L"axxbyy", false},   {L"**.***", L"README", true}, {L"*.*x", L"README", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " name " << c.name);

@@ -211,8 +211,12 @@ bool FakeFileSystem::MatchesPattern(std::wstring_view pattern, std::wstring_view
     const std::wstring p = Folded(pattern);
     const std::wstring n = Folded(name);
     if (GlobMatch(p, n)) return true;
-    // A trailing ".*" also matches a name with no extension at all.
-    return p.size() >= 2 && p.ends_with(L".*") && GlobMatch(std::wstring_view(p).substr(0, p.size() - 2), n);
+    // A '.' followed only by stars also matches the end of a name, so "*.*"
+    // finds names without a dot.
+    const auto dot = p.rfind(L'.');
+    if (dot == std::wstring::npos || dot + 1 == p.size()) return false;
+    if (p.find_first_not_of(L'*', dot + 1) != std::wstring::npos) return false;
+    return GlobMatch(std::wstring_view(p).substr(0, dot), n);
 }
 
 bool FakeFileSystem::VolumeAnswers(const wchar_t* root) {

@@ -1,0 +1,118 @@
+#include "ui/AboutDialog_win.h"
+
+#include <shellapi.h>
+
+#include "app/HomePage.h"
+#include "app/ScopedHandle_win.h"
+#include "app/Strings_win.h"
+#include "res/resource.h"
+#include "ui/VersionInfo_win.h"
+
+namespace {
+
+inline constexpr std::size_t kAboutLineCapacity = 50;
+inline constexpr COLORREF kLinkColour = 0xFF0000;  // pure blue
+inline constexpr wchar_t kInfoFormat[] = L"\n%s\n\n%s\n- Windows 7 / 8.x / 10\n- Windows Server 2012 / 2016 / 2019\n";
+
+// Held from WM_INITDIALOG to WM_NCDESTROY; only one About box is open at a time.
+GdiObject g_titleFont;
+GdiObject g_linkFont;
+WNDPROC g_previousLinkProc = nullptr;
+
+HGDIOBJ MakeTitleFont() {
+    LOGFONTW description{};
+    const HDC screen = GetDC(nullptr);
+    description.lfHeight = -MulDiv(10, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    description.lfWeight = FW_BOLD;
+    CopyTextCut(description.lfFaceName, LF_FACESIZE, L"MS Sans Serif");
+    return CreateFontIndirectW(&description);
+}
+
+HGDIOBJ MakeLinkFont(HWND link) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(link, WM_GETFONT, 0, 0));
+    if (!font) font = GetStockObject(SYSTEM_FONT);
+    LOGFONTW description{};
+    if (!GetObjectW(font, sizeof description, &description)) return nullptr;
+    description.lfUnderline = TRUE;
+    return CreateFontIndirectW(&description);
+}
+
+LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETCURSOR) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    return CallWindowProcW(g_previousLinkProc, link, message, wParam, lParam);
+}
+
+void FillAboutDialog(HWND dialog) {
+    HWND link = GetDlgItem(dialog, IDC_ABOUT_LINK);
+    g_titleFont.Reset(MakeTitleFont());
+    g_linkFont.Reset(MakeLinkFont(link));
+
+    const PathText module = ModuleFilePath(ModuleInstance());
+    FixedText<kAboutLineCapacity> name;
+    LoadText(IDS_CLASS_NAME, name);
+    FixedText<kAboutLineCapacity> title;
+    title.Format(L"%s %s", name.Data(), ReadVersionText(module.Data()).Data());
+    SetDlgItemTextW(dialog, IDC_ABOUT_TITLE, title.Data());
+    SendDlgItemMessageW(dialog, IDC_ABOUT_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(g_titleFont.Get()), FALSE);
+
+    FixedText<kAboutLineCapacity> notice;
+    notice.AssignCut(ReadLegalNotice(module.Data()).View());
+    SetDlgItemTextW(dialog, IDC_ABOUT_NOTICE, notice.Data());
+
+    PathText terms;
+    LoadText(IDS_ABOUT_TERMS, terms);
+    SetDlgItemTextW(dialog, IDC_ABOUT_TERMS, terms.Data());
+
+    PathText free;
+    PathText platforms;
+    LoadText(IDS_ABOUT_FREE, free);
+    LoadText(IDS_ABOUT_PLATFORMS, platforms);
+    PathText info;
+    info.Format(kInfoFormat, free.Data(), platforms.Data());
+    SetDlgItemTextW(dialog, IDC_ABOUT_INFO, info.Data());
+
+    g_previousLinkProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LinkProc)));
+    SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(g_linkFont.Get()), TRUE);
+    SetWindowTextW(link, kHomePageAddress);
+}
+
+INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            FillAboutDialog(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                case IDCANCEL:
+                    EndDialog(dialog, LOWORD(wParam));
+                    return TRUE;
+                case IDC_ABOUT_LINK:
+                    if (HIWORD(wParam) == STN_CLICKED)
+                        ShellExecuteW(nullptr, L"open", kHomePageAddress, nullptr, nullptr, SW_SHOWNORMAL);
+                    return FALSE;
+            }
+            return FALSE;
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, IDC_ABOUT_LINK)) return FALSE;
+            SetTextColor(reinterpret_cast<HDC>(wParam), kLinkColour);
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_NCDESTROY:
+            g_titleFont.Reset();
+            g_linkFont.Reset();
+            return FALSE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+INT_PTR ShowAboutDialog(HWND owner) {
+    return DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_ABOUT), owner, AboutDialogProc, 0);
+}

@@ -1,0 +1,240 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fs/DirectoryPath.h"
+#include "fs/DirectoryScan.h"
+#include "fs/FileSystem_win.h"
+#include "tests/support/ScratchFolder_win.h"
+
+namespace {
+
+std::wstring Resolved(std::wstring_view text) {
+    DirectoryPath path(text);
+    return std::wstring(path.ResolveExisting(PlatformFileSystem()));
+}
+
+// A drive letter that names no drive in this session.
+std::wstring UnmappedDrive() {
+    const DWORD drives = GetLogicalDrives();
+    for (wchar_t letter = L'Q'; letter <= L'Y'; ++letter) {
+        if (!(drives & (1u << (letter - L'A')))) return std::wstring(1, letter) + L":";
+    }
+    ADD_FAILURE() << "every drive letter is mapped";
+    return L"Z:";
+}
+
+FILETIME WriteTimeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+TEST(RealDirectories, ResolveToTheNearestExistingOne) {
+    ScratchFolder scratch;
+    scratch.MakeDir(L"Photos");
+    scratch.MakeDir(L"Photos\\2021");
+    scratch.WriteFile(L"Photos\\a.txt", "a");
+    const std::wstring photos = scratch.Sub(L"Photos");
+    const std::wstring missingDrive = UnmappedDrive();
+    struct Case {
+        std::wstring given;
+        std::wstring resolved;
+    };
+    const Case cases[] = {
+        {photos + L"\\\\\\", photos + L"\\"},
+        {photos, photos},
+        {photos + L"\\2021\\missing", photos + L"\\2021"},
+        {photos + L"\\2021\\m1\\m2\\m3\\", photos + L"\\2021"},
+        {photos + L"\\a.txt", photos},
+        {photos + L"\\a.txt\\sub", photos},
+        {L"C:", L"C:\\"},
+        {L"C:\\", L"C:\\"},
+        {missingDrive + L"\\Photos\\x", L""},
+        {missingDrive, L""},
+        {L"C:Photos", L""},
+        {L"Photos", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "given " << testing::PrintToString(c.given));
+        EXPECT_EQ(Resolved(c.given), c.resolved);
+    }
+}
+
+TEST(RealDirectories, NamesAtAndBeyondTheListableLength) {
+    ScratchFolder scratch;
+    const std::wstring base = scratch.Path() + L"\\";
+    ASSERT_LT(base.size(), 200u);
+    const std::wstring listable = base + std::wstring(255 - base.size(), L'a');
+    const std::wstring tooLong = base + std::wstring(256 - base.size(), L'b');
+    ASSERT_TRUE(CreateDirectoryW(listable.c_str(), nullptr));
+    // Created through the long-path prefix: the plain functions stop at 259.
+    CreateDirectoryW((L"\\\\?\\" + tooLong).c_str(), nullptr);
+    EXPECT_EQ(Resolved(listable), listable);
+    EXPECT_EQ(Resolved(tooLong), scratch.Path());
+    EXPECT_EQ(Resolved(tooLong + L"\\" + std::wstring(3, L'c')), L"");  // over 259: refused outright
+    RemoveDirectoryW((L"\\\\?\\" + tooLong).c_str());
+}
+
+TEST(RealDirectories, ProbeCreatesAndRemovesItsFile) {
+    ScratchFolder scratch;
+    EXPECT_TRUE(DirectoryPath(scratch.Path()).ProbeWritable(PlatformFileSystem()));
+    EXPECT_TRUE(DirectoryPath(scratch.Path() + L"\\").ProbeWritable(PlatformFileSystem()));
+    EXPECT_TRUE(scratch.FileNames().empty());
+}
+
+// Wine drops a read-only attribute set on a folder (it reads back as plain
+// FILE_ATTRIBUTE_DIRECTORY) and the bench runs as root, so no folder here
+// refuses new files; a "folder" that is really a file, or that does not
+// exist, is what makes creation fail.
+TEST(RealDirectories, ProbeAnswersFalseWhereNothingCanBeCreated) {
+    ScratchFolder scratch;
+    scratch.WriteFile(L"plain.txt", "x");
+    for (const std::wstring& dir : {scratch.Sub(L"plain.txt"), scratch.Sub(L"missing"), scratch.Sub(L"missing\\deeper")}) {
+        SCOPED_TRACE(testing::Message() << "directory " << testing::PrintToString(dir));
+        EXPECT_FALSE(DirectoryPath(dir).ProbeWritable(PlatformFileSystem()));
+    }
+    EXPECT_EQ(scratch.FileNames(), std::vector<std::wstring>{L"plain.txt"});
+    EXPECT_EQ(scratch.ReadFile(L"plain.txt"), "x");
+}
+
+TEST(RealDirectories, ProbeLeavesAnExistingFileOfItsNameAsItWas) {
+    ScratchFolder scratch;
+    scratch.WriteFile(L"Vost.dat2", "precious");
+    SYSTEMTIME past{};
+    past.wYear = 2019;
+    past.wMonth = 7;
+    past.wDay = 14;
+    past.wHour = 9;
+    scratch.SetLastWriteTime(L"Vost.dat2", past);
+    const FILETIME before = WriteTimeOf(scratch.Sub(L"Vost.dat2"));
+
+    EXPECT_TRUE(DirectoryPath(scratch.Path()).ProbeWritable(PlatformFileSystem()));
+
+    EXPECT_EQ(scratch.FileNames(), std::vector<std::wstring>{L"Vost.dat2"});
+    EXPECT_EQ(scratch.ReadFile(L"Vost.dat2"), "precious");
+    const FILETIME after = WriteTimeOf(scratch.Sub(L"Vost.dat2"));
+    EXPECT_EQ(CompareFileTime(&before, &after), 0);
+}
+
+class RealScan : public testing::Test {
+protected:
+    RealScan() {
+        for (const wchar_t* name : {L"a.JPG", L"b.jpg", L"c.Jpeg", L"README", L".profile", L"IMG_01.jpg"}) {
+            scratch.WriteFile(name, "12345");
+        }
+        scratch.WriteFile(L"readonly.jpg", "r", FILE_ATTRIBUTE_READONLY);
+        scratch.WriteFile(L"hidden.png", "h", FILE_ATTRIBUTE_HIDDEN);
+        scratch.WriteFile(L"system.gif", "s", FILE_ATTRIBUTE_SYSTEM);
+        scratch.WriteFile(L".hiddenrc", "h", FILE_ATTRIBUTE_HIDDEN);
+        scratch.MakeDir(L"folder.jpg");
+        scratch.MakeDir(L"empty");
+    }
+    ScratchFolder scratch;
+};
+
+TEST_F(RealScan, CountsFollowFilterTypeAndTheHiddenSystemRule) {
+    const DirectoryPath dir(scratch.Path());
+    struct Case {
+        const wchar_t* filter;
+        const wchar_t* fileType;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {L"*", L"*.*", 7},  // README and .profile included, hidden and system not
+        {L"*", L".*", 7},
+        {L"*", L"*.jpg", 4},
+        {L"*", L".JPEG", 1},
+        {L"IMG_*", L".jpg", 1},
+        {L"*", L"*.png", 0},
+        {L"*", L"*.gif", 0},
+        {L"*", L"README", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "filter " << c.filter << " type " << c.fileType);
+        EXPECT_EQ(CountMatching(PlatformFileSystem(), dir, c.filter, c.fileType), c.count);
+    }
+    EXPECT_EQ(CountMatching(PlatformFileSystem(), DirectoryPath(scratch.Sub(L"empty")), L"*", L"*.*"), 0);
+    EXPECT_EQ(CountMatching(PlatformFileSystem(), DirectoryPath(scratch.Sub(L"missing")), L"*", L"*.*"), 0);
+    EXPECT_EQ(CountMatching(PlatformFileSystem(), DirectoryPath(scratch.Sub(L"README")), L"*", L"*.*"), 0);
+}
+
+TEST_F(RealScan, ExtensionsAndEntriesComeFromAcceptedFilesOnly) {
+    const DirectoryPath dir(scratch.Path() + L"\\");
+    StringList extensions;
+    CollectExtensions(PlatformFileSystem(), dir, extensions);
+    std::vector<std::wstring> found(extensions.begin(), extensions.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::wstring>{L".jpeg", L".jpg", L".profile"}));
+
+    SYSTEMTIME when{};
+    when.wYear = 2022;
+    when.wMonth = 3;
+    when.wDay = 1;
+    scratch.SetLastWriteTime(L"b.jpg", when);
+    FILETIME expected;
+    SystemTimeToFileTime(&when, &expected);
+
+    EntryList entries;
+    CollectEntries(PlatformFileSystem(), dir, entries, L"*.jpg");
+    std::vector<std::wstring> names;
+    for (const FileEntry& e : entries) {
+        names.emplace_back(e.name.View());
+        if (e.name == L"b.jpg") {
+            EXPECT_EQ(e.sizeLow, 5u);
+            EXPECT_EQ(e.lastWriteTime.low, expected.dwLowDateTime);
+            EXPECT_EQ(e.lastWriteTime.high, expected.dwHighDateTime);
+            EXPECT_NE(e.creationTime.Ticks(), 0u);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"IMG_01.jpg", L"a.JPG", L"b.jpg", L"readonly.jpg"}));
+}
+
+TEST(PlatformFileSystem, NeverReplacesAFile) {
+    ScratchFolder scratch;
+    scratch.WriteFile(L"a.txt", "a");
+    scratch.WriteFile(L"b.txt", "b");
+    FileSystem& fs = PlatformFileSystem();
+    const std::wstring a = scratch.Sub(L"a.txt");
+    const std::wstring b = scratch.Sub(L"b.txt");
+    EXPECT_EQ(fs.CreateNewFile(a.c_str()), CreateResult::alreadyExists);
+    EXPECT_FALSE(fs.MoveNoReplace(a.c_str(), b.c_str()));
+    EXPECT_FALSE(fs.CopyNoReplace(a.c_str(), b.c_str()));
+    EXPECT_EQ(scratch.ReadFile(L"a.txt"), "a");
+    EXPECT_EQ(scratch.ReadFile(L"b.txt"), "b");
+
+    const std::wstring c = scratch.Sub(L"c.txt");
+    EXPECT_TRUE(fs.CopyNoReplace(a.c_str(), c.c_str()));
+    EXPECT_TRUE(fs.MoveNoReplace(c.c_str(), scratch.Sub(L"d.txt").c_str()));
+    EXPECT_EQ(fs.CreateNewFile(scratch.Sub(L"e.txt").c_str()), CreateResult::created);
+    EXPECT_TRUE(fs.RemoveFile(scratch.Sub(L"e.txt").c_str()));
+    EXPECT_FALSE(fs.RemoveFile(scratch.Sub(L"e.txt").c_str()));
+    EXPECT_EQ(scratch.FileNames(), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"d.txt"}));
+    EXPECT_EQ(scratch.ReadFile(L"d.txt"), "a");
+}
+
+TEST(PlatformFileSystem, ConvertsFileTimesToTheLocalCalendar) {
+    SYSTEMTIME utc{};
+    utc.wYear = 2021;
+    utc.wMonth = 6;
+    utc.wDay = 15;
+    utc.wHour = 12;
+    FILETIME ft;
+    SystemTimeToFileTime(&utc, &ft);
+    SYSTEMTIME local;
+    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+    CalendarTime out;
+    ASSERT_TRUE(PlatformFileSystem().ToLocalCalendar({ft.dwLowDateTime, ft.dwHighDateTime}, out));
+    EXPECT_EQ(out.year, local.wYear);
+    EXPECT_EQ(out.month, local.wMonth);
+    EXPECT_EQ(out.day, local.wDay);
+    EXPECT_EQ(out.hour, local.wHour);
+    EXPECT_EQ(out.minute, 0);
+}
+
+}  // namespace

@@ -9,7 +9,8 @@
 // writability, and scanned (DirectoryScan.h) with its hidden/system rule.
 class DirectoryPath {
 public:
-    // Runs of trailing backslashes collapse to one.
+    // Runs of trailing backslashes collapse to one; a text that still does
+    // not fit a path is refused and leaves the directory text empty.
     explicit DirectoryPath(std::wstring_view text);
 
     std::wstring_view Directory() const { return directory_.View(); }
@@ -23,7 +24,8 @@ public:
     // when none is found. Also becomes the directory text.
     std::wstring_view ResolveExisting(FileSystem& fs);
     // Can files be created and removed here? Never touches a file that was
-    // there before the probe.
+    // there before the probe; false for an empty text or a probe path that
+    // would not fit.
     bool ProbeWritable(FileSystem& fs) const;
 
     bool skipHiddenSystem = true;

@@ -47,7 +47,8 @@ public:
     // blind, "*.*" matches names without a dot). False when it could not be
     // started; every entry found, "." and ".." included, goes to the visitor.
     virtual bool List(const wchar_t* pattern, ListingVisitor& visitor) = 0;
-    // Creates an empty file exclusively and closes it again.
+    // Creates an empty file exclusively and closes it again; one that cannot
+    // be closed is removed and reported as failed.
     virtual CreateResult CreateNewFile(const wchar_t* path) = 0;
     virtual bool RemoveFile(const wchar_t* path) = 0;
     // Both fail when `to` already exists: nothing is ever replaced.

@@ -17,7 +17,7 @@ void LoadText(RegistryStore& store, const wchar_t* section, const wchar_t* name,
 void LoadDirectory(RegistryStore& store, const wchar_t* name, FileSystem& fs, PathText& field) {
     LoadText(store, kSectionSelection, name, field);
     DirectoryPath directory(field.View());
-    if (!field.Assign(directory.ResolveExisting(fs))) field.Clear();
+    field.Assign(directory.ResolveExisting(fs));
 }
 
 }  // namespace

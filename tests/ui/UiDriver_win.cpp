@@ -150,7 +150,11 @@ std::wstring FoldAsciiText(std::wstring_view text) {
     return folded;
 }
 
-bool RunsInGerman() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN; }
+bool RunsInGerman() {
+    wchar_t lang[32] = {};
+    GetEnvironmentVariableW(L"LANG", lang, 32);
+    return std::wstring_view(lang).starts_with(L"de");
+}
 const wchar_t* CurrentLocale() { return RunsInGerman() ? L"de_DE.UTF-8" : L"en_US.UTF-8"; }
 
 bool RunningTallix::Start(const wchar_t* locale) {

@@ -58,7 +58,8 @@ std::wstring FoldAsciiText(std::wstring_view text);
 // Wine gives a process the language of its Unix environment, and a program
 // started from a Windows process keeps its parent's whatever LANG the
 // environment block carries. So the texts of one language are checked in a
-// run of the test program started in that language.
+// run of the test program started in that language: true when LANG of the
+// test program asks for German.
 bool RunsInGerman();
 const wchar_t* CurrentLocale();
 

@@ -42,8 +42,23 @@ HMODULE TallixModule() {
     return module.get();
 }
 
-// The bytes of one resource in exactly this language; empty when it has none.
+// The languages a resource exists in, as the file lists them.
+std::set<LANGID> Languages(const wchar_t* type, UINT id) {
+    std::set<LANGID> languages;
+    EnumResourceLanguagesW(
+        TallixModule(), type, MAKEINTRESOURCEW(id),
+        [](HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR out) -> BOOL {
+            reinterpret_cast<std::set<LANGID>*>(out)->insert(language);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&languages));
+    return languages;
+}
+
+// The bytes of one resource in exactly this language; empty when it has
+// none. FindResourceExW alone would fall back to another language.
 std::string_view ResourceBytes(const wchar_t* type, UINT id, LANGID language) {
+    if (!Languages(type, id).count(language)) return {};
     HMODULE module = TallixModule();
     HRSRC found = FindResourceExW(module, type, MAKEINTRESOURCEW(id), language);
     if (!found) return {};
@@ -278,13 +293,12 @@ TEST(Resources, StringTextsAreExact) {
     }
 }
 
-// LoadStringW in a process that runs with German or English as the locale
-// must not fall back to the other language for some ids.
+// No neutral or third-language block that LoadStringW could prefer.
 TEST(Resources, StringBlocksExistOnlyInTheTwoLanguages) {
     ASSERT_NE(TallixModule(), nullptr);
     for (UINT id : kStringIds) {
         SCOPED_TRACE(id);
-        EXPECT_FALSE(StringIn(id, kNeutral).has_value());
+        EXPECT_EQ(Languages(RT_STRING, id / 16 + 1), (std::set<LANGID>{kGerman, kEnglish}));
     }
 }
 
@@ -303,7 +317,7 @@ TEST(Resources, MainDialogFrame) {
         EXPECT_EQ(dialog->face, L"MS Shell Dlg");
         EXPECT_EQ(dialog->pointSize, 8);
         EXPECT_EQ(dialog->weight, 400);
-        EXPECT_EQ(dialog->items.size(), 35u);
+        EXPECT_EQ(dialog->items.size(), 36u);
     }
 }
 
@@ -540,12 +554,12 @@ TEST(Resources, ComparisonDialog) {
 
 // --- About dialog 103 ---
 
-// Only German carries it; an English process finds it through the
+// The About box is German only; an English process finds it through the
 // platform's language fallback.
-TEST(Resources, AboutDialogIsGermanOnlyAndFoundFromAnyLanguage) {
-    EXPECT_TRUE(Dialog(IDD_ABOUT, kGerman));
-    EXPECT_FALSE(Dialog(IDD_ABOUT, kEnglish));
-    EXPECT_FALSE(Dialog(IDD_ABOUT, kNeutral));
+TEST(Resources, DialogTemplateLanguages) {
+    EXPECT_EQ(Languages(RT_DIALOG, IDD_ABOUT), std::set<LANGID>{kGerman});
+    EXPECT_EQ(Languages(RT_DIALOG, IDD_MAIN), (std::set<LANGID>{kGerman, kEnglish}));
+    EXPECT_EQ(Languages(RT_DIALOG, IDD_COMPARISON), (std::set<LANGID>{kGerman, kEnglish}));
     EXPECT_NE(FindResourceW(TallixModule(), MAKEINTRESOURCEW(IDD_ABOUT), RT_DIALOG), nullptr);
 }
 

@@ -10,6 +10,8 @@ function(tallix_add_gtest name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # Case tables name only the fields a row needs; the rest keep their defaults.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
   target_link_libraries(${name} PRIVATE tallix_test_support GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
   if(WIN32)
     target_link_libraries(${name} PRIVATE tallix_test_support_win)

@@ -68,7 +68,9 @@ void RunTable(const std::vector<RunCase>& cases) {
         const RunOutcome outcome = ApplyNewNames(state, fs);
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(outcome.copying, c.copy);
-        if (c.result == RunResult::directoryNotWritable) EXPECT_EQ(outcome.sourceDirectory, c.sourceDirectory);
+        if (c.result == RunResult::directoryNotWritable) {
+            EXPECT_EQ(outcome.sourceDirectory, c.sourceDirectory);
+        }
         EXPECT_EQ(outcome.oldPath.View(), c.oldPath);
         EXPECT_EQ(outcome.newPath.View(), c.newPath);
         EXPECT_EQ(state.workingList.Count(), 0u);
@@ -79,7 +81,9 @@ void RunTable(const std::vector<RunCase>& cases) {
             ASSERT_NE(kept, nullptr);
             EXPECT_EQ(kept->content, "keep");
         }
-        if (c.probes >= 0) EXPECT_EQ(fs.Calls(FakeOperation::create), c.probes);
+        if (c.probes >= 0) {
+            EXPECT_EQ(fs.Calls(FakeOperation::create), c.probes);
+        }
     }
 }
 

@@ -12,8 +12,8 @@
 #define TALLIX_PRODUCT "Tallix"
 #define TALLIX_FILE_NAME "Tallix.exe"
 
-// Per language; each notice stays within the About box's 49 characters.
+// Per language. Each notice fits the About box's one-line notice field.
 #define TALLIX_DESCRIPTION_EN "Tallix - renames files with numbered names"
 #define TALLIX_DESCRIPTION_DE "Tallix - benennt Dateien nummeriert um"
-#define TALLIX_COPYRIGHT_EN "© 2026 Brevanta. All rights reserved."
-#define TALLIX_COPYRIGHT_DE "© 2026 Brevanta. Alle Rechte vorbehalten."
+#define TALLIX_COPYRIGHT_EN "© 2026 Brevanta"
+#define TALLIX_COPYRIGHT_DE "© 2026 Brevanta"

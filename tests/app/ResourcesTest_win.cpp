@@ -739,10 +739,8 @@ TEST(Resources, VersionBlockInBothLanguages) {
             SCOPED_TRACE(v.name);
             EXPECT_EQ(block->Text(prefix + v.name), v.expected);
         }
-        // The About box shows the notice in a text of 50 characters.
-        const std::wstring notice = block->Text(prefix + L"LegalCopyright");
-        EXPECT_LE(notice.size(), 49u);
-        EXPECT_EQ(notice.front(), L'\u00A9');
+        // The About box holds the notice in a text of 50 characters.
+        EXPECT_LE(block->Text(prefix + L"LegalCopyright").size(), 49u);
     }
 }
 

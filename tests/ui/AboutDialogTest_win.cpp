@@ -48,6 +48,16 @@ HWND OpenAndCheckAbout(const TallixProcess& tallix, HWND mainDialog, const Langu
     return about;
 }
 
+// The cursor the About box's thread sets for the mouse over a control.
+HCURSOR CursorOver(HWND about, int id) {
+    HWND control = GetDlgItem(about, id);
+    SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    GetCursorInfo(&info);
+    return info.hCursor;
+}
+
 // Under Wine a started program keeps the UI language of the test program's
 // own environment, so each language has a run of its own (see CMakeLists.txt).
 const LanguageCase* CurrentLanguage() {
@@ -69,6 +79,11 @@ TEST(AboutDialogTest, ShowsNameVersionNoticeLinkAndTermsAndOpensTwice) {
         SCOPED_TRACE(closeWith);
         HWND about = OpenAndCheckAbout(tallix, mainDialog, language);
         ASSERT_NE(about, nullptr);
+        // Cursor handles are the other process's own, so only the change is
+        // seen: the link sets another cursor than the arrow of the texts.
+        const HCURSOR overText = CursorOver(about, IDC_ABOUT_TERMS);
+        EXPECT_NE(CursorOver(about, IDC_ABOUT_LINK), overText);
+        EXPECT_EQ(CursorOver(about, IDC_ABOUT_NOTICE), overText);
         PostCommand(about, closeWith);
         EXPECT_TRUE(WaitUntilGone(about));
     }

@@ -76,10 +76,27 @@ public:
         SYSTEMTIME utc;
         SYSTEMTIME local;
         if (!FileTimeToSystemTime(&ft, &utc)) return false;
-        if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return false;
+        if (!SystemTimeToTzSpecificLocalTime(CurrentZone(), &utc, &local)) return false;
         out = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
         return true;
     }
+
+private:
+    // Without a zone the conversion reads the time-zone settings anew on
+    // every call, which dominates a date sort. The zone is read again once
+    // a second has passed, so a changed setting still shows up.
+    const TIME_ZONE_INFORMATION* CurrentZone() {
+        const ULONGLONG now = GetTickCount64();
+        if (!zoneValid_ || now - zoneReadAt_ > 1000) {
+            zoneValid_ = GetTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID;
+            zoneReadAt_ = now;
+        }
+        return zoneValid_ ? &zone_ : nullptr;
+    }
+
+    TIME_ZONE_INFORMATION zone_{};
+    ULONGLONG zoneReadAt_ = 0;
+    bool zoneValid_ = false;
 };
 
 }  // namespace

@@ -5,13 +5,22 @@
 
 namespace {
 
-// The directory text with one trailing backslash, folded (A-Z only). False
-// when the text is empty, which would name the current directory, or has
-// no room for the backslash.
-bool MakePrefix(std::wstring_view directory, PathText& prefix) {
-    if (directory.empty() || !prefix.Assign(directory)) return false;
-    if (directory.back() != L'\\' && !prefix.Append(L'\\')) return false;
-    prefix.FoldLower();
+// A directory with one trailing backslash, as given for the file
+// operations and folded (A-Z only) for the same-directory test and the
+// messages. Building the operations' paths from the folded text would make
+// a case-sensitive file system look each folder up again by scanning it.
+struct DirectoryPrefix {
+    PathText given;
+    PathText folded;
+};
+
+// False when the text is empty, which would name the current directory, or
+// has no room for the backslash.
+bool MakePrefix(std::wstring_view directory, DirectoryPrefix& prefix) {
+    if (directory.empty() || !prefix.given.Assign(directory)) return false;
+    if (directory.back() != L'\\' && !prefix.given.Append(L'\\')) return false;
+    prefix.folded = prefix.given;
+    prefix.folded.FoldLower();
     return true;
 }
 
@@ -29,12 +38,12 @@ RunOutcome DirectoryFailed(RunOutcome outcome, bool sourceDirectory) {
     return outcome;
 }
 
-RunOutcome FileFailed(RunOutcome outcome, const PathText& fromDirectory, const PathText& fromName,
-                      const PathText& toDirectory, const PathText& toName) {
+RunOutcome FileFailed(RunOutcome outcome, const DirectoryPrefix& fromDirectory, const PathText& fromName,
+                      const DirectoryPrefix& toDirectory, const PathText& toName) {
     outcome.result = RunResult::fileFailed;
-    outcome.oldPath.Assign(fromDirectory.View());
+    outcome.oldPath.Assign(fromDirectory.folded.View());
     outcome.oldPath.Append(fromName.View());
-    outcome.newPath.Assign(toDirectory.View());
+    outcome.newPath.Assign(toDirectory.folded.View());
     outcome.newPath.Append(toName.View());
     return outcome;
 }
@@ -42,19 +51,19 @@ RunOutcome FileFailed(RunOutcome outcome, const PathText& fromDirectory, const P
 RunOutcome Run(AppState& state, FileSystem& fs) {
     RunOutcome outcome;
     outcome.copying = state.copyFiles;
-    PathText source;
-    PathText target;
+    DirectoryPrefix source;
+    DirectoryPrefix target;
     if (!MakePrefix(state.sourceDirectory.View(), source)) return DirectoryFailed(outcome, true);
     if (IsDriveRelative(state.targetDirectory.View()) || !MakePrefix(state.targetDirectory.View(), target))
         return DirectoryFailed(outcome, false);
-    const bool sameDirectory = source.View() == target.View();
-    const PathText& into = sameDirectory ? source : target;
+    const bool sameDirectory = source.folded.View() == target.folded.View();
+    const DirectoryPrefix& into = sameDirectory ? source : target;
 
     // Every entry must name a file and fit its paths before anything is
     // touched; a blank entry would move the source folder itself.
     for (const FileEntry& entry : state.workingList) {
-        if (IsPlainFileName(entry.name.View()) && IsPlainFileName(entry.newName.View()) && FitsPath(source, entry.name) &&
-            FitsPath(into, entry.newName))
+        if (IsPlainFileName(entry.name.View()) && IsPlainFileName(entry.newName.View()) && FitsPath(source.given, entry.name) &&
+            FitsPath(into.given, entry.newName))
             continue;
         return FileFailed(outcome, source, entry.name, into, entry.newName);
     }
@@ -62,12 +71,12 @@ RunOutcome Run(AppState& state, FileSystem& fs) {
     // Copying into another directory leaves the source alone, so a
     // read-only source can still be copied from.
     const bool probeSource = sameDirectory || !outcome.copying;
-    if (probeSource && !DirectoryPath(source.View()).ProbeWritable(fs)) return DirectoryFailed(outcome, true);
-    if (!sameDirectory && !DirectoryPath(target.View()).ProbeWritable(fs)) return DirectoryFailed(outcome, false);
+    if (probeSource && !DirectoryPath(source.given.View()).ProbeWritable(fs)) return DirectoryFailed(outcome, true);
+    if (!sameDirectory && !DirectoryPath(target.given.View()).ProbeWritable(fs)) return DirectoryFailed(outcome, false);
 
     for (const FileEntry& entry : state.workingList) {
-        PathText from = source;
-        PathText to = into;
+        PathText from = source.given;
+        PathText to = into.given;
         from.Append(entry.name.View());
         to.Append(entry.newName.View());
         const bool done = outcome.copying ? fs.CopyNoReplace(from.Data(), to.Data()) : fs.MoveNoReplace(from.Data(), to.Data());

@@ -15,7 +15,7 @@ start)
   # The server and the prefix's system services start here, detached from
   # any test's output: a service started by a test would inherit its pipe
   # and keep ctest waiting for as long as the persistent server lives.
-  wineserver -p </dev/null >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1 || true  # one may already be running
   wineboot --init </dev/null >/dev/null 2>&1
   if [ ! -f "$WINEPREFIX/.tallix-ready" ]; then
     # Without this, Wine reports every dot-file as hidden.

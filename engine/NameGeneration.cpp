@@ -71,12 +71,9 @@ void GenerateNames(const AppState& state, EntryList& list, FileSystem& fs) {
 void RebuildWorkingList(AppState& state, FileSystem& fs) {
     EntryList& list = state.workingList;
     list.Clear();
-    const std::wstring_view fileType = state.fileTypePattern.View();
-    std::wstring_view extension = ExtensionPart(fileType);
-    if (extension.empty()) extension = fileType;
     // A pattern too long for its buffer finds nothing rather than a cut one.
     PathText pattern;
-    if (pattern.Assign(state.filterText.View()) && pattern.Append(extension))
+    if (BuildScanPattern(state.filterText.View(), state.fileTypePattern.View(), pattern))
         CollectEntries(fs, DirectoryPath(state.sourceDirectory.View()), list, pattern.View());
     SortEntries(list, state.sortOrder, fs);
     GenerateNames(state, list, fs);

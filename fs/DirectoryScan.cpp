@@ -51,14 +51,15 @@ std::int32_t CountFiles(FileSystem& fs, const DirectoryPath& dir, std::wstring_v
 
 std::int32_t CountMatching(FileSystem& fs, const DirectoryPath& dir, std::wstring_view filter,
                            std::wstring_view fileType) {
-    FixedText<kShortTextCapacity> filterCopy;
-    FixedText<kFileTypeCapacity> typeCopy;
-    if (!filterCopy.Assign(filter) || !typeCopy.Assign(fileType)) return 0;
-    const std::wstring_view extension = ExtensionPart(typeCopy.View());
     PathText pattern;
-    if (!pattern.Assign(filterCopy.View())) return 0;
-    if (!pattern.Append(extension.empty() ? typeCopy.View() : extension)) return 0;
+    if (!BuildScanPattern(filter, fileType, pattern)) return 0;
     return CountFiles(fs, dir, pattern.View());
+}
+
+bool BuildScanPattern(std::wstring_view filter, std::wstring_view fileType, PathText& pattern) {
+    if (filter.size() >= kShortTextCapacity || fileType.size() >= kFileTypeCapacity) return false;
+    const std::wstring_view extension = ExtensionPart(fileType);
+    return pattern.Assign(filter) && pattern.Append(extension.empty() ? fileType : extension);
 }
 
 void CollectExtensions(FileSystem& fs, const DirectoryPath& dir, StringList& out) {

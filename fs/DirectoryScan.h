@@ -11,7 +11,11 @@
 // files, and keeps nothing between calls.
 
 std::int32_t CountFiles(FileSystem& fs, const DirectoryPath& dir, std::wstring_view pattern);
-// The filter text followed by the extension part of the file type.
+// The filter text followed by the extension part of the file type (the
+// whole type when it has no '.'). False, and nothing to scan, when a text is
+// longer than its field or the pattern does not fit.
+bool BuildScanPattern(std::wstring_view filter, std::wstring_view fileType, PathText& pattern);
+// Counts with that pattern; 0 when there is none.
 std::int32_t CountMatching(FileSystem& fs, const DirectoryPath& dir, std::wstring_view filter,
                            std::wstring_view fileType);
 // Distinct extensions of all accepted files, folded to lower case (A-Z only).

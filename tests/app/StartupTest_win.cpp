@@ -3,33 +3,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "res/resource.h"
+#include "tests/support/ScopedRegistryKey_win.h"
 #include "tests/support/TallixProcess_win.h"
 
 namespace {
 
-constexpr wchar_t kKey[] = L"Software\\Brevanta\\Tallix";
-
-std::wstring StoredText(const wchar_t* subKey, const wchar_t* name) {
-    wchar_t value[300] = {};
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, subKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) return L"<missing>";
-    return value;
+std::wstring StoredText(const std::wstring& key, const wchar_t* name) {
+    const RawValue raw = ReadRawValue(key, name);
+    if (!raw.found || raw.type != REG_SZ) return L"<missing>";
+    return reinterpret_cast<const wchar_t*>(raw.bytes.data());
 }
 
-DWORD StoredDword(const wchar_t* subKey, const wchar_t* name) {
+DWORD StoredDword(const std::wstring& key, const wchar_t* name) {
+    const RawValue raw = ReadRawValue(key, name);
     DWORD value = 0xDEADBEEF;
-    DWORD size = sizeof value;
-    RegGetValueW(HKEY_CURRENT_USER, subKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+    if (raw.found && raw.type == REG_DWORD && raw.bytes.size() == sizeof value) std::memcpy(&value, raw.bytes.data(), sizeof value);
     return value;
 }
 
 class Startup : public testing::Test {
 protected:
-    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
-    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
+    void SetUp() override { ASSERT_TRUE(settings.IsReady()); }
+    ScopedRegistryKey settings{L"Tallix"};
 };
 
 }  // namespace
@@ -62,7 +61,7 @@ TEST_F(Startup, EachWayOutEndsWithItsExitCode) {
         DWORD exitCode = 0;
         ASSERT_TRUE(tallix.WaitForExit(exitCode));
         EXPECT_EQ(exitCode, c.exitCode);
-        EXPECT_NE(StoredText(L"Software\\Brevanta\\Tallix\\Selection", L"SourcePath"), L"<missing>")
+        EXPECT_NE(StoredText(settings.Path(L"Selection"), L"SourcePath"), L"<missing>")
             << "the settings are saved on the way out";
     }
 }
@@ -87,15 +86,14 @@ TEST_F(Startup, ASecondInstanceWarnsOverTheFirstAndEndsWithZero) {
     ASSERT_TRUE(second.WaitForExit(exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(first.IsRunning());
-    EXPECT_FALSE(RegGetValueW(HKEY_CURRENT_USER, kKey, L"NamePrefix", RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-        << "the second instance saved its settings";
+    EXPECT_FALSE(KeyExists(settings.Path())) << "the second instance saved its settings";
 
     PostCommand(dialog, IDCANCEL);
     ASSERT_TRUE(first.WaitForExit(exitCode));
     EXPECT_EQ(exitCode, 2u);
 
     TallixProcess third;  // the guard does not outlive the instance that held it
-    ASSERT_TRUE(third.Start(L"en_US.UTF-8", L"C:\\ignored --also-ignored"));
+    ASSERT_TRUE(third.Start(L"C:\\ignored --also-ignored"));
     dialog = third.WaitForMainDialog();
     ASSERT_NE(dialog, nullptr);
     PostCommand(dialog, IDM_EXIT);
@@ -112,20 +110,21 @@ TEST_F(Startup, AFirstRunSavesEveryDefault) {
     DWORD exitCode = 0;
     ASSERT_TRUE(tallix.WaitForExit(exitCode));
 
-    const std::wstring selection = std::wstring(kKey) + L"\\Selection";
+    const std::wstring selection = settings.Path(L"Selection");
+    const std::wstring base = settings.Path();
     wchar_t windows[MAX_PATH];
     GetWindowsDirectoryW(windows, MAX_PATH);
     const std::wstring driveRoot = std::wstring(windows).substr(0, 3);
-    EXPECT_EQ(StoredText(selection.c_str(), L"SourcePath"), driveRoot);
-    EXPECT_EQ(StoredText(selection.c_str(), L"TargetPath"), driveRoot);
-    EXPECT_EQ(StoredText(selection.c_str(), L"Extend"), L".*") << "the unlisted default *.txt gives way to .*";
-    EXPECT_EQ(StoredText(selection.c_str(), L"Filter"), L"*");
-    EXPECT_EQ(StoredDword(selection.c_str(), L"CopyFiles"), 1u);
-    EXPECT_EQ(StoredDword(selection.c_str(), L"SortIndex"), 1u);
-    EXPECT_EQ(StoredText(kKey, L"NamePrefix"), L"Datei");
-    EXPECT_EQ(StoredText(kKey, L"NameSuffix"), L"22");
-    EXPECT_EQ(StoredText(kKey, L"NameCounter"), L"00");
-    EXPECT_EQ(StoredDword(kKey, L"CounterStart"), 1u);
-    EXPECT_EQ(StoredDword(kKey, L"CounterSteps"), 1u);
-    EXPECT_EQ(StoredDword((std::wstring(kKey) + L"\\position").c_str(), L"WindowState"), 0u);
+    EXPECT_EQ(StoredText(selection, L"SourcePath"), driveRoot);
+    EXPECT_EQ(StoredText(selection, L"TargetPath"), driveRoot);
+    EXPECT_EQ(StoredText(selection, L"Extend"), L".*") << "the unlisted default *.txt gives way to .*";
+    EXPECT_EQ(StoredText(selection, L"Filter"), L"*");
+    EXPECT_EQ(StoredDword(selection, L"CopyFiles"), 1u);
+    EXPECT_EQ(StoredDword(selection, L"SortIndex"), 1u);
+    EXPECT_EQ(StoredText(base, L"NamePrefix"), L"Datei");
+    EXPECT_EQ(StoredText(base, L"NameSuffix"), L"22");
+    EXPECT_EQ(StoredText(base, L"NameCounter"), L"00");
+    EXPECT_EQ(StoredDword(base, L"CounterStart"), 1u);
+    EXPECT_EQ(StoredDword(base, L"CounterSteps"), 1u);
+    EXPECT_EQ(StoredDword(settings.Path(L"position"), L"WindowState"), 0u);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ScopedRegistryKey_win.h"
+#include "tests/support/ScopedRegistryKey_win.h"
 #include "app/AppState.h"
 #include "app/ScopedHandle_win.h"
 #include "settings/PersistedSettings_win.h"

@@ -26,25 +26,6 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
     return FALSE;
 }
 
-std::wstring EnvironmentWithLocale(const wchar_t* locale) {
-    std::wstring block;
-    LPWCH env = GetEnvironmentStringsW();
-    for (const wchar_t* p = env; *p; p += wcslen(p) + 1) {
-        std::wstring_view entry(p);
-        if (entry.starts_with(L"LANG=") || entry.starts_with(L"LC_ALL=") || entry.starts_with(L"LANGUAGE=")) continue;
-        block.append(entry);
-        block.push_back(0);
-    }
-    FreeEnvironmentStringsW(env);
-    for (const wchar_t* name : {L"LANG=", L"LC_ALL="}) {
-        block.append(name);
-        block.append(locale);
-        block.push_back(0);
-    }
-    block.push_back(0);
-    return block;
-}
-
 }  // namespace
 
 TallixProcess::~TallixProcess() {
@@ -62,20 +43,24 @@ std::wstring TallixProcess::ExePath() {
     return path + L"Tallix.exe";
 }
 
-bool TallixProcess::Start(const wchar_t* locale, std::wstring_view arguments) {
+bool TallixProcess::Start(std::wstring_view arguments) {
     std::wstring commandLine = L"\"" + ExePath() + L"\"";
     if (!arguments.empty()) commandLine += L" " + std::wstring(arguments);
-    std::wstring environment = EnvironmentWithLocale(locale);
+    // Under Wine a child otherwise shares this program's Unix output, and a
+    // child that lingers after its exit keeps ctest waiting on that pipe.
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    KernelHandle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                 OPEN_EXISTING, 0, nullptr));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.Get();
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                        nullptr, &startup, &info))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info))
         return false;
     CloseHandle(info.hThread);
     process_.Reset(info.hProcess);
     processId_ = info.dwProcessId;
-    WaitForInputIdle(info.hProcess, 10000);
     return true;
 }
 

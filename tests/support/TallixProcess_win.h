@@ -20,9 +20,10 @@ public:
     // Tallix.exe beside the running test program.
     static std::wstring ExePath();
 
-    // Starts Tallix.exe with LANG and LC_ALL set to `locale` (Wine picks the
-    // UI language from them) and any extra command-line text.
-    bool Start(const wchar_t* locale = L"en_US.UTF-8", std::wstring_view arguments = {});
+    // Starts Tallix.exe with any extra command-line text. Under Wine it runs
+    // in the language of this test program's own environment: a started
+    // program keeps it whatever its environment block says.
+    bool Start(std::wstring_view arguments = {});
     // The visible top-level window of this process with this title (and
     // class, when given), waited for up to the timeout; null when none came.
     HWND WaitForWindow(std::wstring_view title, const wchar_t* className = L"#32770", DWORD timeoutMs = 30000) const;

@@ -22,6 +22,8 @@ start)
     wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f </dev/null >/dev/null 2>&1
     touch "$WINEPREFIX/.tallix-ready"
   fi
+  keeper="$build/bin/DesktopKeeper.exe"
+  [ -f "$keeper" ] && setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
   ;;
 stop)
   wineserver -k 2>/dev/null || true

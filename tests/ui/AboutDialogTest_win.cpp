@@ -20,17 +20,16 @@ bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000) {
 
 struct LanguageCase {
     LANGID language;
-    const wchar_t* locale;
     const wchar_t* notice;
     const wchar_t* terms;
     const wchar_t* info;
 };
 
 const LanguageCase kLanguages[] = {
-    {LANG_ENGLISH, L"en_US.UTF-8", L"" TALLIX_COPYRIGHT_EN, L"License: freeware",
+    {LANG_ENGLISH, L"" TALLIX_COPYRIGHT_EN, L"License: freeware",
      L"\nIt can be used and distributed freely.\n\nThis program is designed to run on:\n\n"
      L"- Windows 7 / 8.x / 10\n- Windows Server 2012 / 2016 / 2019\n"},
-    {LANG_GERMAN, L"de_DE.UTF-8", L"" TALLIX_COPYRIGHT_DE, L"Lizenz: Freeware",
+    {LANG_GERMAN, L"" TALLIX_COPYRIGHT_DE, L"Lizenz: Freeware",
      L"\nEs kann frei benutzt und weitergegeben werden.\n\nDieses Programm wurde entwickelt f\u00fcr die\n"
      L"Ausf\u00fchrung unter:\n\n- Windows 7 / 8.x / 10\n- Windows Server 2012 / 2016 / 2019\n"},
 };
@@ -68,9 +67,8 @@ const LanguageCase* CurrentLanguage() {
 
 TEST(AboutDialogTest, ShowsNameVersionNoticeLinkAndTermsAndOpensTwice) {
     const LanguageCase& language = *CurrentLanguage();
-    SCOPED_TRACE(testing::Message() << language.locale);
     TallixProcess tallix;
-    ASSERT_TRUE(tallix.Start(language.locale));
+    ASSERT_TRUE(tallix.Start());
     HWND mainDialog = tallix.WaitForMainDialog();
     ASSERT_NE(mainDialog, nullptr);
 

@@ -248,21 +248,20 @@ TEST_F(ComparisonDialogTest, TextsFollowTheUserLanguage) {
     scratch.WriteFile(L"src\\a.txt");
     scratch.MakeDir(L"empty");
     struct Row {
-        const wchar_t* locale;
         const wchar_t* start;
         const wchar_t* back;
         const wchar_t* caption;
         const wchar_t* numbering;
     };
     const Row rows[] = {
-        {L"en_US.UTF-8", L"&Begin", L"&Back", L"information", L"The numbering cannot be done\nwith this setting!"},
-        {L"de_DE.UTF-8", L"&Start", L"&Zurück", L"Information",
+        {L"&Begin", L"&Back", L"information", L"The numbering cannot be done\nwith this setting!"},
+        {L"&Start", L"&Zurück", L"Information",
          L"Die Nummerierung kann mit dieser\nEinstellung nicht vorgenommen werden!"},
     };
     const Row& row = rows[RunsInGerman() ? 1 : 0];
     settings.SetSelection(scratch.Sub(L"src"), scratch.Path());
     RunningTallix run;
-    ASSERT_TRUE(run.Start(row.locale));
+    ASSERT_TRUE(run.Start());
     PostClick(run.main, IDOK);
     HWND comparison = run.WaitForDialog(kComparisonTitle);
     ASSERT_NE(comparison, nullptr);

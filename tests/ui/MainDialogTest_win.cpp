@@ -335,22 +335,21 @@ TEST_F(MainDialogTest, EveryWayOutEndsWithItsCodeAndSavesTheSettings) {
 TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {
     scratch.MakeDir(L"src");
     struct Row {
-        const wchar_t* locale;
         const wchar_t* copyFiles;
         const wchar_t* cancel;
         const wchar_t* sortDate;
         const wchar_t* previewError;
     };
     const Row rows[] = {
-        {L"en_US.UTF-8", L"Copy files (do not move)", L"&Abort", L"By date", L"<Error generating !!>"},
-        {L"de_DE.UTF-8", L"Dateien kopieren (nicht verschieben)", L"&Abbrechen", L"nach Datum", L"<Fehler beim Generieren !!>"},
+        {L"Copy files (do not move)", L"&Abort", L"By date", L"<Error generating !!>"},
+        {L"Dateien kopieren (nicht verschieben)", L"&Abbrechen", L"nach Datum", L"<Fehler beim Generieren !!>"},
     };
     const Row& row = rows[RunsInGerman() ? 1 : 0];
     settings.SetSelection(scratch.Sub(L"src"), scratch.Path(), L".txt");
     settings.SetText(L"", kValueNameCounter, L"0");
     settings.SetInt(L"", kValueCounterStart, 9);
     RunningTallix run;
-    ASSERT_TRUE(run.Start(row.locale));
+    ASSERT_TRUE(run.Start());
     EXPECT_EQ(WindowText(run.main), L"Tallix Files");
     EXPECT_EQ(ControlText(run.main, IDC_COPY_FILES), row.copyFiles);
     EXPECT_EQ(ControlText(run.main, IDCANCEL), row.cancel);

@@ -2,69 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/ScopedHandle_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
 #include "settings/StoredInt.h"
 
-namespace {
-
-constexpr wchar_t kKey[] = L"Software\\Brevanta\\Tallix";
-
-std::wstring SectionKey(const wchar_t* section) {
-    std::wstring key = kKey;
-    if (section && *section) key += std::wstring(L"\\") + section;
-    return key;
-}
-
-RegKey OpenSection(const wchar_t* section, bool create) {
-    RegKey key;
-    const std::wstring path = SectionKey(section);
-    if (create)
-        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
-    else
-        RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.Receive());
-    return key;
-}
-
-void RemoveKey() { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
-
-}  // namespace
-
-StoredSettings::StoredSettings() { RemoveKey(); }
-StoredSettings::~StoredSettings() { RemoveKey(); }
+StoredSettings::StoredSettings() : key_(L"Tallix") { EXPECT_TRUE(key_.IsReady()) << "the settings key could not be cleared"; }
 
 void StoredSettings::SetText(const wchar_t* section, const wchar_t* name, std::wstring_view value) const {
-    RegKey key = OpenSection(section, true);
     const std::wstring text(value);
-    RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    WriteRawValue(key_.Path(section), name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
 
 void StoredSettings::SetInt(const wchar_t* section, const wchar_t* name, std::int32_t value) const {
-    RegKey key = OpenSection(section, true);
     const DWORD stored = ToStoredInt(value);
-    RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), sizeof stored);
+    WriteRawValue(key_.Path(section), name, REG_DWORD, &stored, sizeof stored);
 }
 
 std::optional<std::wstring> StoredSettings::Text(const wchar_t* section, const wchar_t* name) const {
-    RegKey key = OpenSection(section, false);
-    if (!key) return std::nullopt;
-    wchar_t buffer[1024] = {};
-    DWORD type = 0, bytes = sizeof buffer - sizeof(wchar_t);
-    if (RegQueryValueExW(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) != ERROR_SUCCESS ||
-        type != REG_SZ)
-        return std::nullopt;
-    return std::wstring(buffer);
+    const RawValue raw = ReadRawValue(key_.Path(section), name);
+    if (!raw.found || raw.type != REG_SZ) return std::nullopt;
+    std::wstring text(reinterpret_cast<const wchar_t*>(raw.bytes.data()), raw.bytes.size() / sizeof(wchar_t));
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    return text;
 }
 
 std::optional<std::int32_t> StoredSettings::Int(const wchar_t* section, const wchar_t* name) const {
-    RegKey key = OpenSection(section, false);
-    if (!key) return std::nullopt;
-    DWORD value = 0, type = 0, bytes = sizeof value;
-    if (RegQueryValueExW(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) != ERROR_SUCCESS ||
-        type != REG_DWORD)
-        return std::nullopt;
+    const RawValue raw = ReadRawValue(key_.Path(section), name);
+    if (!raw.found || raw.type != REG_DWORD || raw.bytes.size() != sizeof(DWORD)) return std::nullopt;
+    DWORD value = 0;
+    std::memcpy(&value, raw.bytes.data(), sizeof value);
     return FromStoredInt(value);
 }
 
@@ -155,10 +124,9 @@ bool RunsInGerman() {
     GetEnvironmentVariableW(L"LANG", lang, 32);
     return std::wstring_view(lang).starts_with(L"de");
 }
-const wchar_t* CurrentLocale() { return RunsInGerman() ? L"de_DE.UTF-8" : L"en_US.UTF-8"; }
 
-bool RunningTallix::Start(const wchar_t* locale) {
-    if (!process.Start(locale)) return false;
+bool RunningTallix::Start() {
+    if (!process.Start()) return false;
     main = process.WaitForMainDialog();
     return main != nullptr;
 }

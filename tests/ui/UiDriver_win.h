@@ -12,16 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/ScopedRegistryKey_win.h"
 #include "tests/support/TallixProcess_win.h"
 
-// HKCU\Software\Brevanta\Tallix of the test prefix: cleared when made, so a
-// test starts from what it writes, and removed when the test ends.
+// HKCU\Software\Brevanta\Tallix of the test prefix, empty while the test
+// runs, so a test starts from what it writes.
 class StoredSettings {
 public:
     StoredSettings();
-    ~StoredSettings();
-    StoredSettings(const StoredSettings&) = delete;
-    StoredSettings& operator=(const StoredSettings&) = delete;
 
     // Sections: "" for the key itself, "Selection", "position".
     void SetText(const wchar_t* section, const wchar_t* name, std::wstring_view value) const;
@@ -32,6 +30,9 @@ public:
     // The usual start: both folders, the file type, move or copy.
     void SetSelection(std::wstring_view source, std::wstring_view target, std::wstring_view fileType = L".*",
                       bool copyFiles = false) const;
+
+private:
+    ScopedRegistryKey key_;
 };
 
 // Polls until the condition holds; false after the time-out.
@@ -61,14 +62,13 @@ std::wstring FoldAsciiText(std::wstring_view text);
 // run of the test program started in that language: true when LANG of the
 // test program asks for German.
 bool RunsInGerman();
-const wchar_t* CurrentLocale();
 
-// A Tallix.exe started in a language, with its main dialog found.
+// A running Tallix.exe with its main dialog found.
 struct RunningTallix {
     TallixProcess process;
     HWND main = nullptr;
     // False when the program or its main dialog did not come up.
-    bool Start(const wchar_t* locale = CurrentLocale());
+    bool Start();
     HWND WaitForDialog(std::wstring_view title) const { return process.WaitForWindow(title, L"#32770", 20000); }
     // Ends the program with Exit and returns its exit code.
     DWORD Exit();

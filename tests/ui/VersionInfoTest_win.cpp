@@ -19,7 +19,7 @@ std::wstring Beside(const wchar_t* name) {
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 TEST(VersionInfoTest, ModuleFilePathNamesTheRunningProgram) {
-    EXPECT_TRUE(ModuleFilePath(nullptr).View().ends_with(L"\\VersionInfoTest.exe"));
+    EXPECT_TRUE(ModuleFilePath(nullptr).View().ends_with(L"\\ui_version_info_tests.exe"));
 }
 
 TEST(VersionInfoTest, TheProgramShowsTheVersionOfItsOwnBlock) {
@@ -45,7 +45,7 @@ TEST(VersionInfoTest, FilesWithoutABlockGiveTheFallbacks) {
         const char* name;
         std::wstring path;
     } const cases[] = {
-        {"a program without resources", Beside(L"PlacementTest.exe")},
+        {"a program without resources", Beside(L"ui_placement_tests.exe")},
         {"a plain file", scratch.Sub(L"plain.txt")},
         {"a missing file", scratch.Sub(L"missing.exe")},
         {"an empty path", L""},

@@ -1,4 +1,4 @@
-#include "ScopedRegistryKey_win.h"
+#include "tests/support/ScopedRegistryKey_win.h"
 
 #include "app/ScopedHandle_win.h"
 

@@ -9,10 +9,13 @@ struct Bounds {
 Bounds BoundsFor(const ScreenRect& workArea, const ScreenFacts& screen) {
     if (screen.monitorCount <= 1) return {workArea.left, workArea.top, workArea.right, workArea.bottom};
     // Horizontally the whole virtual screen counts, unless the nearest
-    // monitor's task bar sits at its right edge.
+    // monitor's task bar sits at its right edge; then the work area's right
+    // edge, a screen coordinate of its own, is the limit. (Adding the
+    // virtual screen's left edge to it as well would, with a monitor left of
+    // the primary, push a window on the primary over to that monitor.)
     const ScreenRect& m = screen.monitor;
     const ScreenRect& k = screen.monitorWorkArea;
-    const std::int64_t maxX = k.right < m.right ? std::int64_t{screen.virtualLeft} + k.right
+    const std::int64_t maxX = k.right < m.right ? std::int64_t{k.right}
                                                 : std::int64_t{screen.virtualLeft} + screen.virtualWidth;
     return {screen.virtualLeft, k.top, maxX, k.bottom};
 }

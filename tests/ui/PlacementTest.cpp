@@ -58,6 +58,8 @@ TEST(ClampPlacementTest, KeepsTheWindowInsideTheVisibleScreen) {
          {2, -1920, 3840, {-1920, 0, 0, 1080}, {-1920, 0, 0, 1080}}, {-1500, 100, 600, 500}},
         {"left of the virtual screen", {-2500, 100, 600, 500}, kFullHdWork,
          {2, -1920, 3840, {-1920, 0, 0, 1080}, {-1920, 0, 0, 1080}}, {-1920, 100, 600, 500}},
+        {"monitor left of the primary, task bar right of the primary", {1500, 100, 600, 500}, kFullHdWork,
+         {2, -1920, 3840, kFullHd, {0, 0, 1860, 1080}}, {1260, 100, 600, 500}},
         // The second monitor above the primary: the vertical bounds come
         // from the nearest monitor's work area.
         {"second monitor above the primary", {100, -900, 600, 500}, kFullHdWork,

@@ -1,0 +1,307 @@
+#pragma once
+// The run cases that hold for every file system: RunExecutionTest.cpp runs
+// them over the in-memory fake, RunExecutionTest_win.cpp over real folders
+// under Wine, which keeps the fake honest.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Text.h"
+#include "engine/RunExecution.h"
+
+namespace runtable {
+
+using Names = std::vector<std::wstring>;
+using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
+
+enum class Folder { source, target };
+
+// How the case writes a directory text.
+enum class DirectoryText {
+    asMade,         // the folder as the bench made it
+    sourceUpper,    // the source folder in upper case with a trailing backslash: the run stays in place
+    missing,        // a folder that was never made
+    empty,
+    driveRelative,  // "C:Dst"
+    tooLong,        // 259 characters: no room for the backslash
+};
+
+inline constexpr std::uint32_t kErrorFileNotFound = 2;
+inline constexpr std::uint32_t kErrorAccessDenied = 5;
+// A taken name: the platform's copy reports ERROR_FILE_EXISTS, its move
+// ERROR_ALREADY_EXISTS.
+inline constexpr std::uint32_t kErrorFileExists = 80;
+inline constexpr std::uint32_t kErrorAlreadyExists = 183;
+
+struct RunCase {
+    const char* what;
+    bool copy = false;
+    DirectoryText source = DirectoryText::asMade;
+    DirectoryText target = DirectoryText::asMade;
+    Names sourceFiles = {L"a.txt", L"b.txt", L"c.txt"};  // each holds ContentOf(name)
+    Names targetFiles;                                   // each holds "keep"
+    Pairs plan = {{L"a.txt", L"n01.txt"}, {L"b.txt", L"n02.txt"}, {L"c.txt", L"n03.txt"}};
+    // When set, the first pair's old name (and its file) or new name gets
+    // the length that makes its whole path this long.
+    std::size_t oldPathLength = 0;
+    std::size_t newPathLength = 0;
+    std::size_t stopAfter = 0;  // the observer asks to stop once this many pairs are done
+
+    // Fake only.
+    bool sourceWritable = true;
+    bool targetWritable = true;
+    int failingTransfer = 0;  // the n-th move or copy fails
+    int probes = -1;          // probe files created, when it matters
+
+    RunResult result = RunResult::completed;
+    std::size_t done = 0;
+    bool sourceDirectory = false;  // with directoryNotWritable
+    int failedPair = -1;           // with fileFailed: the pair the report names
+    std::uint32_t error = 0;
+};
+
+// Where a table runs: two folders on some file system.
+class RunBench {
+public:
+    virtual FileSystem& Fs() = 0;
+    // The folder without a trailing backslash.
+    virtual std::wstring Path(Folder folder) const = 0;
+    virtual void MakeFolder(Folder folder) = 0;
+    virtual void WriteFile(Folder folder, const std::wstring& name, const std::string& content) = 0;
+    // Every file in the folder, sorted.
+    virtual Names FileNames(Folder folder) = 0;
+    virtual std::string ReadFile(Folder folder, const std::wstring& name) = 0;
+    // Called after the folders are filled, before the run.
+    virtual void Prepare(const RunCase& /*c*/) {}
+    virtual void CheckAfter(const RunCase& /*c*/) {}
+
+protected:
+    ~RunBench() = default;
+};
+
+inline std::wstring Folded(std::wstring text) {
+    for (wchar_t& c : text) c = FoldAscii(c);
+    return text;
+}
+
+inline std::wstring Upper(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    return text;
+}
+
+// What a source file holds: its name, so a new file shows where it came from.
+inline std::string ContentOf(const std::wstring& name) {
+    std::string content = "old ";
+    for (const wchar_t c : name) content += static_cast<char>(c < 0x80 ? c : '?');
+    return content;
+}
+
+inline std::wstring NameForPath(const std::wstring& folder, std::size_t pathLength) {
+    return std::wstring(pathLength - folder.size() - 1, L'x');
+}
+
+// Records the observer's calls and asks to stop after `stopAfter` pairs.
+class RecordingObserver final : public RunObserver {
+public:
+    explicit RecordingObserver(std::size_t stopAfter) : stopAfter_(stopAfter) {}
+    void OnStep(std::size_t index, const PlannedPair& pair) override {
+        events.push_back(L"step " + std::to_wstring(index) + L" " + pair.oldName);
+    }
+    void OnDone(std::size_t index) override {
+        events.push_back(L"done " + std::to_wstring(index));
+        ++done_;
+    }
+    bool ShouldStop() override { return stopAfter_ != 0 && done_ == stopAfter_; }
+
+    Names events;
+
+private:
+    std::size_t stopAfter_;
+    std::size_t done_ = 0;
+};
+
+inline std::wstring DirectoryFor(DirectoryText form, RunBench& bench, Folder folder) {
+    const std::wstring made = bench.Path(folder);
+    switch (form) {
+        case DirectoryText::asMade:
+        case DirectoryText::missing:
+            return made;
+        case DirectoryText::sourceUpper:
+            return Upper(bench.Path(Folder::source)) + L"\\";
+        case DirectoryText::empty:
+            return L"";
+        case DirectoryText::driveRelative:
+            return L"C:Dst";
+        case DirectoryText::tooLong:
+            return made + L"\\" + std::wstring(259 - made.size() - 1, L'l');
+    }
+    return made;
+}
+
+inline void RunOne(const RunCase& c, RunBench& bench) {
+    bench.MakeFolder(Folder::source);
+    if (c.target != DirectoryText::missing) bench.MakeFolder(Folder::target);
+
+    Pairs pairs = c.plan;
+    Names sourceFiles = c.sourceFiles;
+    if (c.oldPathLength != 0) {
+        const std::wstring longName = NameForPath(bench.Path(Folder::source), c.oldPathLength);
+        std::replace(sourceFiles.begin(), sourceFiles.end(), pairs[0].first, longName);
+        pairs[0].first = longName;
+    }
+    const bool inPlace = c.target == DirectoryText::sourceUpper;
+    const Folder into = inPlace ? Folder::source : Folder::target;
+    if (c.newPathLength != 0) pairs[0].second = NameForPath(bench.Path(into), c.newPathLength);
+
+    for (const std::wstring& name : sourceFiles) bench.WriteFile(Folder::source, name, ContentOf(name));
+    for (const std::wstring& name : c.targetFiles) bench.WriteFile(Folder::target, name, "keep");
+    bench.Prepare(c);
+
+    Plan plan;
+    plan.sourceDirectory = DirectoryFor(c.source, bench, Folder::source);
+    plan.targetDirectory = DirectoryFor(c.target, bench, Folder::target);
+    plan.copyFiles = c.copy;
+    for (const auto& [oldName, newName] : pairs) plan.pairs.push_back({oldName, newName});
+
+    RecordingObserver observer(c.stopAfter);
+    const RunReport report = ExecutePlan(plan, bench.Fs(), observer);
+
+    EXPECT_EQ(report.result, c.result);
+    EXPECT_EQ(report.done, c.done);
+    EXPECT_EQ(report.copying, c.copy);
+    EXPECT_EQ(report.error, c.error);
+    if (c.result == RunResult::directoryNotWritable) {
+        EXPECT_EQ(report.sourceDirectory, c.sourceDirectory);
+    }
+    if (c.failedPair >= 0) {
+        const auto& [oldName, newName] = pairs[static_cast<std::size_t>(c.failedPair)];
+        EXPECT_EQ(report.oldPath, Folded(bench.Path(Folder::source) + L"\\" + oldName));
+        EXPECT_EQ(report.newPath, Folded(bench.Path(into) + L"\\" + newName));
+    } else {
+        EXPECT_EQ(report.oldPath, L"");
+        EXPECT_EQ(report.newPath, L"");
+    }
+
+    // Every done pair was stepped and finished in order; a pair that the
+    // platform refused was stepped only.
+    Names events;
+    for (std::size_t i = 0; i < c.done; ++i) {
+        events.push_back(L"step " + std::to_wstring(i) + L" " + pairs[i].first);
+        events.push_back(L"done " + std::to_wstring(i));
+    }
+    if (c.result == RunResult::fileFailed && c.error != 0) {
+        events.push_back(L"step " + std::to_wstring(c.done) + L" " + pairs[c.done].first);
+    }
+    EXPECT_EQ(observer.events, events);
+
+    // The pairs [0, done) moved or copied, nothing else changed.
+    Names sourceAfter = sourceFiles;
+    Names targetAfter = c.targetFiles;
+    for (std::size_t i = 0; i < c.done; ++i) {
+        if (!c.copy) std::erase(sourceAfter, pairs[i].first);
+        (inPlace ? sourceAfter : targetAfter).push_back(pairs[i].second);
+    }
+    std::sort(sourceAfter.begin(), sourceAfter.end());
+    std::sort(targetAfter.begin(), targetAfter.end());
+    EXPECT_EQ(bench.FileNames(Folder::source), sourceAfter);
+    if (c.target != DirectoryText::missing && !inPlace) {
+        EXPECT_EQ(bench.FileNames(Folder::target), targetAfter);
+    }
+    for (std::size_t i = 0; i < c.done; ++i) {
+        EXPECT_EQ(bench.ReadFile(into, pairs[i].second), ContentOf(pairs[i].first));
+    }
+    for (const std::wstring& name : c.targetFiles) EXPECT_EQ(bench.ReadFile(Folder::target, name), "keep");
+    bench.CheckAfter(c);
+}
+
+inline const std::vector<RunCase>& SharedCases() {
+    static const std::vector<RunCase> cases = {
+        {.what = "move into an empty target", .done = 3},
+        {.what = "copy into an empty target", .copy = true, .done = 3},
+        {.what = "in place, directory written in another case", .target = DirectoryText::sourceUpper, .done = 3},
+        {.what = "copy in place", .copy = true, .target = DirectoryText::sourceUpper, .done = 3},
+        {.what = "existing target name stops the move",
+         .targetFiles = {L"n02.txt"},
+         .result = RunResult::fileFailed,
+         .done = 1,
+         .failedPair = 1,
+         .error = kErrorAlreadyExists},
+        {.what = "existing target name stops the copy",
+         .copy = true,
+         .targetFiles = {L"n02.txt"},
+         .result = RunResult::fileFailed,
+         .done = 1,
+         .failedPair = 1,
+         .error = kErrorFileExists},
+        {.what = "in place, new name still held by a later file",
+         .target = DirectoryText::sourceUpper,
+         .plan = {{L"a.txt", L"z.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"y.txt"}},
+         .result = RunResult::fileFailed,
+         .done = 1,
+         .failedPair = 1,
+         .error = kErrorAlreadyExists},
+        {.what = "equal new names from step 0",
+         .plan = {{L"a.txt", L"n1.txt"}, {L"b.txt", L"n1.txt"}, {L"c.txt", L"n1.txt"}},
+         .result = RunResult::fileFailed,
+         .done = 1,
+         .failedPair = 1,
+         .error = kErrorAlreadyExists},
+        {.what = "source file vanished after planning",
+         .sourceFiles = {L"a.txt", L"c.txt"},
+         .result = RunResult::fileFailed,
+         .done = 1,
+         .failedPair = 1,
+         .error = kErrorFileNotFound},
+        {.what = "observer stops after two pairs", .stopAfter = 2, .result = RunResult::stopped, .done = 2},
+        {.what = "empty plan", .plan = {}},
+
+        {.what = "target that cannot be written",
+         .target = DirectoryText::missing,
+         .result = RunResult::directoryNotWritable},
+        {.what = "empty source text",
+         .source = DirectoryText::empty,
+         .result = RunResult::directoryNotWritable,
+         .sourceDirectory = true},
+        {.what = "empty target text", .target = DirectoryText::empty, .result = RunResult::directoryNotWritable},
+        {.what = "drive-relative target", .target = DirectoryText::driveRelative, .result = RunResult::directoryNotWritable},
+        {.what = "source text without room for its backslash",
+         .source = DirectoryText::tooLong,
+         .result = RunResult::directoryNotWritable,
+         .sourceDirectory = true},
+        {.what = "target text without room for its backslash",
+         .target = DirectoryText::tooLong,
+         .result = RunResult::directoryNotWritable},
+
+        {.what = "source path of 259 characters", .oldPathLength = 259, .done = 3},
+        {.what = "source path of 260 characters", .oldPathLength = 260, .result = RunResult::fileFailed, .failedPair = 0},
+        {.what = "target path of 259 characters", .newPathLength = 259, .done = 3},
+        {.what = "target path of 260 characters", .newPathLength = 260, .result = RunResult::fileFailed, .failedPair = 0},
+        {.what = "copied to a path of 259 characters", .copy = true, .newPathLength = 259, .done = 3},
+        {.what = "in place, new path of 260 characters",
+         .target = DirectoryText::sourceUpper,
+         .newPathLength = 260,
+         .result = RunResult::fileFailed,
+         .failedPair = 0},
+        {.what = "refused pair late in the plan touches nothing",
+         .plan = {{L"a.txt", L"n01.txt"}, {L"b.txt", L"n02.txt"}, {L"c.txt", L"..\\c.txt"}},
+         .result = RunResult::fileFailed,
+         .failedPair = 2},
+        {.what = "blank old name would move the source folder",
+         .plan = {{L"a.txt", L"n01.txt"}, {L"", L"n02.txt"}},
+         .result = RunResult::fileFailed,
+         .failedPair = 1},
+        {.what = "blank new name",
+         .plan = {{L"a.txt", L""}},
+         .result = RunResult::fileFailed,
+         .failedPair = 0},
+    };
+    return cases;
+}
+
+}  // namespace runtable

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
+#include "engine/RenameOptions.h"
 #include "engine/SortOrders.h"
 #include "tests/support/FakeFileSystem.h"
 
@@ -11,38 +13,31 @@ namespace {
 
 using Names = std::vector<std::wstring>;
 
-void Fill(EntryList& list, const Names& names) {
-    for (const std::wstring& name : names) {
-        FileEntry e;
-        e.name.Assign(name);
-        list.Append(e);
-    }
-}
-
-Names NamesOf(const EntryList& list) {
+Names SortedNames(const SourceListing& listing, std::int32_t order) {
+    std::vector<std::size_t> positions(listing.files.size());
+    std::iota(positions.begin(), positions.end(), std::size_t{0});
+    SortFiles(positions, listing, order);
     Names names;
-    for (const FileEntry& e : list) names.emplace_back(e.name.View());
+    for (const std::size_t i : positions) names.push_back(listing.files[i].name);
     return names;
 }
 
 Names Sorted(const Names& names, std::int32_t order) {
-    FakeFileSystem fs;
-    EntryList list;
-    Fill(list, names);
-    SortEntries(list, order, fs);
-    return NamesOf(list);
+    SourceListing listing;
+    for (const std::wstring& name : names) listing.files.push_back({name});
+    return SortedNames(listing, order);
 }
 
 struct OrderCase {
     const char* what;
-    Names scanned;
+    Names listed;
     Names expected;
 };
 
 void RunOrderTable(const std::vector<OrderCase>& cases, std::int32_t order) {
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Sorted(c.scanned, order), c.expected);
+        EXPECT_EQ(Sorted(c.listed, order), c.expected);
     }
 }
 
@@ -63,13 +58,14 @@ TEST(NumericOrder, SortsNumbersByValueAndEverythingElseAsText) {
             {"a1 and ab compare equal", {L"ab", L"a1"}, {L"ab", L"a1"}},
             {"ab and a1 compare equal", {L"a1", L"ab"}, {L"a1", L"ab"}},
             {"leading zeros make no difference", {L"x007", L"x7"}, {L"x007", L"x7"}},
-            {"names differing in case keep scan order", {L"Photo.JPG", L"photo.jpg"}, {L"Photo.JPG", L"photo.jpg"}},
+            {"names differing in case keep listing order", {L"Photo.JPG", L"photo.jpg"}, {L"Photo.JPG", L"photo.jpg"}},
             {"only the first differing run is padded", {L"x01y9", L"x1y10"}, {L"x1y10", L"x01y9"}},
             {"runs longer than any machine integer",
              {L"n123456789012345678901", L"n99999999999999999999", L"n5"},
              {L"n5", L"n99999999999999999999", L"n123456789012345678901"}},
             {"names without digits", {L"beta", L"Alpha", L"gamma"}, {L"Alpha", L"beta", L"gamma"}},
             {"padding beyond a path's length", {kLongDigits, kFiveThenLetters}, {kFiveThenLetters, kLongDigits}},
+            {"ties keep listing order", {L"b2", L"a", L"b02", L"B2"}, {L"a", L"b2", L"b02", L"B2"}},
         },
         kSortNumeric);
 }
@@ -92,7 +88,7 @@ TEST(AlphanumericOrder, ComparesFoldedCodeUnits) {
              {L"a ", L"a.", L"a1", L"a_", L"ab", L"a\u00e4"}},
             {"only A to Z fold", {L"\u00e4", L"\u00c4", L"Z"}, {L"Z", L"\u00c4", L"\u00e4"}},
             {"a prefix sorts first", {L"abc", L"ab"}, {L"ab", L"abc"}},
-            {"case-only differences keep scan order", {L"photo.jpg", L"PHOTO.JPG", L"Photo.jpg"},
+            {"case-only differences keep listing order", {L"photo.jpg", L"PHOTO.JPG", L"Photo.jpg"},
              {L"photo.jpg", L"PHOTO.JPG", L"Photo.jpg"}},
         },
         kSortAlphanumeric);
@@ -100,25 +96,15 @@ TEST(AlphanumericOrder, ComparesFoldedCodeUnits) {
 
 TEST(SortComparisons, AreStrict) {
     for (const wchar_t* name : {L"", L"a1", L"Photo.JPG", L"007"}) {
-        FileEntry e;
-        e.name.Assign(name);
-        EXPECT_FALSE(AlphaBefore(e, e));
-        EXPECT_FALSE(NumericBefore(e, e));
-        EXPECT_FALSE(DateBefore(e, e));
+        SCOPED_TRACE(testing::Message() << "name " << name);
+        EXPECT_FALSE(AlphaBefore(name, name));
+        EXPECT_FALSE(NumericBefore(name, name));
     }
-}
-
-TEST(SortEntries, KeepsCountCursorAndEntryContent) {
-    FakeFileSystem fs;
-    EntryList list;
-    Fill(list, {L"3", L"1", L"2"});
-    list.EntryAt(0).newName.Assign(L"three");
-    list.cursor = 2;
-    SortEntries(list, kSortNumeric, fs);
-    EXPECT_EQ(NamesOf(list), (Names{L"1", L"2", L"3"}));
-    EXPECT_EQ(list.Count(), 3u);
-    EXPECT_EQ(list.cursor, 2);
-    EXPECT_EQ(list.EntryAt(2).newName.View(), L"three");
+    DateKey key;
+    EXPECT_FALSE(DateBefore(key, key));
+    key.length = 14;
+    std::copy_n("20211125140309", 14, key.digits);
+    EXPECT_FALSE(DateBefore(key, key));
 }
 
 namespace {
@@ -129,22 +115,25 @@ struct Dated {
     std::uint32_t extraTicks = 0;  // fractions of a second
 };
 
-void FillDated(EntryList& list, const std::vector<Dated>& files) {
+// Lists the files as the program does, so the date keys come from the
+// file system's local clock.
+SourceListing ListDated(FakeFileSystem& fs, const std::vector<Dated>& files) {
+    fs.AddFolder(L"C:\\d");
     for (const Dated& f : files) {
-        FileEntry e;
-        e.name.Assign(f.name);
-        e.lastWriteTime = FakeFileSystem::TimeOf(f.utc);
-        e.lastWriteTime.low += f.extraTicks;  // the test times stay far from a carry
-        list.Append(e);
+        FakeFile file;
+        file.lastWriteTime = FakeFileSystem::TimeOf(f.utc);
+        file.lastWriteTime.low += f.extraTicks;  // the test times stay far from a carry
+        fs.AddFile(std::wstring(L"C:\\d\\") + f.name, file);
     }
+    return ListFolder(fs, L"C:\\d");
 }
 
 }  // namespace
 
-TEST(DateOrder, OlderFirstWholeSecondsTiesInScanOrder) {
+TEST(DateOrder, OlderFirstWholeSecondsTiesInListingOrder) {
     struct Case {
         const char* what;
-        std::vector<Dated> scanned;
+        std::vector<Dated> listed;
         Names expected;
     };
     const CalendarTime t0{2021, 11, 25, 14, 3, 9};
@@ -152,46 +141,55 @@ TEST(DateOrder, OlderFirstWholeSecondsTiesInScanOrder) {
     const CalendarTime nextSecond{2021, 11, 25, 14, 3, 10};
     const std::vector<Case> cases = {
         {"older first", {{L"new", nextSecond}, {L"old", earlierYear}, {L"mid", t0}}, {L"old", L"mid", L"new"}},
-        {"same second keeps scan order", {{L"b", t0, 9'000'000}, {L"a", t0}, {L"c", t0, 1}}, {L"b", L"a", L"c"}},
+        {"same second keeps listing order", {{L"b", t0, 9'000'000}, {L"a", t0}, {L"c", t0, 1}}, {L"b", L"a", L"c"}},
         {"name plays no part", {{L"a", nextSecond}, {L"z", t0}}, {L"z", L"a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeFileSystem fs;
-        EntryList list;
-        FillDated(list, c.scanned);
-        SortEntries(list, kSortByDate, fs);
-        EXPECT_EQ(NamesOf(list), c.expected);
-        for (const FileEntry& e : list) EXPECT_TRUE(e.sortKey.IsEmpty());
-        EXPECT_EQ(fs.Calls(FakeOperation::calendar), static_cast<int>(c.scanned.size()));
+        EXPECT_EQ(SortedNames(ListDated(fs, c.listed), kSortByDate), c.expected);
     }
 }
 
-TEST(DateOrder, KeyFollowsTheLocalClock) {
-    FakeFileSystem fs;
-    fs.SetZoneOffset(60);
-    FileEntry e;
-    e.lastWriteTime = FakeFileSystem::TimeOf({2021, 11, 25, 13, 3, 9});
-    FormDateKey(e, fs);
-    EXPECT_EQ(e.sortKey.View(), L"20211125140309");
-
+TEST(DateOrder, KeyIsTheLocalTimeAsDigits) {
+    struct Case {
+        const char* what;
+        CalendarTime utc;
+        int zoneOffsetMinutes;
+        std::string key;
+    };
+    const std::vector<Case> cases = {
+        {"one hour east", {2021, 11, 25, 13, 3, 9}, 60, "20211125140309"},
+        {"west across the year's end", {2021, 1, 1, 0, 30, 5}, -60, "20201231233005"},
+        {"half-hour zone", {2021, 6, 30, 23, 45, 0}, 330, "20210701051500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem fs;
+        fs.SetZoneOffset(c.zoneOffsetMinutes);
+        const SourceListing listing = ListDated(fs, {{L"f", c.utc}});
+        ASSERT_EQ(listing.files.size(), 1u);
+        EXPECT_EQ(listing.files[0].dateKey.View(), c.key);
+    }
 }
 
 TEST(DateOrder, UnconvertibleTimeSortsFirst) {
     FakeFileSystem fs;
-    EntryList list;
-    FillDated(list, {{L"a", {2021, 1, 1, 0, 0, 0}}, {L"broken", {2022, 1, 1, 0, 0, 0}}, {L"c", {2020, 1, 1, 0, 0, 0}}});
     fs.FailNth(FakeOperation::calendar, 2);
-    SortEntries(list, kSortByDate, fs);
-    EXPECT_EQ(NamesOf(list), (Names{L"broken", L"c", L"a"}));
+    const SourceListing listing =
+        ListDated(fs, {{L"a", {2021, 1, 1, 0, 0, 0}}, {L"broken", {2022, 1, 1, 0, 0, 0}}, {L"c", {2020, 1, 1, 0, 0, 0}}});
+    ASSERT_EQ(listing.files.size(), 3u);
+    EXPECT_TRUE(listing.files[1].dateKey.View().empty());
+    EXPECT_EQ(SortedNames(listing, kSortByDate), (Names{L"broken", L"c", L"a"}));
 }
 
-TEST(DateOrder, ShortListsNeedNoKeys) {
-    FakeFileSystem fs;
-    EntryList list;
-    SortEntries(list, kSortByDate, fs);
-    FillDated(list, {{L"only", {2021, 1, 1, 0, 0, 0}}});
-    SortEntries(list, kSortByDate, fs);
-    EXPECT_EQ(fs.Calls(FakeOperation::calendar), 0);
-    EXPECT_EQ(NamesOf(list), (Names{L"only"}));
+TEST(SortFiles, SortsOnlyThePositionsItIsGiven) {
+    SourceListing listing;
+    for (const wchar_t* name : {L"3", L"skipped", L"1", L"2"}) listing.files.push_back({name});
+    std::vector<std::size_t> positions = {0, 2, 3};
+    SortFiles(positions, listing, kSortNumeric);
+    EXPECT_EQ(positions, (std::vector<std::size_t>{2, 3, 0}));
+    std::vector<std::size_t> none;
+    SortFiles(none, listing, kSortByDate);
+    EXPECT_TRUE(none.empty());
 }

@@ -2,11 +2,12 @@
 
 #include <commctrl.h>
 
-#include "app/AppState_win.h"
-#include "app/ScopedHandle_win.h"
-#include "app/Strings_win.h"
+#include "app/PersistedSettings.h"
+#include "base/ScopedHandle_win.h"
+#include "base/Strings_win.h"
+#include "fs/FileSystem_win.h"
 #include "res/resource.h"
-#include "settings/PersistedSettings_win.h"
+#include "settings/RegistryBackend_win.h"
 #include "ui/MainDialog_win.h"
 
 namespace {
@@ -17,55 +18,63 @@ LRESULT CALLBACK HiddenWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 // Another instance holds the mutex: bring its main dialog forward and say so.
 // The dialog class tells the main dialog from the hidden window of the same title.
-int WarnAboutRunningInstance(const AppState& state) {
-    HWND running = FindWindowW(L"#32770", state.windowTitle.Data());
+int WarnAboutRunningInstance(const std::wstring& windowTitle) {
+    HWND running = FindWindowW(L"#32770", windowTitle.c_str());
     if (running) {
         SetForegroundWindow(running);
         if (GetWindowLongPtrW(running, GWL_STYLE) & WS_MINIMIZE) ShowWindow(running, SW_SHOWNORMAL);
     }
-    PathText text;
-    LoadText(IDS_ALREADY_RUNNING, text);
-    MessageBoxW(running, text.Data(), state.windowTitle.Data(), MB_ICONWARNING);
+    MessageBoxW(running, LoadStringText(IDS_ALREADY_RUNNING).c_str(), windowTitle.c_str(), MB_ICONWARNING);
     return 0;
 }
 
-void RegisterMainClass(const AppState& state) {
+void RegisterMainClass(HINSTANCE instance, const std::wstring& className) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = HiddenWindowProc;
-    wc.hInstance = static_cast<HINSTANCE>(state.moduleInstance);
-    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(IDI_TALLIX));
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_TALLIX));
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = state.className.Data();
-    wc.hIconSm = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(IDI_TALLIX_SMALL));
+    wc.lpszClassName = className.c_str();
+    wc.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(IDI_TALLIX_SMALL));
     RegisterClassExW(&wc);
+}
+
+std::wstring WindowsDirectory() {
+    wchar_t buffer[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
+    return n == 0 || n >= MAX_PATH ? std::wstring() : std::wstring(buffer, n);
 }
 
 }  // namespace
 
 int RunTallix(HINSTANCE instance) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
 
-    std::unique_ptr<AppState> state = CreateAppState();
-    SetCurrentAppState(state.get());
+    const std::wstring windowTitle = LoadStringText(IDS_WINDOW_TITLE);
+    // The registry key is named after the class.
+    const std::wstring className = LoadStringText(IDS_CLASS_NAME);
 
     // One call both tests and creates, so two instances started together
     // cannot both miss each other. The handle is held until the process ends.
     KernelHandle mutex(CreateMutexW(nullptr, FALSE, kInstanceMutexName));
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) return WarnAboutRunningInstance(*state);
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) return WarnAboutRunningInstance(windowTitle);
 
-    RegisterMainClass(*state);
-    HWND hidden = CreateWindowExW(0, state->className.Data(), state->windowTitle.Data(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                                  CW_USEDEFAULT, 0, nullptr, nullptr, static_cast<HINSTANCE>(state->moduleInstance), nullptr);
+    RenameOptions options = DefaultOptions(WindowsDirectory());
+    LoadSettings(options, className, PlatformRegistry(), PlatformFileSystem());
+
+    RegisterMainClass(instance, className);
+    HWND hidden = CreateWindowExW(0, className.c_str(), windowTitle.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                                  CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
     if (!hidden) return 0;
 
-    const INT_PTR result = RunMainDialog(instance);
+    MainModel model(std::move(options), PlatformFileSystem());
+    MainDialogContext context{model, windowTitle, className};
+    const INT_PTR result = RunMainDialog(instance, context);
 
-    SaveSettings(*state);
-    state.reset();
-    SetCurrentAppState(nullptr);
+    SaveSettings(model.Options(), className, PlatformRegistry());
     return static_cast<int>(result);
 }

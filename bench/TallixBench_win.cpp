@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "app/AppState.h"
-#include "app/ScopedHandle_win.h"
+#include "base/ScopedHandle_win.h"
 #include "engine/NameGeneration.h"
 #include "engine/RunExecution.h"
 #include "engine/SortOrders.h"
-#include "fs/DirectoryScan.h"
+#include "engine/DirectoryScan.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"

@@ -1,6 +1,6 @@
 #include "engine/RunExecution.h"
 
-#include "engine/NameGeneration.h"
+#include "base/Text.h"
 #include "fs/DirectoryPath.h"
 
 namespace {
@@ -9,18 +9,19 @@ namespace {
 // operations and folded (A-Z only) for the same-directory test and the
 // messages. Building the operations' paths from the folded text would make
 // a case-sensitive file system look each folder up again by scanning it.
-struct DirectoryPrefix {
-    PathText given;
-    PathText folded;
+struct Prefix {
+    std::wstring given;
+    std::wstring folded;
 };
 
 // False when the text is empty, which would name the current directory, or
 // has no room for the backslash.
-bool MakePrefix(std::wstring_view directory, DirectoryPrefix& prefix) {
-    if (directory.empty() || !prefix.given.Assign(directory)) return false;
-    if (directory.back() != L'\\' && !prefix.given.Append(L'\\')) return false;
+bool MakePrefix(std::wstring_view directory, Prefix& prefix) {
+    if (directory.empty()) return false;
+    prefix.given = DirectoryPrefix(directory);
+    if (!FitsPath(prefix.given.size())) return false;
     prefix.folded = prefix.given;
-    prefix.folded.FoldLower();
+    for (wchar_t& c : prefix.folded) c = FoldAscii(c);
     return true;
 }
 
@@ -30,83 +31,98 @@ bool IsDriveRelative(std::wstring_view directory) {
     return directory.size() > 2 && directory[1] == L':' && directory[2] != L'\\';
 }
 
-bool FitsPath(const PathText& prefix, const PathText& name) { return prefix.Length() + name.Length() < kPathCapacity; }
-
-RunOutcome DirectoryFailed(RunOutcome outcome, bool sourceDirectory) {
-    outcome.result = RunResult::directoryNotWritable;
-    outcome.sourceDirectory = sourceDirectory;
-    return outcome;
+RunReport DirectoryFailed(RunReport report, bool sourceDirectory) {
+    report.result = RunResult::directoryNotWritable;
+    report.sourceDirectory = sourceDirectory;
+    return report;
 }
 
-RunOutcome FileFailed(RunOutcome outcome, const DirectoryPrefix& fromDirectory, const PathText& fromName,
-                      const DirectoryPrefix& toDirectory, const PathText& toName) {
-    outcome.result = RunResult::fileFailed;
-    outcome.oldPath.Assign(fromDirectory.folded.View());
-    outcome.oldPath.Append(fromName.View());
-    outcome.newPath.Assign(toDirectory.folded.View());
-    outcome.newPath.Append(toName.View());
-    return outcome;
+RunReport FileFailed(RunReport report, const Prefix& from, const Prefix& to, const PlannedPair& pair, std::uint32_t error) {
+    report.result = RunResult::fileFailed;
+    report.oldPath = from.folded + pair.oldName;
+    report.newPath = to.folded + pair.newName;
+    report.error = error;
+    return report;
 }
 
-RunOutcome Run(AppState& state, FileSystem& fs) {
-    RunOutcome outcome;
-    outcome.copying = state.copyFiles;
-    DirectoryPrefix source;
-    DirectoryPrefix target;
-    if (!MakePrefix(state.sourceDirectory.View(), source)) return DirectoryFailed(outcome, true);
-    if (IsDriveRelative(state.targetDirectory.View()) || !MakePrefix(state.targetDirectory.View(), target))
-        return DirectoryFailed(outcome, false);
-    const bool sameDirectory = source.folded.View() == target.folded.View();
-    const DirectoryPrefix& into = sameDirectory ? source : target;
+class NoObserver final : public RunObserver {};
 
-    // Every entry must name a file and fit its paths before anything is
-    // touched; a blank entry would move the source folder itself.
-    for (const FileEntry& entry : state.workingList) {
-        if (IsPlainFileName(entry.name.View()) && IsPlainFileName(entry.newName.View()) && FitsPath(source.given, entry.name) &&
-            FitsPath(into.given, entry.newName))
+}  // namespace
+
+RunReport ExecutePlan(const Plan& plan, FileSystem& fs) {
+    NoObserver none;
+    return ExecutePlan(plan, fs, none);
+}
+
+RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer) {
+    RunReport report;
+    report.copying = plan.copyFiles;
+    Prefix source;
+    Prefix target;
+    if (!MakePrefix(plan.sourceDirectory, source)) return DirectoryFailed(report, true);
+    if (IsDriveRelative(plan.targetDirectory) || !MakePrefix(plan.targetDirectory, target)) return DirectoryFailed(report, false);
+    const bool sameDirectory = source.folded == target.folded;
+    const Prefix& into = sameDirectory ? source : target;
+
+    // Every pair must name a file and fit its paths before anything is
+    // touched; a blank name would move the source folder itself.
+    for (const PlannedPair& pair : plan.pairs) {
+        if (IsPlainFileName(pair.oldName) && IsPlainFileName(pair.newName) && FitsPath(source.given.size() + pair.oldName.size()) &&
+            FitsPath(into.given.size() + pair.newName.size()))
             continue;
-        return FileFailed(outcome, source, entry.name, into, entry.newName);
+        return FileFailed(report, source, into, pair, 0);
     }
 
     // Copying into another directory leaves the source alone, so a
     // read-only source can still be copied from.
-    const bool probeSource = sameDirectory || !outcome.copying;
-    if (probeSource && !DirectoryPath(source.given.View()).ProbeWritable(fs)) return DirectoryFailed(outcome, true);
-    if (!sameDirectory && !DirectoryPath(target.given.View()).ProbeWritable(fs)) return DirectoryFailed(outcome, false);
+    const bool probeSource = sameDirectory || !report.copying;
+    if (probeSource && !DirectoryPath(source.given).ProbeWritable(fs)) return DirectoryFailed(report, true);
+    if (!sameDirectory && !DirectoryPath(target.given).ProbeWritable(fs)) return DirectoryFailed(report, false);
 
-    for (const FileEntry& entry : state.workingList) {
-        PathText from = source.given;
-        PathText to = into.given;
-        from.Append(entry.name.View());
-        to.Append(entry.newName.View());
-        const bool done = outcome.copying ? fs.CopyNoReplace(from.Data(), to.Data()) : fs.MoveNoReplace(from.Data(), to.Data());
-        if (!done) return FileFailed(outcome, source, entry.name, into, entry.newName);
+    std::wstring from;
+    std::wstring to;
+    for (std::size_t i = 0; i < plan.pairs.size(); ++i) {
+        if (observer.ShouldStop()) {
+            report.result = RunResult::stopped;
+            return report;
+        }
+        const PlannedPair& pair = plan.pairs[i];
+        observer.OnStep(i, pair);
+        from = source.given + pair.oldName;
+        to = into.given + pair.newName;
+        const FileResult done = report.copying ? fs.CopyNoReplace(from.c_str(), to.c_str()) : fs.MoveNoReplace(from.c_str(), to.c_str());
+        if (!done.Ok()) return FileFailed(report, source, into, pair, done.error);
+        report.done = i + 1;
+        observer.OnDone(i);
     }
-    return outcome;
+    return report;
 }
 
-}  // namespace
-
-RunOutcome ApplyNewNames(AppState& state, FileSystem& fs) {
-    const RunOutcome outcome = Run(state, fs);
-    state.workingList.Clear();
-    return outcome;
-}
-
-void FormatRunMessage(const RunOutcome& outcome, const RunTexts& texts, FixedText<kRunMessageCapacity>& out) {
-    out.Clear();
-    switch (outcome.result) {
+std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, std::wstring_view reason) {
+    std::wstring message;
+    switch (report.result) {
         case RunResult::completed:
-            return;
+        case RunResult::stopped:
+            return message;
         case RunResult::directoryNotWritable: {
-            // The table's text is not terminated where the view ends.
-            const FixedText<kRunMessageCapacity> format(texts.directoryWarning);
-            out.Format(format.Data(), outcome.sourceDirectory ? texts.sourceDirectory : texts.targetDirectory);
-            return;
+            const std::wstring_view inserted = report.sourceDirectory ? texts.sourceDirectory : texts.targetDirectory;
+            const std::size_t at = texts.directoryWarning.find(L"%s");
+            if (at == std::wstring_view::npos) return std::wstring(texts.directoryWarning);
+            message = texts.directoryWarning.substr(0, at);
+            message += inserted;
+            message += texts.directoryWarning.substr(at + 2);
+            return message;
         }
         case RunResult::fileFailed:
-            out.Format(L"%s \"%s\" %s \"%s\" !", outcome.copying ? texts.errorCopying : texts.errorMoving,
-                       outcome.oldPath.View(), texts.to, outcome.newPath.View());
-            return;
+            message = report.copying ? texts.errorCopying : texts.errorMoving;
+            message += L" \"" + report.oldPath + L"\" ";
+            message += texts.to;
+            message += L" \"" + report.newPath + L"\" !";
+            if (!reason.empty()) {
+                message += L'\n';
+                message += reason;
+            }
+            return message;
     }
+    return message;
 }

@@ -1,33 +1,48 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "app/AppState.h"
+#include "engine/Plan.h"
 #include "fs/FileSystem.h"
 
 enum class RunResult {
-    completed,            // every entry was moved or copied
-    directoryNotWritable, // a directory check failed; nothing was touched
-    fileFailed,           // the pair oldPath -> newPath failed or was refused; the run stopped there
+    completed,             // every pair was moved or copied
+    directoryNotWritable,  // a directory check failed; nothing was touched
+    fileFailed,            // the pair oldPath -> newPath failed or was refused; the run stopped there
+    stopped,               // the observer asked to stop; the pairs before `done` are done
 };
 
-// A directory prefix and a file name of up to 259 characters each, so that
-// a path refused for its length can still be shown whole.
-inline constexpr std::size_t kRunPathCapacity = 2 * kPathCapacity;
-
-struct RunOutcome {
+struct RunReport {
     RunResult result = RunResult::completed;
     bool sourceDirectory = false;  // the directory that failed its check: source (3403) or target (3404)
     bool copying = false;
-    FixedText<kRunPathCapacity> oldPath;
-    FixedText<kRunPathCapacity> newPath;
+    std::size_t done = 0;          // the pairs [0, done) of the plan were moved or copied
+    std::wstring oldPath;          // the failed pair, directories folded as the messages show them
+    std::wstring newPath;
+    std::uint32_t error = 0;       // the platform's error code; 0 when the pair was refused before any file was touched
 };
 
-// Moves or copies every entry of the working list into the target
-// directory under its new name, in list order, never replacing a file; the
-// working list is empty afterwards. An empty or drive-relative directory
-// text fails its check, and an entry without a plain name or whose path
-// does not fit is refused before any file is touched.
-RunOutcome ApplyNewNames(AppState& state, FileSystem& fs);
+// Told of every step of a run, on the thread that runs it.
+class RunObserver {
+public:
+    virtual void OnStep(std::size_t /*index*/, const PlannedPair& /*pair*/) {}
+    virtual void OnDone(std::size_t /*index*/) {}
+    // Asked before each pair: true ends the run there.
+    virtual bool ShouldStop() { return false; }
+
+protected:
+    ~RunObserver() = default;
+};
+
+// Moves or copies every pair of the plan into the target directory under
+// its new name, in plan order, never replacing a file, and stops at the
+// first failure. An empty or drive-relative directory text fails its
+// check, and a pair without a plain name or whose path does not fit is
+// refused before any file is touched.
+RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer);
+RunReport ExecutePlan(const Plan& plan, FileSystem& fs);
 
 // Strings 3402 to 3407 in the user's language.
 struct RunTexts {
@@ -39,8 +54,6 @@ struct RunTexts {
     std::wstring_view to;                // 3407
 };
 
-// Room for both paths and the texts around them.
-inline constexpr std::size_t kRunMessageCapacity = 2 * kRunPathCapacity + kPathCapacity;
-
-// The message box text for an outcome; empty for a completed run.
-void FormatRunMessage(const RunOutcome& outcome, const RunTexts& texts, FixedText<kRunMessageCapacity>& out);
+// The message box text for a report; empty for a completed run. The
+// platform's reason, where there is one, follows on a line of its own.
+std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, std::wstring_view reason = {});

@@ -1,28 +1,28 @@
 #include "engine/SortOrders.h"
 
-#include <string_view>
-
-#include "app/AppState.h"
+#include "base/Text.h"
+#include "engine/RenameOptions.h"
 
 namespace {
 
 // A text as a comparison sees it: `pad` zeros inserted at `at` (none but in
-// the numeric order). The padded text is never built, so no length of name
-// and padding can overrun a buffer.
-struct PaddedName {
-    std::wstring_view text;
+// the numeric order). The padded text is never built.
+template <typename Char>
+struct PaddedText {
+    std::basic_string_view<Char> text;
     std::size_t at = 0;
     std::size_t pad = 0;
 
     std::size_t Length() const { return text.size() + pad; }
     wchar_t operator[](std::size_t i) const {
-        if (i < at) return text[i];
+        if (i < at) return static_cast<wchar_t>(text[i]);
         if (i < at + pad) return L'0';
-        return text[i - pad];
+        return static_cast<wchar_t>(text[i - pad]);
     }
 };
 
-bool FoldedBefore(const PaddedName& a, const PaddedName& b) {
+template <typename Char>
+bool FoldedBefore(const PaddedText<Char>& a, const PaddedText<Char>& b) {
     const std::size_t n = a.Length() < b.Length() ? a.Length() : b.Length();
     for (std::size_t i = 0; i < n; ++i) {
         const wchar_t ca = FoldAscii(a[i]);
@@ -38,49 +38,65 @@ std::size_t DigitRun(std::wstring_view text, std::size_t from) {
     return end - from;
 }
 
+// Top-down merge sort with the split and the merge rule of a linked-list
+// merge, so that even the numeric order's uneven comparisons give the same
+// order they always gave. Never reads outside the ranges whatever `before`
+// answers.
+template <typename Before>
+void MergeSort(std::size_t* first, std::size_t n, std::size_t* scratch, Before& before) {
+    if (n < 2) return;
+    const std::size_t half = n / 2;
+    MergeSort(first, half, scratch, before);
+    MergeSort(first + half, n - half, scratch, before);
+    for (std::size_t i = 0; i < half; ++i) scratch[i] = first[i];
+    std::size_t left = 0;
+    std::size_t right = half;
+    std::size_t out = 0;
+    while (left < half && right < n) {
+        if (before(first[right], scratch[left])) first[out++] = first[right++];
+        else first[out++] = scratch[left++];
+    }
+    while (left < half) first[out++] = scratch[left++];
+}
+
+template <typename Before>
+void SortStable(std::vector<std::size_t>& order, Before before) {
+    std::vector<std::size_t> scratch(order.size() / 2 + 1);
+    MergeSort(order.data(), order.size(), scratch.data(), before);
+}
+
 }  // namespace
 
-bool AlphaBefore(const FileEntry& a, const FileEntry& b) { return FoldedBefore({a.name.View()}, {b.name.View()}); }
+bool AlphaBefore(std::wstring_view a, std::wstring_view b) {
+    return FoldedBefore(PaddedText<wchar_t>{a}, PaddedText<wchar_t>{b});
+}
 
-bool DateBefore(const FileEntry& a, const FileEntry& b) { return FoldedBefore({a.sortKey.View()}, {b.sortKey.View()}); }
+bool DateBefore(const DateKey& a, const DateKey& b) { return FoldedBefore(PaddedText<char>{a.View()}, PaddedText<char>{b.View()}); }
 
-bool NumericBefore(const FileEntry& a, const FileEntry& b) {
-    PaddedName pa{a.name.View()};
-    PaddedName pb{b.name.View()};
+bool NumericBefore(std::wstring_view a, std::wstring_view b) {
+    PaddedText<wchar_t> pa{a};
+    PaddedText<wchar_t> pb{b};
     std::size_t i = 0;
-    while (i < pa.text.size() && i < pb.text.size() && pa.text[i] == pb.text[i]) ++i;
-    // Only a's character decides whether the names are compared as numbers.
-    if (i < pa.text.size() && IsAsciiDigit(pa.text[i])) {
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    if (i < a.size() && IsAsciiDigit(a[i])) {
         std::size_t s = i;
-        while (s > 0 && IsAsciiDigit(pa.text[s - 1])) --s;
-        const std::size_t ja = DigitRun(pa.text, s);
-        const std::size_t jb = DigitRun(pb.text, s);
-        PaddedName& shorter = ja < jb ? pa : pb;
+        while (s > 0 && IsAsciiDigit(a[s - 1])) --s;
+        const std::size_t ja = DigitRun(a, s);
+        const std::size_t jb = DigitRun(b, s);
+        PaddedText<wchar_t>& shorter = ja < jb ? pa : pb;
         shorter.at = s;
         shorter.pad = ja < jb ? jb - ja : ja - jb;
     }
     return FoldedBefore(pa, pb);
 }
 
-void FormDateKey(FileEntry& entry, FileSystem& fs) {
-    entry.sortKey.Clear();
-    CalendarTime t;
-    if (!fs.ToLocalCalendar(entry.lastWriteTime, t)) return;
-    if (!entry.sortKey.Format(L"%02d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second))
-        entry.sortKey.Clear();
-}
-
-void SortEntries(EntryList& list, std::int32_t sortOrder, FileSystem& fs) {
-    if (list.Count() < 2) return;
+void SortFiles(std::vector<std::size_t>& order, const SourceListing& listing, std::int32_t sortOrder) {
+    const std::vector<ListedFile>& files = listing.files;
     if (sortOrder == kSortByDate) {
-        // One key per entry for the whole sort; the list's entries keep the
-        // field empty outside of it.
-        for (FileEntry& e : list) FormDateKey(e, fs);
-        list.SortStable(DateBefore);
-        for (FileEntry& e : list) e.sortKey.Clear();
+        SortStable(order, [&](std::size_t x, std::size_t y) { return DateBefore(files[x].dateKey, files[y].dateKey); });
     } else if (sortOrder == kSortAlphanumeric) {
-        list.SortStable(AlphaBefore);
+        SortStable(order, [&](std::size_t x, std::size_t y) { return AlphaBefore(files[x].name, files[y].name); });
     } else {
-        list.SortStable(NumericBefore);
+        SortStable(order, [&](std::size_t x, std::size_t y) { return NumericBefore(files[x].name, files[y].name); });
     }
 }

@@ -1,21 +1,19 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
-#include "engine/EntryList.h"
-#include "fs/FileSystem.h"
+#include "engine/SourceListing.h"
 
 // Strict comparisons: true when a sorts before b.
-bool AlphaBefore(const FileEntry& a, const FileEntry& b);
-bool NumericBefore(const FileEntry& a, const FileEntry& b);
-// Compares the date keys that FormDateKey wrote into the two entries.
-bool DateBefore(const FileEntry& a, const FileEntry& b);
+bool AlphaBefore(std::wstring_view a, std::wstring_view b);
+// Digit runs compare by value; only a's character decides whether the names
+// are compared as numbers at the first difference.
+bool NumericBefore(std::wstring_view a, std::wstring_view b);
+bool DateBefore(const DateKey& a, const DateKey& b);
 
-// Writes the entry's date key into its sortKey: the local last-write time
-// as year, month, day, hour, minute and second ("%02d" each, the year in
-// full). A time the platform cannot convert gives the empty key, which sorts
-// before every other.
-void FormDateKey(FileEntry& entry, FileSystem& fs);
-
-// Sorts stably: 3 by date (local time, whole seconds), 2 alphanumerically,
-// any other value numerically. `fs` converts file times to local time.
-void SortEntries(EntryList& list, std::int32_t sortOrder, FileSystem& fs);
+// Sorts the positions of listed files stably: 3 by date (local time, whole
+// seconds), 2 alphanumerically, any other value numerically. A file moves
+// ahead of an earlier one only when it sorts strictly before it.
+void SortFiles(std::vector<std::size_t>& order, const SourceListing& listing, std::int32_t sortOrder);

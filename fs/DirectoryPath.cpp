@@ -7,104 +7,96 @@ constexpr std::wstring_view kProbeName = L"Vost.dat2";
 // already there and must be left alone.
 constexpr unsigned kProbeAttempts = 8;
 
-bool EndsWithBackslash(std::wstring_view text) { return !text.empty() && text.back() == L'\\'; }
 bool IsDriveForm(std::wstring_view text) { return text.size() >= 2 && text[1] == L':'; }
 bool IsNetworkForm(std::wstring_view text) { return text.size() >= 2 && text[0] == L'\\' && text[1] == L'\\'; }
 
-// A directory text joined with a name, refused when it would not fit.
-bool JoinPath(PathText& out, std::wstring_view directory, std::wstring_view name) {
-    return out.Assign(directory) && (EndsWithBackslash(directory) || out.Append(L'\\')) && out.Append(name);
-}
-
-class FirstEntry final : public ListingVisitor {
-public:
-    bool Visit(const FoundFile&) override { return false; }
-};
-
 // Creates a file of the given path and takes it away again. A file that was
 // already there is never touched: the answer is then "don't know".
-CreateResult TryProbe(FileSystem& fs, const PathText& path) {
-    const CreateResult result = fs.CreateNewFile(path.Data());
-    if (result == CreateResult::created) fs.RemoveFile(path.Data());
+CreateResult TryProbe(FileSystem& fs, const std::wstring& path) {
+    if (!FitsPath(path.size())) return CreateResult::failed;
+    const CreateResult result = fs.CreateNewFile(path.c_str());
+    if (result == CreateResult::created) fs.RemoveFile(path.c_str());
     return result;
 }
 
 }  // namespace
 
+std::wstring DirectoryPrefix(std::wstring_view directory) {
+    std::wstring prefix(directory);
+    if (!prefix.empty() && prefix.back() != L'\\') prefix += L'\\';
+    return prefix;
+}
+
 DirectoryPath::DirectoryPath(std::wstring_view text) {
     while (text.size() > 1 && text.ends_with(L"\\\\")) text.remove_suffix(1);
     // A text that does not fit names no directory; it is refused, not cut.
-    directory_.Assign(text);
+    if (FitsPath(text.size())) directory_ = text;
 }
 
 void DirectoryPath::NormaliseRoot() {
-    resolved_.Assign(directory_.View());
-    const std::size_t length = resolved_.Length();
+    resolved_ = directory_;
+    const std::size_t length = resolved_.size();
     if (length <= 1) {
-        resolved_.Clear();
-    } else if (IsDriveForm(resolved_.View())) {
+        resolved_.clear();
+    } else if (IsDriveForm(resolved_)) {
         if (length == 2) {
-            resolved_.Append(L'\\');
+            resolved_ += L'\\';
         } else if (resolved_[2] != L'\\') {
-            resolved_.Truncate(2);
-            resolved_.Append(L'\\');
+            resolved_.resize(2);
+            resolved_ += L'\\';
         }
-    } else if (!IsNetworkForm(resolved_.View())) {
-        resolved_.Clear();
+    } else if (!IsNetworkForm(resolved_)) {
+        resolved_.clear();
     }
 }
 
 bool DirectoryPath::IsDirectory(FileSystem& fs, std::wstring_view text) {
-    PathText work;
-    if (!work.Assign(text)) return false;
-    if (work.Length() < 3) work.Append(L'\\');
-    const auto firstSlash = work.View().find(L'\\');
-    if (firstSlash == std::wstring_view::npos || firstSlash > 2) return false;
-    const PathText root(work.View().substr(0, firstSlash + 1));
+    std::wstring work(text);
+    if (work.size() < 3) work += L'\\';
+    if (!FitsPath(work.size())) return false;
+    const auto firstSlash = work.find(L'\\');
+    if (firstSlash == std::wstring::npos || firstSlash > 2) return false;
+    const std::wstring root = work.substr(0, firstSlash + 1);
 
-    PathText pattern;
-    if (!JoinPath(pattern, text, L"*.*")) return false;
-
-    if (!fs.VolumeAnswers(root.Data())) return false;
-    FirstEntry first;
-    return fs.List(pattern.Data(), first);
+    // The attributes, not a listing: under Wine a listing reads the whole
+    // folder, and a folder whose search path would not fit still exists.
+    // "C:" alone would name the drive's current directory.
+    if (!fs.VolumeAnswers(root.c_str())) return false;
+    std::wstring query(text);
+    if (IsDriveForm(query) && query.size() == 2) query += L'\\';
+    std::uint32_t attributes = 0;
+    return fs.GetAttributes(query.c_str(), attributes) && (attributes & kAttributeDirectory);
 }
 
 std::wstring_view DirectoryPath::ResolveExisting(FileSystem& fs) {
     NormaliseRoot();
-    if (!resolved_.IsEmpty()) {
-        if (IsDriveForm(resolved_.View())) {
-            const PathText root(resolved_.View().substr(0, 3));
-            if (IsDirectory(fs, root.View())) {
-                resolved_.Assign(directory_.View());
+    if (!resolved_.empty()) {
+        if (IsDriveForm(resolved_)) {
+            if (IsDirectory(fs, std::wstring_view(resolved_).substr(0, 3))) {
+                resolved_ = directory_;
             } else {
-                resolved_.Clear();
+                resolved_.clear();
             }
         } else {
-            resolved_.Assign(directory_.View());
+            resolved_ = directory_;
         }
-        while (!resolved_.IsEmpty() && !IsDirectory(fs, resolved_.View())) {
-            const auto slash = resolved_.View().rfind(L'\\');
-            resolved_.Truncate(slash == std::wstring_view::npos ? 0 : slash);
+        while (!resolved_.empty() && !IsDirectory(fs, resolved_)) {
+            const auto slash = resolved_.rfind(L'\\');
+            resolved_.resize(slash == std::wstring::npos ? 0 : slash);
         }
-        const std::size_t length = resolved_.Length();
-        if (length == 1 || length == 2) resolved_.Append(L'\\');
+        if (resolved_.size() == 1 || resolved_.size() == 2) resolved_ += L'\\';
     }
-    directory_.Assign(resolved_.View());
-    return directory_.View();
+    directory_ = resolved_;
+    return directory_;
 }
 
 bool DirectoryPath::ProbeWritable(FileSystem& fs) const {
     // An empty text would put the probe into the root of the current drive.
-    if (directory_.IsEmpty()) return false;
-    PathText base;
-    if (!JoinPath(base, directory_.View(), kProbeName)) return false;
+    if (directory_.empty()) return false;
+    const std::wstring base = DirectoryPrefix(directory_) + std::wstring(kProbeName);
 
     CreateResult result = TryProbe(fs, base);
-    for (unsigned attempt = 1; result == CreateResult::alreadyExists && attempt <= kProbeAttempts; ++attempt) {
-        PathText other;
-        if (!other.Format(L"%s.%u", base.Data(), attempt)) return false;
-        result = TryProbe(fs, other);
-    }
+    for (unsigned attempt = 1; result == CreateResult::alreadyExists && attempt <= kProbeAttempts; ++attempt)
+        result = TryProbe(fs, base + L'.' + std::to_wstring(attempt));
     return result == CreateResult::created;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/FileEntry.h"
+#include "fs/FileTime.h"
 
 inline constexpr std::uint32_t kAttributeHidden = 0x2;
 inline constexpr std::uint32_t kAttributeSystem = 0x4;
@@ -27,6 +27,12 @@ public:
 
 protected:
     ~ListingVisitor() = default;
+};
+
+// The outcome of a file operation: 0, or the platform's error code of the failure.
+struct FileResult {
+    std::uint32_t error = 0;
+    bool Ok() const { return error == 0; }
 };
 
 enum class CreateResult { created, alreadyExists, failed };
@@ -52,8 +58,11 @@ public:
     virtual CreateResult CreateNewFile(const wchar_t* path) = 0;
     virtual bool RemoveFile(const wchar_t* path) = 0;
     // Both fail when `to` already exists: nothing is ever replaced.
-    virtual bool MoveNoReplace(const wchar_t* from, const wchar_t* to) = 0;
-    virtual bool CopyNoReplace(const wchar_t* from, const wchar_t* to) = 0;
+    virtual FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) = 0;
+    virtual FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) = 0;
+    // The attributes of one path without listing its folder: false when it
+    // does not exist or cannot be read.
+    virtual bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) = 0;
     // File time to local calendar time with the current time-zone rules.
     virtual bool ToLocalCalendar(FileTime time, CalendarTime& out) = 0;
 };

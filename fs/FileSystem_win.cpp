@@ -2,11 +2,18 @@
 
 #include <windows.h>
 
-#include "app/ScopedHandle_win.h"
+#include "base/ScopedHandle_win.h"
 
 namespace {
 
 FileTime FromFiletime(const FILETIME& t) { return {t.dwLowDateTime, t.dwHighDateTime}; }
+
+// A failure the platform gives no code for still counts as one.
+FileResult Outcome(bool done) {
+    if (done) return {};
+    const DWORD error = GetLastError();
+    return {error ? static_cast<std::uint32_t>(error) : static_cast<std::uint32_t>(ERROR_GEN_FAILURE)};
+}
 
 // A drive without a medium would otherwise raise the system's error box.
 class QuietErrors {
@@ -65,11 +72,19 @@ public:
 
     bool RemoveFile(const wchar_t* path) override { return DeleteFileW(path) != 0; }
 
-    bool MoveNoReplace(const wchar_t* from, const wchar_t* to) override {
-        return MoveFileExW(from, to, MOVEFILE_COPY_ALLOWED) != 0;
+    FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override {
+        return Outcome(MoveFileExW(from, to, MOVEFILE_COPY_ALLOWED) != 0);
     }
 
-    bool CopyNoReplace(const wchar_t* from, const wchar_t* to) override { return CopyFileW(from, to, TRUE) != 0; }
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) override { return Outcome(CopyFileW(from, to, TRUE) != 0); }
+
+    bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override {
+        QuietErrors quiet;
+        const DWORD found = GetFileAttributesW(path);
+        if (found == INVALID_FILE_ATTRIBUTES) return false;
+        attributes = found;
+        return true;
+    }
 
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override {
         const FILETIME ft{time.low, time.high};

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/ScopedHandle_win.h"
+#include "base/ScopedHandle_win.h"
 
 namespace {
 

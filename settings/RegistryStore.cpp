@@ -80,11 +80,9 @@ int WriteValue(RegistryBackend& backend, const ValueAddress& where, std::uint32_
 }  // namespace
 
 void RegistryStore::InitStore(std::wstring_view applicationName) {
-    basePath_.Assign(L"Software\\Brevanta");
-    if (!applicationName.empty()) {
-        basePath_.Append(L'\\');
-        basePath_.Append(applicationName);
-    }
+    basePath_ = PathText(L"Software\\Brevanta");
+    // A name without room leaves the program's own key rather than a cut one.
+    if (!applicationName.empty() && !(basePath_.Append(L'\\') && basePath_.Append(applicationName))) basePath_.Clear();
     accessFlags_ = kAccessWow64View32;
 }
 
@@ -106,7 +104,8 @@ std::wstring_view RegistryStore::ReadText(std::wstring_view section, std::wstrin
     if (backend_.QueryValue(key.Get(), where.valueName.Data(), type, stored, size) != kRegistryOk ||
         type != kRegistryTypeText)
         return resultText_.View();
-    if (const auto text = TerminatedText(stored, kPathCapacity, size)) resultText_.Assign(*text);
+    if (const auto text = TerminatedText(stored, kPathCapacity, size))
+        if (!resultText_.Assign(*text)) resultText_.AssignCut(defaultText);
     return resultText_.View();
 }
 

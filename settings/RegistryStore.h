@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/Text.h"
+#include "base/Text.h"
 #include "settings/RegistryBackend.h"
 
 // Typed reads and writes of texts and signed 32-bit integers under

@@ -2,9 +2,9 @@
 
 #include <shellapi.h>
 
-#include "app/HomePage.h"
-#include "app/ScopedHandle_win.h"
-#include "app/Strings_win.h"
+#include "ui/HomePage.h"
+#include "base/ScopedHandle_win.h"
+#include "base/Strings_win.h"
 #include "res/resource.h"
 #include "ui/VersionInfo_win.h"
 

@@ -1,110 +1,109 @@
 #include "ui/ComparisonDialog_win.h"
 
-#include <string_view>
+#include <commctrl.h>
 
-#include "app/AppState.h"
-#include "app/Strings_win.h"
-#include "engine/NameGeneration.h"
+#include <string>
+
+#include "base/Strings_win.h"
 #include "engine/RunExecution.h"
+#include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 
 namespace {
 
-constexpr std::wstring_view kArrow = L"  -> ";
-constexpr int kExtentPerCharacter = 6;
+constexpr int kColumnOld = 0;
+constexpr int kColumnNew = 1;
+constexpr int kColumnState = 2;
 
-// Two names of up to 259 characters and the arrow: lines are shown whole.
-using ComparisonLine = FixedText<2 * kPathCapacity + 8>;
+struct ComparisonState {
+    const Plan& plan;
+};
 
-void WarnNumberingImpossible(HWND dialog) {
-    PathText text;
-    LoadText(IDS_NUMBERING_IMPOSSIBLE, text);
-    ShowWarning(dialog, text.Data());
+ComparisonState* StateOf(HWND dialog) { return reinterpret_cast<ComparisonState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
+
+void AddColumn(HWND list, int index, UINT textId, int width) {
+    const std::wstring text = LoadStringText(textId);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(text.c_str());
+    column.cx = width;
+    column.iSubItem = index;
+    SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
 }
 
-// Entries without a file name are the blank samples of an empty scan: the
-// files counted before have gone, and nothing of the plan may be run.
-bool HoldsNamelessEntry(const EntryList& list) {
-    for (const FileEntry& entry : list)
-        if (entry.name.IsEmpty()) return true;
-    return false;
-}
-
-bool FillComparisonList(HWND dialog, AppState& state) {
-    RebuildWorkingList(state, PlatformFileSystem());
-    EntryList& plan = state.workingList;
-    if (state.foundCount == 0 || HoldsNamelessEntry(plan)) {
-        plan.Clear();
-        WarnNumberingImpossible(dialog);
-        return false;
-    }
-
+// The list holds no text of its own: each line is made from the plan when
+// it is drawn, so a plan of any size opens at once.
+void FillComparisonList(HWND dialog, const Plan& plan) {
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
-    // A visible list box under Wine repaints and reallocates per added line
-    // otherwise, which turns a large plan into seconds of filling.
-    std::size_t characters = 0;
-    for (const FileEntry& entry : plan) characters += entry.name.Length() + kArrow.size() + entry.newName.Length() + 1;
-    SendMessageW(list, LB_INITSTORAGE, plan.Count(), static_cast<LPARAM>(characters * sizeof(wchar_t)));
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    std::size_t longest = 0;
-    for (std::size_t i = 0; i < plan.Count(); ++i) {
-        const FileEntry& entry = plan.EntryAt(i);
-        ComparisonLine line;
-        line.Append(entry.name.View());
-        line.Append(kArrow);
-        line.Append(entry.newName.View());
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.Data()));
-        if (line.Length() > longest) longest = line.Length();
-    }
-    SendMessageW(list, LB_SETHORIZONTALEXTENT, longest * kExtentPerCharacter, 0);
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
-    SendMessageW(list, LB_SETCURSEL, 0, 0);
-    return true;
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    RECT client{};
+    GetClientRect(list, &client);
+    const int width = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
+    AddColumn(list, kColumnOld, IDS_COLUMN_OLD_NAME, width * 2 / 5);
+    AddColumn(list, kColumnNew, IDS_COLUMN_NEW_NAME, width * 2 / 5);
+    AddColumn(list, kColumnState, IDS_COLUMN_STATE, width - 2 * (width * 2 / 5));
+    SendMessageW(list, LVM_SETITEMCOUNT, plan.pairs.size(), LVSICF_NOINVALIDATEALL);
+    LVITEMW first{};
+    first.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    first.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&first));
 }
 
-void RunPlan(HWND dialog, AppState& state) {
+void ShowLine(const Plan& plan, NMLVDISPINFOW& info) {
+    LVITEMW& item = info.item;
+    if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= plan.pairs.size()) return;
+    const PlannedPair& pair = plan.pairs[static_cast<std::size_t>(item.iItem)];
+    const std::wstring_view text = item.iSubItem == kColumnOld ? std::wstring_view(pair.oldName)
+                                   : item.iSubItem == kColumnNew ? std::wstring_view(pair.newName)
+                                                                 : std::wstring_view();
+    if (item.cchTextMax > 0) CopyTextCut(item.pszText, static_cast<std::size_t>(item.cchTextMax), text);
+}
+
+void RunPlan(HWND dialog, const Plan& plan) {
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    const RunOutcome outcome = ApplyNewNames(state, PlatformFileSystem());
+    const RunReport report = ExecutePlan(plan, PlatformFileSystem());
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    if (outcome.result == RunResult::completed) return;
+    if (report.result == RunResult::completed) return;
 
-    PathText warning, source, target, moving, copying, to;
-    LoadText(IDS_DIRECTORY_READONLY, warning);
-    LoadText(IDS_SOURCE_DIRECTORY, source);
-    LoadText(IDS_TARGET_DIRECTORY, target);
-    LoadText(IDS_ERROR_MOVING, moving);
-    LoadText(IDS_ERROR_COPYING, copying);
-    LoadText(IDS_TO, to);
-    const RunTexts texts{warning.View(), source.View(), target.View(), moving.View(), copying.View(), to.View()};
-    FixedText<kRunMessageCapacity> message;
-    FormatRunMessage(outcome, texts, message);
-    if (outcome.result == RunResult::directoryNotWritable)
-        ShowWarning(dialog, message.Data());
+    const std::wstring warning = LoadStringText(IDS_DIRECTORY_READONLY);
+    const std::wstring source = LoadStringText(IDS_SOURCE_DIRECTORY);
+    const std::wstring target = LoadStringText(IDS_TARGET_DIRECTORY);
+    const std::wstring moving = LoadStringText(IDS_ERROR_MOVING);
+    const std::wstring copying = LoadStringText(IDS_ERROR_COPYING);
+    const std::wstring to = LoadStringText(IDS_TO);
+    const RunTexts texts{warning, source, target, moving, copying, to};
+    const std::wstring message = FormatRunMessage(report, texts, report.error ? SystemErrorText(report.error) : std::wstring());
+    if (report.result == RunResult::directoryNotWritable)
+        ShowWarning(dialog, message.c_str());
     else
-        ShowError(dialog, message.Data());
+        ShowError(dialog, message.c_str());
 }
 
-// noexcept: the lists' length error ends the program here instead of
+// noexcept: an allocation failure ends the program here instead of
 // unwinding through the system's dialog code.
-INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) noexcept {
-    AppState* state = CurrentAppState();
+INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+        FillComparisonList(dialog, reinterpret_cast<ComparisonState*>(lParam)->plan);
+        return TRUE;
+    }
+    ComparisonState* state = StateOf(dialog);
     if (!state) return FALSE;
     switch (message) {
-        case WM_INITDIALOG:
-            if (!FillComparisonList(dialog, *state)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header->idFrom == IDC_COMPARISON_LIST && header->code == LVN_GETDISPINFOW)
+                ShowLine(state->plan, *reinterpret_cast<NMLVDISPINFOW*>(lParam));
             return TRUE;
+        }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
-                RunPlan(dialog, *state);
+                RunPlan(dialog, state->plan);
                 EndDialog(dialog, 1);
             } else if (LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, 2);
             }
-            return TRUE;
-        case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE) PostMessageW(dialog, WM_CLOSE, 0, 0);
             return TRUE;
     }
     return FALSE;
@@ -112,6 +111,8 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 
 }  // namespace
 
-INT_PTR ShowComparisonDialog(HWND owner) {
-    return DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc, 0);
+INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan) {
+    ComparisonState state{plan};
+    return DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc,
+                           reinterpret_cast<LPARAM>(&state));
 }

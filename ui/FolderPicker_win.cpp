@@ -3,7 +3,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
-#include "app/Strings_win.h"
+#include "base/Strings_win.h"
 #include "res/resource.h"
 
 namespace {
@@ -32,14 +32,14 @@ int CALLBACK PickerCallback(HWND picker, UINT notification, LPARAM lParam, LPARA
             break;
         case BFFM_SELCHANGED: {
             PathText path;
-            FixedText<kStatusPrefix.size() + kPathCapacity + 1> status(kStatusPrefix);
+            std::wstring status(kStatusPrefix);
             if (SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path.Buffer())) {
                 path.SealAfterWrite();
-                status.Append(path.View());
+                status += path.View();
             } else {
-                status.Append(L"No path!");
+                status += L"No path!";
             }
-            SetStatus(picker, status.Data());
+            SetStatus(picker, status.c_str());
             break;
         }
         case BFFM_VALIDATEFAILEDW: SetStatus(picker, L"Validate failed"); break;
@@ -49,9 +49,8 @@ int CALLBACK PickerCallback(HWND picker, UINT notification, LPARAM lParam, LPARA
 
 }  // namespace
 
-const wchar_t* BrowseForDirectory(AppState& state, HWND owner, const wchar_t* initial) {
-    PathText chosen;
-    chosen.AssignCut(initial ? initial : L"");
+std::wstring BrowseForDirectory(HWND owner, std::wstring_view initial) {
+    std::wstring chosen(initial);
     InitialisePickerThread();
 
     PIDLIST_ABSOLUTE drives = nullptr;
@@ -66,18 +65,17 @@ const wchar_t* BrowseForDirectory(AppState& state, HWND owner, const wchar_t* in
         info.lpszTitle = title.Data();
         info.ulFlags = kPickerFlags;
         info.lpfn = PickerCallback;
-        info.lParam = reinterpret_cast<LPARAM>(chosen.Data());
+        info.lParam = reinterpret_cast<LPARAM>(chosen.c_str());
         PIDLIST_ABSOLUTE picked = SHBrowseForFolderW(&info);
         CoTaskMemFree(drives);
         if (picked) {
             PathText path;
             if (SHGetPathFromIDListW(picked, path.Buffer())) {
                 path.SealAfterWrite();
-                chosen.AssignCut(path.View());
+                chosen = path.View();
             }
             CoTaskMemFree(picked);
         }
     }
-    state.scratchText.AssignCut(chosen.View());
-    return state.scratchText.Data();
+    return chosen;
 }

@@ -5,19 +5,15 @@
 #include <iterator>
 #include <string_view>
 
-#include "app/AppState.h"
-#include "app/HomePage.h"
-#include "app/ScopedHandle_win.h"
-#include "app/Strings_win.h"
-#include "engine/NameGeneration.h"
-#include "engine/StringList.h"
-#include "fs/DirectoryPath.h"
-#include "fs/DirectoryScan.h"
+#include "base/ScopedHandle_win.h"
+#include "base/Strings_win.h"
 #include "fs/FileSystem_win.h"
+#include "fs/FolderWatch_win.h"
 #include "res/resource.h"
 #include "ui/AboutDialog_win.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/FolderPicker_win.h"
+#include "ui/HomePage.h"
 #include "ui/PathField_win.h"
 #include "ui/WindowPlacement_win.h"
 
@@ -25,13 +21,22 @@ namespace {
 
 constexpr std::wstring_view kCounterPatterns[] = {L"0", L"00", L"000", L"0000", L"00000"};
 constexpr std::wstring_view kFallbackCounterPattern = L"00";
-constexpr std::wstring_view kAllFileTypes = L".*";
 constexpr int kButtonIconSize = 15;
+// A typed number of more digits than 32 bits hold reads as 0 anyway.
+constexpr int kNumberFieldLimit = 10;
+constexpr UINT_PTR kWatchTimer = 1;
+constexpr UINT kWatchInterval = 500;  // milliseconds
 
-// "%d" of any 32-bit value, sign included, needs up to 11 characters, one
-// more than the ten the counts and counter fields are meant to hold; such
-// values are shown whole rather than cut into a different number.
-using NumberDisplay = FixedText<12>;
+// The dialog's own state next to the model: the folder watches.
+struct MainDialogState {
+    MainDialogContext& context;
+    FolderWatch sourceWatch;
+    FolderWatch targetWatch;
+
+    MainModel& Model() { return context.model; }
+};
+
+MainDialogState* StateOf(HWND dialog) { return reinterpret_cast<MainDialogState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
 
 // The bold count font is made once and kept for the life of the program.
 GdiObject& CountFont() {
@@ -39,89 +44,44 @@ GdiObject& CountFont() {
     return font;
 }
 
-template <std::size_t N>
-void ReadControlText(HWND dialog, int id, FixedText<N>& out) {
-    out.Clear();
-    GetDlgItemTextW(dialog, id, out.Buffer(), static_cast<int>(N));
-    out.SealAfterWrite();
+std::wstring ControlText(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
-void ShowNumber(HWND dialog, int id, std::int32_t value) {
-    NumberDisplay text;
-    text.Format(L"%d", value);
-    SetDlgItemTextW(dialog, id, text.Data());
+void SetText(HWND dialog, int id, std::wstring_view text) { SetDlgItemTextW(dialog, id, std::wstring(text).c_str()); }
+
+void ShowNumber(HWND dialog, int id, std::int32_t value) { SetText(dialog, id, std::to_wstring(value)); }
+
+LRESULT AddComboItem(HWND dialog, int id, std::wstring_view text) {
+    return SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::wstring(text).c_str()));
 }
 
-// An unsigned decimal number as a dialog's integer read takes it: leading
-// blanks skipped, digits up to the first other character. No digit, a sign
-// or a value beyond 32 bits reads as 0; the bits of the value are kept, so
-// 4294967295 becomes -1.
-std::int32_t ParseUnsignedField(std::wstring_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
-    std::uint64_t value = 0;
-    std::size_t digits = 0;
-    for (; i < text.size() && IsAsciiDigit(text[i]); ++i, ++digits) {
-        value = value * 10 + static_cast<std::uint64_t>(text[i] - L'0');
-        if (value > 0xFFFFFFFFull) return 0;
-    }
-    if (digits == 0) return 0;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
-
-void EnableStart(HWND dialog, const AppState& state) { EnableWindow(GetDlgItem(dialog, IDOK), state.foundCount > 0); }
-
-void RefreshFoundCount(HWND dialog, AppState& state) {
-    state.foundCount = 0;
-    if (!state.sourceDirectory.IsEmpty()) {
-        const DirectoryPath source(state.sourceDirectory.View());
-        state.foundCount = CountMatching(PlatformFileSystem(), source, state.filterText.View(), state.fileTypePattern.View());
-    }
-    ShowNumber(dialog, IDC_FOUND_COUNT, state.foundCount);
-    EnableStart(dialog, state);
-}
-
-void RefreshTargetCount(HWND dialog, AppState& state) {
-    state.targetCount = 0;
-    if (!state.targetDirectory.IsEmpty()) {
-        const DirectoryPath target(state.targetDirectory.View());
-        state.targetCount = CountMatching(PlatformFileSystem(), target, L"*", L"*.*");
-    }
-    ShowNumber(dialog, IDC_TARGET_COUNT, state.targetCount);
-    EnableStart(dialog, state);
-}
-
-void RefreshPreview(HWND dialog, AppState& state) {
-    FixedText<kPreviewCapacity> preview;
-    if (!BuildPreviewText(state, PlatformFileSystem(), preview)) LoadText(IDS_GENERATE_ERROR, preview);
-    SetDlgItemTextW(dialog, IDC_PREVIEW, preview.Data());
-    RefreshFoundCount(dialog, state);
-}
-
-LRESULT AddComboItem(HWND dialog, int id, const wchar_t* text) {
-    return SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-}
-
-void FillFileTypeList(HWND dialog, AppState& state) {
+void ShowFileTypes(HWND dialog, const MainModel& model) {
     SendDlgItemMessageW(dialog, IDC_FILE_TYPE, CB_RESETCONTENT, 0, 0);
-    AddComboItem(dialog, IDC_FILE_TYPE, kAllFileTypes.data());
-    LRESULT matching = CB_ERR;
-    // An empty source text names no directory, so it contributes no types
-    // (a listing of it would look at the current drive instead).
-    if (!state.sourceDirectory.IsEmpty()) {
-        const DirectoryPath source(state.sourceDirectory.View());
-        StringList extensions;
-        CollectExtensions(PlatformFileSystem(), source, extensions);
-        for (const std::wstring& extension : extensions) {
-            const LRESULT index = AddComboItem(dialog, IDC_FILE_TYPE, extension.c_str());
-            if (matching == CB_ERR && state.fileTypePattern == extension) matching = index;
-        }
+    for (const std::wstring& type : model.FileTypes()) AddComboItem(dialog, IDC_FILE_TYPE, type);
+    SendDlgItemMessageW(dialog, IDC_FILE_TYPE, CB_SETCURSEL, model.FileTypeIndex(), 0);
+}
+
+// The counts, the preview and the start button, as the model has them now.
+void ShowDerived(HWND dialog, const MainModel& model) {
+    std::wstring preview;
+    for (const std::wstring& name : model.Preview()) {
+        if (!preview.empty()) preview += L'\n';
+        preview += name;
     }
-    if (matching == CB_ERR) {
-        matching = 0;
-        state.fileTypePattern.AssignCut(kAllFileTypes);
-    }
-    SendDlgItemMessageW(dialog, IDC_FILE_TYPE, CB_SETCURSEL, static_cast<WPARAM>(matching), 0);
+    if (model.Preview().empty()) preview = LoadStringText(IDS_GENERATE_ERROR);
+    SetText(dialog, IDC_PREVIEW, preview);
+    ShowNumber(dialog, IDC_FOUND_COUNT, model.FoundCount());
+    ShowNumber(dialog, IDC_TARGET_COUNT, model.TargetCount());
+    EnableWindow(GetDlgItem(dialog, IDOK), model.FoundCount() > 0);
+}
+
+void WatchFolders(MainDialogState& state) {
+    state.sourceWatch.Watch(state.Model().Options().sourceDirectory);
+    state.targetWatch.Watch(state.Model().Options().targetDirectory);
 }
 
 int CounterPatternIndex(std::wstring_view pattern) {
@@ -153,203 +113,241 @@ void CheckSortButton(HWND dialog, std::int32_t order) {
     SendDlgItemMessageW(dialog, id, BM_SETCHECK, BST_CHECKED, 0);
 }
 
-void InitMainControls(HWND dialog, AppState& state) {
-    SendMessageW(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.windowTitle.Data()));
+// No field takes more than its option can hold, so nothing typed is cut.
+void LimitFields(HWND dialog) {
+    const struct {
+        int id;
+        std::size_t limit;
+    } limits[] = {
+        {IDC_SOURCE_PATH, kDirectoryCapacity - 1}, {IDC_TARGET_PATH, kDirectoryCapacity - 1},
+        {IDC_FILTER, kNameTextCapacity - 1},       {IDC_BEGIN_TEXT, kNameTextCapacity - 1},
+        {IDC_END_TEXT, kNameTextCapacity - 1},     {IDC_COUNTER_START, kNumberFieldLimit},
+        {IDC_COUNTER_STEP, kNumberFieldLimit},
+    };
+    for (const auto& field : limits) SendDlgItemMessageW(dialog, field.id, EM_LIMITTEXT, field.limit, 0);
+}
+
+void InitMainControls(HWND dialog, MainDialogState& state) {
+    MainModel& model = state.Model();
+    SendMessageW(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.context.windowTitle.c_str()));
     SendMessageW(dialog, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(LoadIconW(ModuleInstance(), MAKEINTRESOURCEW(IDI_TALLIX))));
     SetButtonIcon(dialog, IDC_SOURCE_TO_TARGET, IDI_ARROW_DOWN);
     SetButtonIcon(dialog, IDC_TARGET_TO_SOURCE, IDI_ARROW_UP);
     SetCountFont(dialog);
+    LimitFields(dialog);
 
-    SetDlgItemTextW(dialog, IDC_SOURCE_PATH, state.sourceDirectory.Data());
-    SetDlgItemTextW(dialog, IDC_TARGET_PATH, state.targetDirectory.Data());
-    RefreshTargetCount(dialog, state);
-    FillFileTypeList(dialog, state);
-    SetDlgItemTextW(dialog, IDC_FILTER, state.filterText.Data());
-    SendDlgItemMessageW(dialog, IDC_COPY_FILES, BM_SETCHECK, state.copyFiles ? BST_CHECKED : BST_UNCHECKED, 0);
-    SetDlgItemTextW(dialog, IDC_BEGIN_TEXT, state.beginText.Data());
-    SetDlgItemTextW(dialog, IDC_END_TEXT, state.endText.Data());
+    model.Start();
+    const RenameOptions& options = model.Options();
+    SetText(dialog, IDC_SOURCE_PATH, options.sourceDirectory);
+    SetText(dialog, IDC_TARGET_PATH, options.targetDirectory);
+    ShowFileTypes(dialog, model);
+    SetText(dialog, IDC_FILTER, options.filter);
+    SendDlgItemMessageW(dialog, IDC_COPY_FILES, BM_SETCHECK, options.copyFiles ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetText(dialog, IDC_BEGIN_TEXT, options.beginText);
+    SetText(dialog, IDC_END_TEXT, options.endText);
 
     SendDlgItemMessageW(dialog, IDC_COUNTER_PATTERN, CB_RESETCONTENT, 0, 0);
-    for (std::wstring_view pattern : kCounterPatterns) AddComboItem(dialog, IDC_COUNTER_PATTERN, pattern.data());
+    for (std::wstring_view pattern : kCounterPatterns) AddComboItem(dialog, IDC_COUNTER_PATTERN, pattern);
     SendDlgItemMessageW(dialog, IDC_COUNTER_PATTERN, CB_SETCURSEL,
-                        static_cast<WPARAM>(CounterPatternIndex(state.counterPattern.View())), 0);
+                        static_cast<WPARAM>(CounterPatternIndex(options.counterPattern)), 0);
 
-    ShowNumber(dialog, IDC_COUNTER_START, state.counterStart);
-    ShowNumber(dialog, IDC_COUNTER_STEP, state.counterStep);
-    CheckSortButton(dialog, state.sortOrder);
-    RefreshPreview(dialog, state);
+    ShowNumber(dialog, IDC_COUNTER_START, options.counterStart);
+    ShowNumber(dialog, IDC_COUNTER_STEP, options.counterStep);
+    CheckSortButton(dialog, options.sortOrder);
+    ShowDerived(dialog, model);
+    WatchFolders(state);
 }
 
-// A typed directory: resolved to the nearest existing one, stored when it
+// After a folder of the model changed: its field, the file types of a new
+// source, the counts and the preview, and the watches.
+void ShowFolders(HWND dialog, MainDialogState& state, bool source) {
+    const MainModel& model = state.Model();
+    SetText(dialog, source ? IDC_SOURCE_PATH : IDC_TARGET_PATH,
+            source ? model.Options().sourceDirectory : model.Options().targetDirectory);
+    if (source) ShowFileTypes(dialog, model);
+    ShowDerived(dialog, model);
+    WatchFolders(state);
+}
+
+// A typed directory: resolved to the nearest existing one, listed when it
 // changed, and written back into the field in every case.
-void EditPath(HWND dialog, AppState& state, bool source) {
-    const int field = source ? IDC_SOURCE_PATH : IDC_TARGET_PATH;
-    PathText& stored = source ? state.sourceDirectory : state.targetDirectory;
-    PathText typed;
-    ReadControlText(dialog, field, typed);
-    DirectoryPath path(typed.View());
-    const std::wstring_view resolved = path.ResolveExisting(PlatformFileSystem());
-    if (stored != resolved) {
-        stored.AssignCut(resolved);
-        if (source) {
-            FillFileTypeList(dialog, state);
-            RefreshFoundCount(dialog, state);
-        } else {
-            RefreshTargetCount(dialog, state);
-        }
-    }
-    SetDlgItemTextW(dialog, field, stored.Data());
-}
-
-// A picked directory is always stored and counted, changed or not.
-void PickPath(HWND dialog, AppState& state, bool source) {
-    PathText& stored = source ? state.sourceDirectory : state.targetDirectory;
-    DirectoryPath path(BrowseForDirectory(state, dialog, stored.Data()));
-    stored.AssignCut(path.ResolveExisting(PlatformFileSystem()));
-    SetDlgItemTextW(dialog, source ? IDC_SOURCE_PATH : IDC_TARGET_PATH, stored.Data());
-    if (source) {
-        FillFileTypeList(dialog, state);
-        RefreshFoundCount(dialog, state);
+void EditPath(HWND dialog, MainDialogState& state, bool source) {
+    const std::wstring& before = source ? state.Model().Options().sourceDirectory : state.Model().Options().targetDirectory;
+    const std::wstring previous = before;
+    state.Model().EditDirectory(source, ControlText(dialog, source ? IDC_SOURCE_PATH : IDC_TARGET_PATH));
+    if (before != previous) {
+        ShowFolders(dialog, state, source);
     } else {
-        RefreshTargetCount(dialog, state);
+        SetText(dialog, source ? IDC_SOURCE_PATH : IDC_TARGET_PATH, before);
     }
 }
 
-// Reads a text field into a setting; true when the setting changed.
-template <std::size_t N>
-bool TakeText(HWND dialog, int id, FixedText<N>& setting) {
-    FixedText<N> text;
-    ReadControlText(dialog, id, text);
-    if (setting == text.View()) return false;
-    setting.AssignCut(text.View());
-    return true;
+// A picked directory is always stored and listed, changed or not.
+void PickPath(HWND dialog, MainDialogState& state, bool source) {
+    const RenameOptions& options = state.Model().Options();
+    const std::wstring picked = BrowseForDirectory(dialog, source ? options.sourceDirectory : options.targetDirectory);
+    state.Model().PickDirectory(source, picked);
+    ShowFolders(dialog, state, source);
 }
 
-bool TakeNumber(HWND dialog, int id, std::int32_t& setting) {
-    FixedText<32> text;
-    ReadControlText(dialog, id, text);
-    const std::int32_t value = ParseUnsignedField(text.View());
-    if (value == setting) return false;
-    setting = value;
-    return true;
-}
-
-void TakeCounterPattern(HWND dialog, AppState& state) {
-    FixedText<kCounterPatternCapacity> pattern;
-    ReadControlText(dialog, IDC_COUNTER_PATTERN, pattern);
-    if (CounterPatternIndex(pattern.View()) < 0) {
-        pattern.AssignCut(kFallbackCounterPattern);
+void TakeCounterPattern(HWND dialog, MainModel& model) {
+    std::wstring pattern = ControlText(dialog, IDC_COUNTER_PATTERN);
+    if (CounterPatternIndex(pattern) < 0) {
+        pattern = kFallbackCounterPattern;
         SendDlgItemMessageW(dialog, IDC_COUNTER_PATTERN, CB_SETCURSEL,
                             static_cast<WPARAM>(CounterPatternIndex(kFallbackCounterPattern)), 0);
     }
-    if (state.counterPattern == pattern.View()) return;
-    state.counterPattern.AssignCut(pattern.View());
-    RefreshPreview(dialog, state);
+    if (model.SetCounterPattern(pattern)) ShowDerived(dialog, model);
+}
+
+// Each text field as leaving it takes it: into the model, and shown again
+// when that changed anything.
+void TakeField(HWND dialog, MainDialogState& state, int id) {
+    MainModel& model = state.Model();
+    bool changed = false;
+    switch (id) {
+        case IDC_SOURCE_PATH: EditPath(dialog, state, true); return;
+        case IDC_TARGET_PATH: EditPath(dialog, state, false); return;
+        case IDC_COUNTER_PATTERN: TakeCounterPattern(dialog, model); return;
+        case IDC_FILTER: changed = model.SetFilter(ControlText(dialog, id)); break;
+        case IDC_BEGIN_TEXT: changed = model.SetBeginText(ControlText(dialog, id)); break;
+        case IDC_END_TEXT: changed = model.SetEndText(ControlText(dialog, id)); break;
+        case IDC_COUNTER_START: changed = model.SetCounterStart(ParseDialogNumber(ControlText(dialog, id))); break;
+        case IDC_COUNTER_STEP: changed = model.SetCounterStep(ParseDialogNumber(ControlText(dialog, id))); break;
+    }
+    if (changed) ShowDerived(dialog, model);
 }
 
 void OpenHelp() {
-    FixedText<2 * kPathCapacity> address;
-    address.AssignCut(kHomePageAddress);
-    if (address.IsEmpty() || address[address.Length() - 1] != L'\\') address.Append(L'\\');
-    address.Append(L"Tallix");
-    ShellExecuteW(nullptr, L"open", address.Data(), nullptr, nullptr, SW_SHOWNORMAL);
+    std::wstring address(kHomePageAddress);
+    if (address.empty() || address.back() != L'\\') address += L'\\';
+    address += L"Tallix";
+    ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 bool IsChecked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void StartRun(HWND dialog, AppState& state) {
-    if (ShowComparisonDialog(dialog) != 1) return;
-    if (!state.copyFiles) RefreshFoundCount(dialog, state);
-    RefreshTargetCount(dialog, state);
+void Warn(HWND dialog, const std::wstring& text) { ShowWarning(dialog, text.c_str()); }
+
+std::wstring CounterMessage(const Plan& plan) {
+    std::wstring format = LoadStringText(IDS_COUNTER_TOO_SMALL);
+    const std::wstring values[] = {plan.counterPattern, std::to_wstring(plan.counterAllows), std::to_wstring(plan.matchingFiles)};
+    std::size_t next = 0;
+    std::wstring out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == L'%' && i + 1 < format.size() && (format[i + 1] == L's' || format[i + 1] == L'd') && next < 3) {
+            out += values[next++];
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
 }
 
-void OnCommand(HWND dialog, AppState& state, int id, int code) {
-    const bool lostFocus = code == EN_KILLFOCUS;
+// Start takes every field's pending text first, as if it had lost the
+// focus, lists the source again and runs exactly the plan it then shows.
+void StartRun(HWND dialog, MainDialogState& state) {
+    for (int id : {IDC_SOURCE_PATH, IDC_TARGET_PATH, IDC_FILTER, IDC_BEGIN_TEXT, IDC_END_TEXT, IDC_COUNTER_PATTERN,
+                   IDC_COUNTER_START, IDC_COUNTER_STEP})
+        TakeField(dialog, state, id);
+    MainModel& model = state.Model();
+    const Plan plan = model.PlanForRun();
+    ShowDerived(dialog, model);
+
+    if (!model.SourceExists()) {
+        std::wstring warning = LoadStringText(IDS_DIRECTORY_READONLY);
+        const std::size_t at = warning.find(L"%s");
+        if (at != std::wstring::npos) warning.replace(at, 2, LoadStringText(IDS_SOURCE_DIRECTORY));
+        return Warn(dialog, warning);
+    }
+    if (plan.error == PlanError::counterOverflow) return Warn(dialog, CounterMessage(plan));
+    if (plan.error == PlanError::invalidName) return Warn(dialog, LoadStringText(IDS_NAME_INVALID));
+    if (plan.pairs.empty()) return Warn(dialog, LoadStringText(IDS_NUMBERING_IMPOSSIBLE));
+
+    if (ShowComparisonDialog(dialog, plan) != 1) return;
+    model.RelistSource();
+    model.RelistTarget();
+    ShowDerived(dialog, model);
+}
+
+void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
+    MainModel& model = state.Model();
     switch (id) {
-        case IDOK: StartRun(dialog, state); break;
+        case IDOK: StartRun(dialog, state); return;
         case IDCANCEL:
         case IDM_EXIT:
-            SavePlacement(dialog);
+            SavePlacement(dialog, state.context.registryAppName);
             EndDialog(dialog, id);
-            break;
-        case IDM_ABOUT: ShowAboutDialog(dialog); break;
-        case IDM_HELP: OpenHelp(); break;
-        case IDC_BROWSE_SOURCE: PickPath(dialog, state, true); break;
-        case IDC_BROWSE_TARGET: PickPath(dialog, state, false); break;
-        case IDC_SOURCE_PATH:
-            if (lostFocus) EditPath(dialog, state, true);
-            break;
-        case IDC_TARGET_PATH:
-            if (lostFocus) EditPath(dialog, state, false);
-            break;
+            return;
+        case IDM_ABOUT: ShowAboutDialog(dialog); return;
+        case IDM_HELP: OpenHelp(); return;
+        case IDC_BROWSE_SOURCE: PickPath(dialog, state, true); return;
+        case IDC_BROWSE_TARGET: PickPath(dialog, state, false); return;
         case IDC_SOURCE_TO_TARGET:
-            state.targetDirectory.AssignCut(state.sourceDirectory.View());
-            SetDlgItemTextW(dialog, IDC_TARGET_PATH, state.targetDirectory.Data());
-            RefreshTargetCount(dialog, state);
-            break;
+            model.CopySourceToTarget();
+            ShowFolders(dialog, state, false);
+            return;
         case IDC_TARGET_TO_SOURCE:
-            state.sourceDirectory.AssignCut(state.targetDirectory.View());
-            SetDlgItemTextW(dialog, IDC_SOURCE_PATH, state.sourceDirectory.Data());
-            FillFileTypeList(dialog, state);
-            RefreshFoundCount(dialog, state);
-            break;
-        case IDC_FILTER:
-            if (lostFocus && TakeText(dialog, id, state.filterText)) RefreshFoundCount(dialog, state);
-            break;
-        case IDC_BEGIN_TEXT:
-            if (lostFocus && TakeText(dialog, id, state.beginText)) RefreshPreview(dialog, state);
-            break;
-        case IDC_END_TEXT:
-            if (lostFocus && TakeText(dialog, id, state.endText)) RefreshPreview(dialog, state);
-            break;
+            model.CopyTargetToSource();
+            ShowFolders(dialog, state, true);
+            return;
         case IDC_FILE_TYPE:
-            if (code == CBN_SELCHANGE && TakeText(dialog, id, state.fileTypePattern)) {
-                RefreshFoundCount(dialog, state);
-                RefreshPreview(dialog, state);
-            }
-            break;
+            if (code == CBN_SELCHANGE && model.SetFileType(ControlText(dialog, id))) ShowDerived(dialog, model);
+            return;
         case IDC_COUNTER_PATTERN:
-            if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS) TakeCounterPattern(dialog, state);
-            break;
-        case IDC_COUNTER_START:
-            if (lostFocus && TakeNumber(dialog, id, state.counterStart)) RefreshPreview(dialog, state);
-            break;
-        case IDC_COUNTER_STEP:
-            if (lostFocus && TakeNumber(dialog, id, state.counterStep)) RefreshPreview(dialog, state);
-            break;
-        case IDC_COPY_FILES: state.copyFiles = IsChecked(dialog, IDC_COPY_FILES); break;
+            if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS) TakeField(dialog, state, id);
+            return;
+        case IDC_COPY_FILES: model.SetCopyFiles(IsChecked(dialog, IDC_COPY_FILES)); return;
         case IDC_SORT_ALPHA:
         case IDC_SORT_NUMERIC:
         case IDC_SORT_DATE:
-            state.sortOrder = IsChecked(dialog, IDC_SORT_DATE)    ? kSortByDate
-                              : IsChecked(dialog, IDC_SORT_ALPHA) ? kSortAlphanumeric
-                                                                  : kSortNumeric;
-            break;
+            model.SetSortOrder(IsChecked(dialog, IDC_SORT_DATE)    ? kSortByDate
+                               : IsChecked(dialog, IDC_SORT_ALPHA) ? kSortAlphanumeric
+                                                                   : kSortNumeric);
+            return;
     }
+    if (code == EN_KILLFOCUS) TakeField(dialog, state, id);
 }
 
-// noexcept: the lists' length error ends the program here instead of
+// A folder changed on disk: its listing is taken again, the file types and
+// the choice among them stay as they are.
+void CheckWatches(HWND dialog, MainDialogState& state) {
+    const bool source = state.sourceWatch.Changed();
+    const bool target = state.targetWatch.Changed();
+    if (source) state.Model().RelistSource();
+    if (target) state.Model().RelistTarget();
+    if (source || target) ShowDerived(dialog, state.Model());
+}
+
+// noexcept: an allocation failure ends the program here instead of
 // unwinding through the system's dialog code.
-INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) noexcept {
-    AppState* state = CurrentAppState();
+INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_INITDIALOG) {
+        auto* state = reinterpret_cast<MainDialogState*>(lParam);
+        SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+        RestorePlacement(dialog, state->context.registryAppName);
+        InitMainControls(dialog, *state);
+        AttachBrowseButtons(dialog);
+        SetTimer(dialog, kWatchTimer, kWatchInterval, nullptr);
+        return TRUE;
+    }
+    MainDialogState* state = StateOf(dialog);
     if (!state) return FALSE;
     switch (message) {
-        case WM_INITDIALOG:
-            RestorePlacement(dialog);
-            InitMainControls(dialog, *state);
-            AttachBrowseButtons(dialog);
-            return TRUE;
         case WM_COMMAND: OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-        case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE) PostMessageW(dialog, WM_CLOSE, 0, 0);
+        case WM_TIMER:
+            if (wParam == kWatchTimer) CheckWatches(dialog, *state);
             return TRUE;
+        case WM_DESTROY: KillTimer(dialog, kWatchTimer); return FALSE;
     }
     return FALSE;
 }
 
 }  // namespace
 
-INT_PTR RunMainDialog(HINSTANCE instance) {
-    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDialogProc, 0);
+INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context) {
+    MainDialogState state{context, {}, {}};
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDialogProc, reinterpret_cast<LPARAM>(&state));
 }

@@ -1,6 +1,18 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
+#include "engine/MainModel.h"
+
+// What the main dialog works with: the model it shows and edits, and the
+// names it is shown and stored under.
+struct MainDialogContext {
+    MainModel& model;
+    std::wstring windowTitle;
+    std::wstring registryAppName;
+};
+
 // Runs the main dialog (template 101) modally with no owner and returns
 // DialogBoxParamW's result: 2 after cancel/close/Escape, 105 after Exit.
-INT_PTR RunMainDialog(HINSTANCE instance);
+INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context);

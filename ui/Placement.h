@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-struct Placement {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
+#include "settings/PlacementStore.h"
 
 // Screen coordinates; right and bottom are exclusive.
 struct ScreenRect {

@@ -1,6 +1,6 @@
 #include "ui/VersionInfo_win.h"
 
-#include "app/ScopedHandle_win.h"
+#include "base/ScopedHandle_win.h"
 
 namespace {
 

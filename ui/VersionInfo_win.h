@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "app/Text.h"
+#include "base/Text.h"
 
 inline constexpr wchar_t kFallbackVersionText[] = L"1.x.x.x";
 inline constexpr wchar_t kFallbackLegalNotice[] = L"Copyright (c) Brevanta";

@@ -1,9 +1,7 @@
 #include "ui/WindowPlacement_win.h"
 
-#include "app/AppState.h"
+#include "settings/PlacementStore.h"
 #include "settings/RegistryBackend_win.h"
-#include "settings/RegistryStore.h"
-#include "settings/SettingNames.h"
 #include "ui/Placement.h"
 
 namespace {
@@ -30,48 +28,23 @@ bool HasSizingBorder(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE)
 
 }  // namespace
 
-void RestorePlacement(HWND dialog) {
+void RestorePlacement(HWND dialog, std::wstring_view applicationName) {
     const bool sizing = HasSizingBorder(dialog);
     RECT workArea{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
     RECT window{};
     GetWindowRect(dialog, &window);
-    AppState* state = CurrentAppState();
-    if (!state) return;
-    ApplyRegistryAppNameRule(*state);
-
-    Placement placement = DefaultPlacement(ToScreenRect(workArea), ToScreenRect(window));
-    {
-        RegistryStore store(PlatformRegistry());
-        store.InitStore(state->registryAppName.View());
-        placement.left = store.ReadInt(kSectionPosition, kValueLeft, placement.left);
-        placement.top = store.ReadInt(kSectionPosition, kValueTop, placement.top);
-        if (sizing) {
-            placement.width = store.ReadInt(kSectionPosition, kValueWidth, placement.width);
-            placement.height = store.ReadInt(kSectionPosition, kValueHeight, placement.height);
-        }
-    }
+    const Placement placement = LoadPlacement(PlatformRegistry(), applicationName,
+                                              DefaultPlacement(ToScreenRect(workArea), ToScreenRect(window)), sizing);
     const Placement result = ClampPlacement(placement, ToScreenRect(workArea), ReadScreenFacts(placement));
     SetWindowPos(dialog, HWND_TOP, result.left, result.top, result.width, result.height, SWP_NOSIZE);
 }
 
-void SavePlacement(HWND dialog) {
-    AppState* state = CurrentAppState();
-    if (!state) return;
-    ApplyRegistryAppNameRule(*state);
+void SavePlacement(HWND dialog, std::wstring_view applicationName) {
     RECT window{};
     GetWindowRect(dialog, &window);
     const LONG_PTR style = GetWindowLongPtrW(dialog, GWL_STYLE);
     const std::int32_t windowState = (style & WS_MAXIMIZE) ? 2 : (style & WS_MINIMIZE) ? 1 : 0;
-
-    RegistryStore store(PlatformRegistry());
-    store.InitStore(state->registryAppName.View());
-    store.WriteInt(kSectionPosition, kValueWindowState, windowState);
-    if (windowState != 0) return;
-    store.WriteInt(kSectionPosition, kValueLeft, window.left);
-    store.WriteInt(kSectionPosition, kValueTop, window.top);
-    if (style & WS_THICKFRAME) {
-        store.WriteInt(kSectionPosition, kValueWidth, window.right - window.left);
-        store.WriteInt(kSectionPosition, kValueHeight, window.bottom - window.top);
-    }
+    const Placement placement{window.left, window.top, window.right - window.left, window.bottom - window.top};
+    SavePlacement(PlatformRegistry(), applicationName, placement, windowState, (style & WS_THICKFRAME) != 0);
 }

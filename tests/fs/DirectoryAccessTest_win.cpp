@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fs/DirectoryPath.h"
-#include "fs/DirectoryScan.h"
+#include "engine/SourceListing.h"
 #include "fs/FileSystem_win.h"
 #include "tests/support/ScratchFolder_win.h"
 
@@ -65,6 +65,7 @@ TEST(RealDirectories, ResolveToTheNearestExistingOne) {
     }
 }
 
+// A long folder is itself, even where its listing pattern no longer fits.
 TEST(RealDirectories, NamesAtAndBeyondTheListableLength) {
     ScratchFolder scratch;
     const std::wstring base = scratch.Path() + L"\\";
@@ -75,7 +76,7 @@ TEST(RealDirectories, NamesAtAndBeyondTheListableLength) {
     // Created through the long-path prefix: the plain functions stop at 259.
     CreateDirectoryW((L"\\\\?\\" + tooLong).c_str(), nullptr);
     EXPECT_EQ(Resolved(listable), listable);
-    EXPECT_EQ(Resolved(tooLong), scratch.Path());
+    EXPECT_EQ(Resolved(tooLong), tooLong);
     EXPECT_EQ(Resolved(tooLong + L"\\" + std::wstring(3, L'c')), L"");  // over 259: refused outright
     RemoveDirectoryW((L"\\\\?\\" + tooLong).c_str());
 }
@@ -137,8 +138,11 @@ protected:
     ScratchFolder scratch;
 };
 
+std::int32_t CountMatching(std::wstring_view directory, std::wstring_view filter, std::wstring_view fileType) {
+    return static_cast<std::int32_t>(MatchingFiles(ListFolder(PlatformFileSystem(), directory), filter, fileType).size());
+}
+
 TEST_F(RealScan, CountsFollowFilterTypeAndTheHiddenSystemRule) {
-    const DirectoryPath dir(scratch.Path());
     struct Case {
         const wchar_t* filter;
         const wchar_t* fileType;
@@ -156,18 +160,16 @@ TEST_F(RealScan, CountsFollowFilterTypeAndTheHiddenSystemRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "filter " << c.filter << " type " << c.fileType);
-        EXPECT_EQ(CountMatching(PlatformFileSystem(), dir, c.filter, c.fileType), c.count);
+        EXPECT_EQ(CountMatching(scratch.Path(), c.filter, c.fileType), c.count);
     }
-    EXPECT_EQ(CountMatching(PlatformFileSystem(), DirectoryPath(scratch.Sub(L"empty")), L"*", L"*.*"), 0);
-    EXPECT_EQ(CountMatching(PlatformFileSystem(), DirectoryPath(scratch.Sub(L"missing")), L"*", L"*.*"), 0);
-    EXPECT_EQ(CountMatching(PlatformFileSystem(), DirectoryPath(scratch.Sub(L"README")), L"*", L"*.*"), 0);
+    EXPECT_EQ(CountMatching(scratch.Sub(L"empty"), L"*", L"*.*"), 0);
+    EXPECT_EQ(CountMatching(scratch.Sub(L"missing"), L"*", L"*.*"), 0);
+    EXPECT_EQ(CountMatching(scratch.Sub(L"README"), L"*", L"*.*"), 0);
 }
 
 TEST_F(RealScan, ExtensionsAndEntriesComeFromAcceptedFilesOnly) {
-    const DirectoryPath dir(scratch.Path() + L"\\");
-    StringList extensions;
-    CollectExtensions(PlatformFileSystem(), dir, extensions);
-    std::vector<std::wstring> found(extensions.begin(), extensions.end());
+    const SourceListing listing = ListFolder(PlatformFileSystem(), scratch.Path() + L"\\");
+    std::vector<std::wstring> found = FileExtensions(listing);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::wstring>{L".jpeg", L".jpg", L".profile"}));
 
@@ -179,16 +181,14 @@ TEST_F(RealScan, ExtensionsAndEntriesComeFromAcceptedFilesOnly) {
     FILETIME expected;
     SystemTimeToFileTime(&when, &expected);
 
-    EntryList entries;
-    CollectEntries(PlatformFileSystem(), dir, entries, L"*.jpg");
+    const SourceListing dated = ListFolder(PlatformFileSystem(), scratch.Path());
     std::vector<std::wstring> names;
-    for (const FileEntry& e : entries) {
-        names.emplace_back(e.name.View());
-        if (e.name == L"b.jpg") {
-            EXPECT_EQ(e.sizeLow, 5u);
-            EXPECT_EQ(e.lastWriteTime.low, expected.dwLowDateTime);
-            EXPECT_EQ(e.lastWriteTime.high, expected.dwHighDateTime);
-            EXPECT_NE(e.creationTime.Ticks(), 0u);
+    for (const std::size_t index : MatchingFiles(dated, L"*", L"*.jpg")) {
+        const ListedFile& file = dated.files[index];
+        names.push_back(file.name);
+        if (file.name == L"b.jpg") {
+            EXPECT_EQ(file.lastWriteTime.low, expected.dwLowDateTime);
+            EXPECT_EQ(file.lastWriteTime.high, expected.dwHighDateTime);
         }
     }
     std::sort(names.begin(), names.end());
@@ -203,14 +203,14 @@ TEST(PlatformFileSystem, NeverReplacesAFile) {
     const std::wstring a = scratch.Sub(L"a.txt");
     const std::wstring b = scratch.Sub(L"b.txt");
     EXPECT_EQ(fs.CreateNewFile(a.c_str()), CreateResult::alreadyExists);
-    EXPECT_FALSE(fs.MoveNoReplace(a.c_str(), b.c_str()));
-    EXPECT_FALSE(fs.CopyNoReplace(a.c_str(), b.c_str()));
+    EXPECT_FALSE(fs.MoveNoReplace(a.c_str(), b.c_str()).Ok());
+    EXPECT_FALSE(fs.CopyNoReplace(a.c_str(), b.c_str()).Ok());
     EXPECT_EQ(scratch.ReadFile(L"a.txt"), "a");
     EXPECT_EQ(scratch.ReadFile(L"b.txt"), "b");
 
     const std::wstring c = scratch.Sub(L"c.txt");
-    EXPECT_TRUE(fs.CopyNoReplace(a.c_str(), c.c_str()));
-    EXPECT_TRUE(fs.MoveNoReplace(c.c_str(), scratch.Sub(L"d.txt").c_str()));
+    EXPECT_TRUE(fs.CopyNoReplace(a.c_str(), c.c_str()).Ok());
+    EXPECT_TRUE(fs.MoveNoReplace(c.c_str(), scratch.Sub(L"d.txt").c_str()).Ok());
     EXPECT_EQ(fs.CreateNewFile(scratch.Sub(L"e.txt").c_str()), CreateResult::created);
     EXPECT_TRUE(fs.RemoveFile(scratch.Sub(L"e.txt").c_str()));
     EXPECT_FALSE(fs.RemoveFile(scratch.Sub(L"e.txt").c_str()));

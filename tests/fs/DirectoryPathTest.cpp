@@ -31,7 +31,6 @@ TEST(DirectoryPath, ConstructionCollapsesTrailingBackslashRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "given " << c.given);
         EXPECT_EQ(DirectoryPath(c.given).Directory(), c.tidied);
-        EXPECT_TRUE(DirectoryPath(c.given).skipHiddenSystem);
     }
 }
 
@@ -70,8 +69,8 @@ TEST_F(Resolution, WalksUpToTheNearestExistingDirectory) {
         {L"C:/Photos", L""},  // '/' is an ordinary character
         {L"D:\\gone", L""},
         {L"Q:\\anything", L""},
-        {L"E:\\x\\y", L""},
-        {L"E:\\", L""},
+        {L"E:\\x\\y", L"E:\\"},  // an empty root is a folder too
+        {L"E:\\", L"E:\\"},
         {L"Photos", L""},
         {L"\\Photos", L""},
         {L"/Photos", L""},
@@ -97,10 +96,9 @@ TEST_F(Resolution, ANetworkPathWithNothingListableEndsEmptyWhenTheCurrentDriveIs
     EXPECT_EQ(path.ResolveExisting(fs), L"");
 }
 
-// A listing pattern is the text plus "\*.*" (or "*.*" after a '\'): from 256
-// characters on (257 with the '\') it no longer fits a path, so such a
-// directory cannot be chosen at all.
-TEST_F(Resolution, DirectoriesTooLongToListAreSkipped) {
+// A folder is found by its attributes, so one whose listing pattern would
+// no longer fit is still itself, never its parent.
+TEST_F(Resolution, LongDirectoriesAreThemselves) {
     const std::wstring fits = L"C:\\Photos\\" + Repeat(L'f', 245);
     const std::wstring tooLong = L"C:\\Photos\\" + Repeat(L'g', 246);
     ASSERT_EQ(fits.size(), 255u);
@@ -113,8 +111,8 @@ TEST_F(Resolution, DirectoriesTooLongToListAreSkipped) {
     const Case cases[] = {
         {fits, fits},
         {fits + L"\\", fits + L"\\"},
-        {tooLong, L"C:\\Photos"},
-        {tooLong + L"\\", L"C:\\Photos"},
+        {tooLong, tooLong},
+        {tooLong + L"\\", tooLong + L"\\"},
         {tooLong + L"\\" + Repeat(L'h', 300), L""},  // over 259 characters: refused outright
     };
     for (const Case& c : cases) {
@@ -122,11 +120,11 @@ TEST_F(Resolution, DirectoriesTooLongToListAreSkipped) {
         DirectoryPath path(c.given);
         EXPECT_EQ(path.ResolveExisting(fs), c.resolved);
     }
-    EXPECT_FALSE(DirectoryPath::IsDirectory(fs, tooLong));
+    EXPECT_TRUE(DirectoryPath::IsDirectory(fs, tooLong));
     EXPECT_FALSE(DirectoryPath::IsDirectory(fs, Repeat(L'x', 400)));
 }
 
-TEST_F(Resolution, IsDirectoryNeedsAUsableRootAnAnsweringVolumeAndAListing) {
+TEST_F(Resolution, IsDirectoryNeedsAUsableRootAnAnsweringVolumeAndAFolder) {
     struct Case {
         const wchar_t* text;
         bool isDirectory;
@@ -135,14 +133,15 @@ TEST_F(Resolution, IsDirectoryNeedsAUsableRootAnAnsweringVolumeAndAListing) {
         {L"C:\\Photos", true},   {L"C:\\Photos\\", true},  {L"C:\\", true},
         {L"C:", true},           {L"\\Photos", true},      {L"C:\\Photos\\a.txt", false},
         {L"C:Photos\\2021", false}, {L"Photos", false},    {L"D:\\gone", false},
-        {L"E:\\", false},        {L"\\\\server\\share", true}, {L"\\\\server", false},
+        {L"E:\\", true},         {L"\\\\server\\share", true}, {L"\\\\server", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text " << c.text);
         EXPECT_EQ(DirectoryPath::IsDirectory(fs, c.text), c.isDirectory);
     }
+    // A folder that cannot be listed still exists; its listing finds nothing.
     fs.SetListable(L"C:\\Photos", false);
-    EXPECT_FALSE(DirectoryPath::IsDirectory(fs, L"C:\\Photos"));
+    EXPECT_TRUE(DirectoryPath::IsDirectory(fs, L"C:\\Photos"));
 }
 
 class Probe : public testing::Test {

@@ -80,15 +80,15 @@ TEST(FakeFileSystem, NeverReplacesAndFailsOnRequest) {
     fs.AddFile(L"C:\\s\\3.txt");
     fs.AddFolder(L"C:\\t");
 
-    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.TXT"));
-    EXPECT_FALSE(fs.CopyNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.txt"));
+    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.TXT").Ok());
+    EXPECT_FALSE(fs.CopyNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.txt").Ok());
     EXPECT_EQ(fs.FileAt(L"C:\\s\\2.txt")->content, "two");
-    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\missing\\1.txt"));
+    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\missing\\1.txt").Ok());
 
     fs.FailNth(FakeOperation::move, 2);
-    EXPECT_TRUE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\t\\a.txt"));
-    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\2.txt", L"C:\\t\\b.txt"));
-    EXPECT_TRUE(fs.MoveNoReplace(L"C:\\s\\2.txt", L"C:\\t\\b.txt"));
+    EXPECT_TRUE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\t\\a.txt").Ok());
+    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\2.txt", L"C:\\t\\b.txt").Ok());
+    EXPECT_TRUE(fs.MoveNoReplace(L"C:\\s\\2.txt", L"C:\\t\\b.txt").Ok());
     EXPECT_EQ(fs.Calls(FakeOperation::move), 5);
     EXPECT_EQ(fs.FileAt(L"C:\\t\\a.txt")->content, "one");
     EXPECT_EQ(fs.FileNames(L"C:\\s"), std::vector<std::wstring>{L"3.txt"});
@@ -97,7 +97,7 @@ TEST(FakeFileSystem, NeverReplacesAndFailsOnRequest) {
     fs.SetWritable(L"C:\\t", false);
     EXPECT_EQ(fs.CreateNewFile(L"C:\\t\\new.txt"), CreateResult::failed);
     fs.FailPath(FakeOperation::copy, L"C:\\S\\3.txt");
-    EXPECT_FALSE(fs.CopyNoReplace(L"C:\\s\\3.txt", L"C:\\s\\4.txt"));
+    EXPECT_FALSE(fs.CopyNoReplace(L"C:\\s\\3.txt", L"C:\\s\\4.txt").Ok());
 }
 
 TEST(FakeFileSystem, CalendarRoundTripsWithZoneOffset) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Text.h"
+#include "base/Text.h"
 
 namespace {
 constexpr RegistryStatus kNotFound = 2;  // ERROR_FILE_NOT_FOUND

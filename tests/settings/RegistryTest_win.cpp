@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tests/support/ScopedRegistryKey_win.h"
-#include "app/AppState.h"
-#include "app/ScopedHandle_win.h"
-#include "settings/PersistedSettings_win.h"
+#include "app/PersistedSettings.h"
+#include "base/ScopedHandle_win.h"
+#include "fs/FileSystem_win.h"
 #include "settings/RegistryBackend_win.h"
 #include "settings/RegistryStore.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -29,9 +29,11 @@ std::vector<unsigned char> DwordBytes(DWORD value) {
     return {bytes, bytes + sizeof value};
 }
 
-void Construct(AppState& state, std::wstring_view windowsDirectory = L"C:\\Windows") {
-    ApplyConstructionDefaults(state, {nullptr, windowsDirectory, L"Tallix Files", L"Tallix"});
+void Load(RenameOptions& options, std::wstring_view name = kTestName) {
+    LoadSettings(options, name, PlatformRegistry(), PlatformFileSystem());
 }
+
+void Save(const RenameOptions& options, std::wstring_view name = kTestName) { SaveSettings(options, name, PlatformRegistry()); }
 
 const wchar_t* const kEveryValue[] = {L"SourcePath", L"TargetPath", L"CopyFiles",    L"Extend",
                                       L"Filter",     L"NamePrefix", L"NameSuffix",   L"NameCounter",
@@ -54,31 +56,27 @@ TEST_F(RealRegistryTest, EverySettingMakesTheRoundTrip) {
     ScratchFolder scratch;
     const std::wstring source = scratch.MakeDir(L"Quelle");
     const std::wstring target = scratch.MakeDir(L"Ziel");
-    AppState saved;
-    Construct(saved);
-    saved.registryAppName.Assign(kTestName);
-    saved.sourceDirectory.Assign(source);
-    saved.targetDirectory.Assign(target);
+    RenameOptions saved = DefaultOptions(L"C:\\Windows");
+    saved.sourceDirectory = source;
+    saved.targetDirectory = target;
     saved.copyFiles = false;
-    saved.fileTypePattern.Assign(L".jpg");
-    saved.filterText.Assign(L"IMG_*");
-    saved.beginText.Assign(L"Urlaub ");
-    saved.endText.Assign(L"_x");
-    saved.counterPattern.Assign(L"0000");
+    saved.fileType = L".jpg";
+    saved.filter = L"IMG_*";
+    saved.beginText = L"Urlaub ";
+    saved.endText = L"_x";
+    saved.counterPattern = L"0000";
     saved.counterStart = -20;
     saved.counterStep = 2147483646;
     saved.sortOrder = kSortByDate;
-    SaveSettings(saved);
+    Save(saved);
 
-    AppState loaded;
-    Construct(loaded);
-    loaded.registryAppName.Assign(kTestName);
-    LoadSettings(loaded);
+    RenameOptions loaded = DefaultOptions(L"C:\\Windows");
+    Load(loaded);
     EXPECT_EQ(loaded.sourceDirectory, source);
     EXPECT_EQ(loaded.targetDirectory, target);
     EXPECT_FALSE(loaded.copyFiles);
-    EXPECT_EQ(loaded.fileTypePattern, L".jpg");
-    EXPECT_EQ(loaded.filterText, L"IMG_*");
+    EXPECT_EQ(loaded.fileType, L".jpg");
+    EXPECT_EQ(loaded.filter, L"IMG_*");
     EXPECT_EQ(loaded.beginText, L"Urlaub ");
     EXPECT_EQ(loaded.endText, L"_x");
     EXPECT_EQ(loaded.counterPattern, L"0000");
@@ -97,17 +95,15 @@ TEST_F(RealRegistryTest, EverySettingMakesTheRoundTrip) {
 }
 
 TEST_F(RealRegistryTest, FirstStartReadsDefaultsAndTheSaveWritesEveryValue) {
-    AppState state;
-    Construct(state, L"C:\\windows");
-    state.registryAppName.Assign(kTestName);
-    LoadSettings(state);
-    EXPECT_EQ(state.sourceDirectory, L"C:\\");
-    EXPECT_EQ(state.filterText, L"*");
-    EXPECT_EQ(state.counterStart, 1);
-    EXPECT_TRUE(state.copyFiles);
+    RenameOptions options = DefaultOptions(L"C:\\windows");
+    Load(options);
+    EXPECT_EQ(options.sourceDirectory, L"C:\\");
+    EXPECT_EQ(options.filter, L"*");
+    EXPECT_EQ(options.counterStart, 1);
+    EXPECT_TRUE(options.copyFiles);
     EXPECT_FALSE(KeyExists(key.Path())) << "loading must not create the key";
 
-    SaveSettings(state);
+    Save(options);
     for (const wchar_t* name : kEveryValue) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
         const RawValue value = ReadRawValue(key.Path(InSelection(name) ? L"Selection" : L""), name);
@@ -122,11 +118,9 @@ TEST_F(RealRegistryTest, StoredDirectoriesThatNoLongerExistAreCorrected) {
     const std::wstring gone = kept + L"\\deleted\\deeper";
     const std::vector<unsigned char> bytes = TextBytes(gone);
     ASSERT_EQ(WriteRawValue(key.Path(L"Selection"), L"SourcePath", REG_SZ, bytes.data(), bytes.size()), ERROR_SUCCESS);
-    AppState state;
-    Construct(state);
-    state.registryAppName.Assign(kTestName);
-    LoadSettings(state);
-    EXPECT_EQ(state.sourceDirectory, kept);
+    RenameOptions options = DefaultOptions(L"C:\\Windows");
+    Load(options);
+    EXPECT_EQ(options.sourceDirectory, kept);
 }
 
 TEST_F(RealRegistryTest, RawBadValuesReadAsTheDefault) {
@@ -206,16 +200,14 @@ TEST_F(RealRegistryTest, AKeyThatCannotBeCreatedGivesTwoAndWritesNothing) {
     EXPECT_EQ(store.WriteInt(L"", L"CounterStart", 4), 0);
 }
 
-// Without a registry name of its own the record takes the class name, and
-// with it the program's real key, which is kept aside meanwhile.
-TEST(ProgramKeyTest, AnEmptyRegistryNameUsesTheProgramsKey) {
+// The program stores under its class name, in its real key, which is kept
+// aside meanwhile.
+TEST(ProgramKeyTest, TheClassNameNamesTheProgramsKey) {
     ScopedRegistryKey real(L"Tallix");
     ASSERT_TRUE(real.IsReady());
-    AppState state;
-    Construct(state);
-    state.beginText.Assign(L"Echt");
-    SaveSettings(state);
-    EXPECT_EQ(state.registryAppName, L"Tallix");
+    RenameOptions options = DefaultOptions(L"C:\\Windows");
+    options.beginText = L"Echt";
+    Save(options, L"Tallix");
     EXPECT_EQ(ReadRawValue(real.Path(), L"NamePrefix").bytes, TextBytes(L"Echt"));
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Text.h"
+#include "base/Text.h"
+#include "fs/WildcardPattern.h"
 
 namespace {
 
@@ -22,29 +23,6 @@ std::wstring_view Trimmed(std::wstring_view path) {
 }
 
 bool IsDriveRootKey(std::wstring_view key) { return key.size() == 3 && key[1] == L':' && key[2] == L'\\'; }
-
-bool GlobMatch(std::wstring_view pattern, std::wstring_view name) {
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t starAt = std::wstring_view::npos;
-    std::size_t resumeAt = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == L'*') {
-            starAt = p++;
-            resumeAt = n;
-        } else if (starAt != std::wstring_view::npos) {
-            p = starAt + 1;
-            n = ++resumeAt;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*') ++p;
-    return p == pattern.size();
-}
 
 // Howard Hinnant's civil-date algorithms, on days since 1970-01-01.
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
@@ -207,17 +185,7 @@ FileTime FakeFileSystem::TimeOf(const CalendarTime& utc) {
     return {static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
 }
 
-bool FakeFileSystem::MatchesPattern(std::wstring_view pattern, std::wstring_view name) {
-    const std::wstring p = Folded(pattern);
-    const std::wstring n = Folded(name);
-    if (GlobMatch(p, n)) return true;
-    // A '.' followed only by stars also matches the end of a name, so "*.*"
-    // finds names without a dot.
-    const auto dot = p.rfind(L'.');
-    if (dot == std::wstring::npos || dot + 1 == p.size()) return false;
-    if (p.find_first_not_of(L'*', dot + 1) != std::wstring::npos) return false;
-    return GlobMatch(std::wstring_view(p).substr(0, dot), n);
-}
+bool FakeFileSystem::MatchesPattern(std::wstring_view pattern, std::wstring_view name) { return MatchesWildcard(pattern, name); }
 
 bool FakeFileSystem::VolumeAnswers(const wchar_t* root) {
     if (Failing(FakeOperation::volume, root)) return false;
@@ -291,26 +259,29 @@ bool FakeFileSystem::RemoveFile(const wchar_t* path) {
     return true;
 }
 
-bool FakeFileSystem::MoveNoReplace(const wchar_t* from, const wchar_t* to) {
-    if (Failing(FakeOperation::move, from)) return false;
+FileResult FakeFileSystem::Transfer(FakeOperation op, const wchar_t* from, const wchar_t* to) {
+    if (Failing(op, from)) return {kErrorAccessDenied};
     const Node* source = Lookup(from);
     const std::wstring toKey = Key(to);
-    if (!source || source->folder || Lookup(to) || !WritableFolderFor(toKey)) return false;
+    if (!source || source->folder) return {kErrorFileNotFound};
+    if (Lookup(to)) return {kErrorFileExists};
+    if (!WritableFolderFor(toKey)) return {kErrorAccessDenied};
     FakeFile file = source->file;
-    nodes_.erase(Key(from));
+    if (op == FakeOperation::move) nodes_.erase(Key(from));
     AddNode(toKey, LastName(to), false);
     nodes_[toKey].file = std::move(file);
-    return true;
+    return {};
 }
 
-bool FakeFileSystem::CopyNoReplace(const wchar_t* from, const wchar_t* to) {
-    if (Failing(FakeOperation::copy, from)) return false;
-    const Node* source = Lookup(from);
-    const std::wstring toKey = Key(to);
-    if (!source || source->folder || Lookup(to) || !WritableFolderFor(toKey)) return false;
-    FakeFile file = source->file;
-    AddNode(toKey, LastName(to), false);
-    nodes_[toKey].file = std::move(file);
+FileResult FakeFileSystem::MoveNoReplace(const wchar_t* from, const wchar_t* to) { return Transfer(FakeOperation::move, from, to); }
+
+FileResult FakeFileSystem::CopyNoReplace(const wchar_t* from, const wchar_t* to) { return Transfer(FakeOperation::copy, from, to); }
+
+bool FakeFileSystem::GetAttributes(const wchar_t* path, std::uint32_t& attributes) {
+    const std::wstring key = Key(path);
+    if (IsDriveRootKey(key) ? !DriveAnswers(key) : !Lookup(path)) return false;
+    const Node* node = Lookup(path);
+    attributes = node ? node->file.attributes | (node->folder ? kAttributeDirectory : 0) : kAttributeDirectory;
     return true;
 }
 

@@ -65,8 +65,14 @@ public:
     bool List(const wchar_t* pattern, ListingVisitor& visitor) override;
     CreateResult CreateNewFile(const wchar_t* path) override;
     bool RemoveFile(const wchar_t* path) override;
-    bool MoveNoReplace(const wchar_t* from, const wchar_t* to) override;
-    bool CopyNoReplace(const wchar_t* from, const wchar_t* to) override;
+    FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override;
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) override;
+    bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override;
+
+    // The platform's codes for the failures the fake reports.
+    static constexpr std::uint32_t kErrorFileNotFound = 2;
+    static constexpr std::uint32_t kErrorAccessDenied = 5;
+    static constexpr std::uint32_t kErrorFileExists = 80;
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override;
 
 private:
@@ -88,6 +94,7 @@ private:
     const Node* Lookup(std::wstring_view path) const;
     Node* WritableFolderFor(const std::wstring& key);
     void AddNode(const std::wstring& key, std::wstring_view name, bool folder);
+    FileResult Transfer(FakeOperation op, const wchar_t* from, const wchar_t* to);
     // Counts the call and says whether it is to fail.
     bool Failing(FakeOperation op, std::wstring_view path);
 

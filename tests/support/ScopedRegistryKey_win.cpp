@@ -1,6 +1,6 @@
 #include "tests/support/ScopedRegistryKey_win.h"
 
-#include "app/ScopedHandle_win.h"
+#include "base/ScopedHandle_win.h"
 
 namespace {
 constexpr wchar_t kBrevanta[] = L"Software\\Brevanta";

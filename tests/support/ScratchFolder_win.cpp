@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ScopedHandle_win.h"
+#include "base/ScopedHandle_win.h"
 
 namespace {
 std::wstring Join(const std::wstring& base, std::wstring_view relative) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ScopedHandle_win.h"
+#include "base/ScopedHandle_win.h"
 
 class TallixProcess {
 public:

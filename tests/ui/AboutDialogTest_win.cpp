@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/HomePage.h"
+#include "ui/HomePage.h"
 #include "res/Version.h"
 #include "res/resource.h"
 #include "tests/support/TallixProcess_win.h"

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include "res/resource.h"
 #include "settings/SettingNames.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -12,12 +16,6 @@
 namespace {
 
 constexpr wchar_t kComparisonTitle[] = L"Vergleich";
-
-std::size_t LongestLength(const std::vector<std::wstring>& lines) {
-    std::size_t longest = 0;
-    for (const std::wstring& line : lines) longest = std::max(longest, line.size());
-    return longest;
-}
 
 SYSTEMTIME Day(WORD day) {
     SYSTEMTIME t{};
@@ -100,10 +98,9 @@ TEST_F(ComparisonDialogTest, RunsMoveOrCopyEveryFileInTheChosenOrder) {
         HWND comparison = run.WaitForDialog(kComparisonTitle);
         ASSERT_NE(comparison, nullptr);
         HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
-        const std::vector<std::wstring> lines = ListBoxLines(list);
+        const std::vector<std::wstring> lines = ComparisonLines(list);
         EXPECT_EQ(lines, row.lines);
-        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
-        EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), static_cast<LRESULT>(LongestLength(lines) * 6));
+        EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
 
         PostClick(comparison, IDOK);
         ASSERT_TRUE(WaitForWindowGone(comparison));
@@ -182,7 +179,7 @@ TEST_F(ComparisonDialogTest, GoingBackTouchesNothing) {
         SCOPED_TRACE(row.name);
         HWND comparison = OpenComparison();
         ASSERT_NE(comparison, nullptr);
-        EXPECT_EQ(ListBoxLines(GetDlgItem(comparison, IDC_COMPARISON_LIST)), std::vector<std::wstring>{L"a.txt  -> Datei0122.txt"});
+        EXPECT_EQ(ComparisonLines(GetDlgItem(comparison, IDC_COMPARISON_LIST)), std::vector<std::wstring>{L"a.txt  -> Datei0122.txt"});
         row.leave(comparison);
         ASSERT_TRUE(WaitForWindowGone(comparison));
         ASSERT_TRUE(MainEnabledAgain());
@@ -220,27 +217,49 @@ TEST_F(ComparisonDialogTest, RefusesAPlanWithoutFiles) {
         // The source folder itself must never be moved.
         EXPECT_TRUE(folder.Exists(L"src"));
         EXPECT_TRUE(folder.FileNames(L"dst").empty());
-        EXPECT_EQ(ControlText(run.main, IDC_FOUND_COUNT), row.filesVanish ? L"1" : L"0");
+        // The start listed the folder again, so the count is what is there now.
+        EXPECT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"0");
         EXPECT_EQ(run.Exit(), 105u);
     }
 }
 
-TEST_F(ComparisonDialogTest, ACounterTooNarrowListsAndMovesNothing) {
-    scratch.MakeDir(L"src");
-    scratch.MakeDir(L"dst");
-    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) scratch.WriteFile(std::wstring(L"src\\") + name);
-    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
-    settings.SetText(L"", kValueNameCounter, L"0");
-    settings.SetInt(L"", kValueCounterStart, 8);
-    ASSERT_TRUE(tallix.Start());
-    HWND comparison = OpenComparison();
-    ASSERT_NE(comparison, nullptr);
-    EXPECT_TRUE(ListBoxLines(GetDlgItem(comparison, IDC_COMPARISON_LIST)).empty());
-    PostClick(comparison, IDOK);
-    ASSERT_TRUE(WaitForWindowGone(comparison));
-    EXPECT_EQ(scratch.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
-    EXPECT_TRUE(scratch.FileNames(L"dst").empty());
-    EXPECT_EQ(tallix.Exit(), 105u);
+// A plan the counter cannot number shows the error in the preview, and
+// Start says why instead of opening an empty comparison.
+TEST_F(ComparisonDialogTest, ACounterTooNarrowSaysHowManyFilesItAllows) {
+    struct Row {
+        const char* name;
+        int files;
+        const wchar_t* counter;
+        std::int32_t start;
+        const wchar_t* message;
+    };
+    const Row rows[] = {
+        {"150 files for two digits", 150, L"00", 1, L"The name counter 00 allows 99 files; 150 files were found."},
+        {"three files from 8 with one digit", 3, L"0", 8, L"The name counter 0 allows 2 files; 3 files were found."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (int i = 0; i < row.files; ++i) folder.WriteFile(L"src\\f" + std::to_wstring(i) + L".txt");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"));
+        settings.SetText(L"", kValueNameCounter, row.counter);
+        settings.SetInt(L"", kValueCounterStart, row.start);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        EXPECT_EQ(ControlText(run.main, IDC_PREVIEW), L"<Error generating !!>");
+        PostClick(run.main, IDOK);
+        HWND box = run.WaitForDialog(L"information");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageBoxText(box), row.message);
+        EXPECT_EQ(FindProcessWindow(run.process.ProcessId(), kComparisonTitle, L"#32770"), nullptr);
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(box));
+        EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(row.files));
+        EXPECT_TRUE(folder.FileNames(L"dst").empty());
+        EXPECT_EQ(run.Exit(), 105u);
+    }
 }
 
 TEST_F(ComparisonDialogTest, TextsFollowTheUserLanguage) {

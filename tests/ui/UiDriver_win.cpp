@@ -1,10 +1,12 @@
 #include "tests/ui/UiDriver_win.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "app/ScopedHandle_win.h"
+#include "base/ScopedHandle_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
 #include "settings/StoredInt.h"
@@ -64,15 +66,42 @@ bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
     return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
 }
 
-std::vector<std::wstring> ListBoxLines(HWND list) {
-    std::vector<std::wstring> lines;
-    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+std::vector<std::vector<std::wstring>> ListViewRows(HWND list, int columns) {
+    std::vector<std::vector<std::wstring>> rows;
+    // The list belongs to another process: the item record and its text
+    // buffer must live in that process's memory.
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) return rows;
+    constexpr int kTextUnits = 1024;
+    const SIZE_T size = sizeof(LVITEMW) + kTextUnits * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process.Get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return rows;
+    auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(LVITEMW));
+    const LRESULT count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        std::wstring line(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
-        line.resize(wcslen(line.c_str()));
-        lines.push_back(line);
+        std::vector<std::wstring> row;
+        for (int column = 0; column < columns; ++column) {
+            LVITEMW item{};
+            item.iSubItem = column;
+            item.pszText = remoteText;
+            item.cchTextMax = kTextUnits;
+            WriteProcessMemory(process.Get(), remote, &item, sizeof item, nullptr);
+            const LRESULT length = SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(remote));
+            std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+            if (length > 0) ReadProcessMemory(process.Get(), remoteText, text.data(), text.size() * sizeof(wchar_t), nullptr);
+            row.push_back(text);
+        }
+        rows.push_back(row);
     }
+    VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
+    return rows;
+}
+
+std::vector<std::wstring> ComparisonLines(HWND list) {
+    std::vector<std::wstring> lines;
+    for (const std::vector<std::wstring>& row : ListViewRows(list, 2)) lines.push_back(row[0] + L"  -> " + row[1]);
     return lines;
 }
 

@@ -42,7 +42,10 @@ std::wstring WaitForControlText(HWND dialog, int id, std::wstring_view expected,
 // Waits until a window (a message box, a dialog) is gone.
 bool WaitForWindowGone(HWND window, DWORD timeoutMs = 20000);
 
-std::vector<std::wstring> ListBoxLines(HWND list);
+// The texts of a report list view of another process, row by row.
+std::vector<std::vector<std::wstring>> ListViewRows(HWND list, int columns);
+// The comparison list's pairs as "old  -> new" lines.
+std::vector<std::wstring> ComparisonLines(HWND list);
 std::vector<std::wstring> ComboItems(HWND dialog, int id);
 // Selects an item as a user's pick would: the selection, then CBN_SELCHANGE.
 void PickComboItem(HWND dialog, int id, std::wstring_view text);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "app/AppState.h"
 #include "res/resource.h"
 #include "settings/RegistryBackend_win.h"
 #include "settings/RegistryStore.h"
@@ -20,13 +19,10 @@ class WindowPlacementTest : public testing::Test {
 protected:
     void SetUp() override {
         RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
-        state_.className.Assign(L"Tallix");
-        SetCurrentAppState(&state_);
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea_, 0);
     }
     void TearDown() override {
         for (HWND w : windows_) DestroyWindow(w);
-        SetCurrentAppState(nullptr);
         RegDeleteTreeW(HKEY_CURRENT_USER, kProgramKey);
     }
 
@@ -53,27 +49,24 @@ protected:
         return store.ReadInt(kSectionPosition, name, kUnset);
     }
 
-    AppState state_;
     RECT workArea_{};
     std::vector<HWND> windows_;
 };
 
 TEST_F(WindowPlacementTest, FirstOpeningCentresInTheWorkArea) {
     HWND w = MakeWindow();
-    RestorePlacement(w);
+    RestorePlacement(w, L"Tallix");
     const RECT r = WindowRect(w);
     EXPECT_EQ(r.left, (workArea_.right - 600) / 2);
     EXPECT_EQ(r.top, (workArea_.bottom - 500) / 2);
     EXPECT_EQ(r.right - r.left, 600);
     EXPECT_EQ(r.bottom - r.top, 500);
-    // The application-name rule ran before the store was made.
-    EXPECT_EQ(state_.registryAppName.View(), L"Tallix");
 }
 
 TEST_F(WindowPlacementTest, ReopensWhereItWasLeft) {
     HWND first = MakeWindow();
     SetWindowPos(first, HWND_TOP, 123, 45, 0, 0, SWP_NOSIZE);
-    SavePlacement(first);
+    SavePlacement(first, L"Tallix");
     EXPECT_EQ(Stored(kValueWindowState), 0);
     EXPECT_EQ(Stored(kValueLeft), 123);
     EXPECT_EQ(Stored(kValueTop), 45);
@@ -82,7 +75,7 @@ TEST_F(WindowPlacementTest, ReopensWhereItWasLeft) {
     EXPECT_EQ(Stored(kValueHeight), kUnset);
 
     HWND second = MakeWindow();
-    RestorePlacement(second);
+    RestorePlacement(second, L"Tallix");
     const RECT r = WindowRect(second);
     EXPECT_EQ(r.left, 123);
     EXPECT_EQ(r.top, 45);
@@ -104,7 +97,7 @@ TEST_F(WindowPlacementTest, StoredPositionOffTheScreenIsPulledBack) {
         Store(kValueLeft, c.left);
         Store(kValueTop, c.top);
         HWND w = MakeWindow();
-        RestorePlacement(w);
+        RestorePlacement(w, L"Tallix");
         const RECT r = WindowRect(w);
         EXPECT_EQ(r.left, c.expectedLeft);
         EXPECT_EQ(r.top, c.expectedTop);
@@ -123,7 +116,7 @@ TEST_F(WindowPlacementTest, MinimisedOrMaximisedKeepsTheLastNormalPosition) {
         Store(kValueTop, 66);
         HWND w = MakeWindow(WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
         ShowWindow(w, c.show);
-        SavePlacement(w);
+        SavePlacement(w, L"Tallix");
         EXPECT_EQ(Stored(kValueWindowState), c.state);
         EXPECT_EQ(Stored(kValueLeft), 77);
         EXPECT_EQ(Stored(kValueTop), 66);
@@ -133,13 +126,13 @@ TEST_F(WindowPlacementTest, MinimisedOrMaximisedKeepsTheLastNormalPosition) {
 TEST_F(WindowPlacementTest, ASizingBorderStoresTheSizeButRestoreKeepsIt) {
     HWND w = MakeWindow(WS_THICKFRAME, 400, 300);
     SetWindowPos(w, HWND_TOP, 20, 30, 0, 0, SWP_NOSIZE);
-    SavePlacement(w);
+    SavePlacement(w, L"Tallix");
     EXPECT_EQ(Stored(kValueWidth), 400);
     EXPECT_EQ(Stored(kValueHeight), 300);
 
     Store(kValueWidth, 800);
     HWND again = MakeWindow(WS_THICKFRAME, 400, 300);
-    RestorePlacement(again);
+    RestorePlacement(again, L"Tallix");
     const RECT r = WindowRect(again);
     EXPECT_EQ(r.left, 20);
     EXPECT_EQ(r.right - r.left, 400);

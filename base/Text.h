@@ -22,10 +22,19 @@ std::size_t BoundedLength(const wchar_t* text, std::size_t capacity);
 // The text from its last '.' to its end; empty when it has no '.'.
 std::wstring_view ExtensionPart(std::wstring_view text);
 
+// A UTF-16 lead surrogate, the first half of a character beyond U+FFFF.
+constexpr bool IsLeadSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsTrailSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The longest start of `text` of at most `length` units that does not end
+// between the two halves of a surrogate pair.
+std::wstring_view CutAtCharacter(std::wstring_view text, std::size_t length);
+
 // Copies into a raw buffer. Returns false (and leaves the buffer untouched)
 // when the text with its terminator does not fit.
-bool CopyText(wchar_t* out, std::size_t capacity, std::wstring_view text);
-// Copies as much as fits; the result is always terminated.
+[[nodiscard]] bool CopyText(wchar_t* out, std::size_t capacity, std::wstring_view text);
+// Copies as much as fits without splitting a character; the result is
+// always terminated.
 void CopyTextCut(wchar_t* out, std::size_t capacity, std::wstring_view text);
 
 // One argument of FormatText: an integer or a text.
@@ -46,9 +55,9 @@ struct FormatArg {
 // printf-style formatting of %d, %u, %X/%x, %s and %% with an optional '0'
 // flag and width ("%02d", "%04X"). Always terminates the output. Returns
 // false when the result had to be cut or an argument was missing.
-bool FormatTextList(wchar_t* out, std::size_t capacity, const wchar_t* format, std::initializer_list<FormatArg> args);
+[[nodiscard]] bool FormatTextList(wchar_t* out, std::size_t capacity, const wchar_t* format, std::initializer_list<FormatArg> args);
 template <typename... Args>
-bool FormatText(wchar_t* out, std::size_t capacity, const wchar_t* format, const Args&... args) {
+[[nodiscard]] bool FormatText(wchar_t* out, std::size_t capacity, const wchar_t* format, const Args&... args) {
     return FormatTextList(out, capacity, format, {FormatArg(args)...});
 }
 
@@ -70,13 +79,13 @@ public:
     bool operator==(std::wstring_view other) const { return View() == other; }
 
     void Clear() { data_[0] = 0; }
-    bool Assign(std::wstring_view text) { return CopyText(data_, N, text); }
+    [[nodiscard]] bool Assign(std::wstring_view text) { return CopyText(data_, N, text); }
     void AssignCut(std::wstring_view text) { CopyTextCut(data_, N, text); }
-    bool Append(std::wstring_view text) {
+    [[nodiscard]] bool Append(std::wstring_view text) {
         const std::size_t len = Length();
         return CopyText(data_ + len, N - len, text);
     }
-    bool Append(wchar_t c) { return Append(std::wstring_view(&c, 1)); }
+    [[nodiscard]] bool Append(wchar_t c) { return Append(std::wstring_view(&c, 1)); }
     void Truncate(std::size_t length) {
         if (length < N) data_[length] = 0;
     }
@@ -84,7 +93,7 @@ public:
         for (std::size_t i = 0; i < N && data_[i]; ++i) data_[i] = FoldAscii(data_[i]);
     }
     template <typename... Args>
-    bool Format(const wchar_t* format, const Args&... args) {
+    [[nodiscard]] bool Format(const wchar_t* format, const Args&... args) {
         return FormatText(data_, N, format, args...);
     }
 

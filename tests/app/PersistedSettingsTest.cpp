@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeRegistry.h"
-#include "settings/PersistedSettings.h"
+#include "app/PersistedSettings.h"
+#include "tests/settings/FakeRegistry.h"
 #include "tests/support/FakeFileSystem.h"
 
 namespace {
@@ -22,15 +22,15 @@ std::vector<unsigned char> Dword(std::uint32_t value) {
 }
 
 // One loaded setting, rendered as text so a single table can hold them all.
-std::wstring FieldText(const AppState& state, std::wstring_view valueName) {
-    if (valueName == L"SourcePath") return std::wstring(state.sourceDirectory.View());
-    if (valueName == L"TargetPath") return std::wstring(state.targetDirectory.View());
+std::wstring FieldText(const RenameOptions& state, std::wstring_view valueName) {
+    if (valueName == L"SourcePath") return state.sourceDirectory;
+    if (valueName == L"TargetPath") return state.targetDirectory;
     if (valueName == L"CopyFiles") return state.copyFiles ? L"copy" : L"move";
-    if (valueName == L"Extend") return std::wstring(state.fileTypePattern.View());
-    if (valueName == L"Filter") return std::wstring(state.filterText.View());
-    if (valueName == L"NamePrefix") return std::wstring(state.beginText.View());
-    if (valueName == L"NameSuffix") return std::wstring(state.endText.View());
-    if (valueName == L"NameCounter") return std::wstring(state.counterPattern.View());
+    if (valueName == L"Extend") return state.fileType;
+    if (valueName == L"Filter") return state.filter;
+    if (valueName == L"NamePrefix") return state.beginText;
+    if (valueName == L"NameSuffix") return state.endText;
+    if (valueName == L"NameCounter") return state.counterPattern;
     if (valueName == L"CounterStart") return std::to_wstring(state.counterStart);
     if (valueName == L"CounterSteps") return std::to_wstring(state.counterStep);
     if (valueName == L"SortIndex") return std::to_wstring(state.sortOrder);
@@ -43,32 +43,28 @@ protected:
         fs.AddFolder(L"C:\\Windows");
         fs.AddFolder(L"C:\\Photos\\2023");
         fs.AddFolder(L"D:\\Work");
-        Construct(state);
     }
     void TearDown() override { EXPECT_EQ(registry.openKeys, 0) << "a key was left open"; }
 
-    static void Construct(AppState& s) {
-        ApplyConstructionDefaults(s, {nullptr, L"C:\\Windows", L"Tallix Files", L"Tallix"});
-    }
+    static RenameOptions Fresh() { return DefaultOptions(L"C:\\Windows"); }
+    void Load(RenameOptions& options, RegistryBackend& from) { LoadSettings(options, L"Tallix", from, fs); }
+    void Save(const RenameOptions& options) { SaveSettings(options, L"Tallix", registry); }
 
     FakeRegistry registry;
     FakeFileSystem fs;
-    AppState state;
+    RenameOptions state = Fresh();
 };
 
 TEST_F(PersistedSettingsTest, FirstStartKeepsTheDefaultsAndTheSaveWritesEveryValue) {
-    LoadSettings(state, registry, fs);
-    EXPECT_EQ(state.registryAppName, L"Tallix");
+    Load(state, registry);
     for (const wchar_t* name : {L"SourcePath", L"TargetPath", L"CopyFiles", L"Extend", L"Filter", L"NamePrefix",
                                 L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex"}) {
-        AppState fresh;
-        Construct(fresh);
-        EXPECT_EQ(FieldText(state, name), FieldText(fresh, name)) << name;
+        EXPECT_EQ(FieldText(state, name), FieldText(Fresh(), name)) << name;
     }
     EXPECT_EQ(state.sourceDirectory, L"C:\\");
     EXPECT_EQ(registry.KeyCount(), 0u) << "loading must not create keys";
 
-    SaveSettings(state, registry);
+    Save(state);
     const std::vector<std::wstring> order = {
         L"Software\\Brevanta\\Tallix\\Selection|SourcePath", L"Software\\Brevanta\\Tallix\\Selection|TargetPath",
         L"Software\\Brevanta\\Tallix\\Selection|CopyFiles",  L"Software\\Brevanta\\Tallix\\Selection|Extend",
@@ -103,12 +99,12 @@ TEST_F(PersistedSettingsTest, LoadsEveryStoredValue) {
     registry.PutDword(kBase, L"CounterStart", 0xFFFFFFFA);  // -5
     registry.PutDword(kBase, L"CounterSteps", 10);
     registry.PutDword(kSelection, L"SortIndex", 3);
-    LoadSettings(state, registry, fs);
+    Load(state, registry);
     EXPECT_EQ(state.sourceDirectory, L"C:\\Photos\\2023");
     EXPECT_EQ(state.targetDirectory, L"D:\\Work");
     EXPECT_FALSE(state.copyFiles);
-    EXPECT_EQ(state.fileTypePattern, L".jpg");
-    EXPECT_EQ(state.filterText, L"IMG*");
+    EXPECT_EQ(state.fileType, L".jpg");
+    EXPECT_EQ(state.filter, L"IMG*");
     EXPECT_EQ(state.beginText, L"Urlaub_");
     EXPECT_EQ(state.endText, L"");
     EXPECT_EQ(state.counterPattern, L"0000");
@@ -118,22 +114,21 @@ TEST_F(PersistedSettingsTest, LoadsEveryStoredValue) {
 }
 
 TEST_F(PersistedSettingsTest, EverySettingSurvivesASaveAndALoad) {
-    state.sourceDirectory.Assign(L"D:\\Work");
-    state.targetDirectory.Assign(L"C:\\Photos");
+    state.sourceDirectory = L"D:\\Work";
+    state.targetDirectory = L"C:\\Photos";
     state.copyFiles = false;
-    state.fileTypePattern.Assign(L".png");
-    state.filterText.Assign(L"Scan?");
-    state.beginText.Assign(L"Bild ");
-    state.endText.Assign(L"-final");
-    state.counterPattern.Assign(L"00000");
+    state.fileType = L".png";
+    state.filter = L"Scan?";
+    state.beginText = L"Bild ";
+    state.endText = L"-final";
+    state.counterPattern = L"00000";
     state.counterStart = -2147483647 - 1;
     state.counterStep = -3;
     state.sortOrder = kSortAlphanumeric;
-    SaveSettings(state, registry);
+    Save(state);
 
-    AppState loaded;
-    Construct(loaded);
-    LoadSettings(loaded, registry, fs);
+    RenameOptions loaded = Fresh();
+    Load(loaded, registry);
     for (const wchar_t* name : {L"SourcePath", L"TargetPath", L"CopyFiles", L"Extend", L"Filter", L"NamePrefix",
                                 L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex"})
         EXPECT_EQ(FieldText(loaded, name), FieldText(state, name)) << name;
@@ -187,9 +182,8 @@ TEST_F(PersistedSettingsTest, BadStoredValuesLeaveTheDefaultOrLoadAsTheStoredFor
         SCOPED_TRACE(c.what);
         FakeRegistry stored;
         stored.PutRaw(c.key, c.name, c.type, c.bytes);
-        AppState loaded;
-        Construct(loaded);
-        LoadSettings(loaded, stored, fs);
+        RenameOptions loaded = Fresh();
+        Load(loaded, stored);
         EXPECT_EQ(FieldText(loaded, c.name), c.expected);
         EXPECT_EQ(stored.openKeys, 0);
     }
@@ -198,10 +192,10 @@ TEST_F(PersistedSettingsTest, BadStoredValuesLeaveTheDefaultOrLoadAsTheStoredFor
 TEST_F(PersistedSettingsTest, StoredDirectoriesThatNoLongerExistAreCorrectedAndSavedSo) {
     registry.PutText(kSelection, L"SourcePath", L"C:\\Photos\\2023\\Deleted\\Deeper");
     registry.PutText(kSelection, L"TargetPath", L"Q:\\Gone");  // a drive that is not there
-    LoadSettings(state, registry, fs);
+    Load(state, registry);
     EXPECT_EQ(state.sourceDirectory, L"C:\\Photos\\2023");
     EXPECT_EQ(state.targetDirectory, L"");
-    SaveSettings(state, registry);
+    Save(state);
     EXPECT_EQ(registry.TextAt(kSelection, L"SourcePath"), L"C:\\Photos\\2023");
     EXPECT_EQ(registry.TextAt(kSelection, L"TargetPath"), L"");
 }
@@ -210,8 +204,8 @@ TEST_F(PersistedSettingsTest, OddStoredNumbersAreSavedBackAsTheRecordHoldsThem) 
     registry.PutDword(kSelection, L"CopyFiles", 2);
     registry.PutDword(kSelection, L"SortIndex", 7);
     registry.PutDword(kBase, L"CounterStart", 0xFFFFFFFE);
-    LoadSettings(state, registry, fs);
-    SaveSettings(state, registry);
+    Load(state, registry);
+    Save(state);
     EXPECT_EQ(registry.DwordAt(kSelection, L"CopyFiles"), 0u);
     EXPECT_EQ(registry.DwordAt(kSelection, L"SortIndex"), 7u);
     EXPECT_EQ(registry.DwordAt(kBase, L"CounterStart"), 0xFFFFFFFEu);
@@ -221,31 +215,45 @@ TEST_F(PersistedSettingsTest, KeysThatCannotBeReachedPassSilently) {
     registry.PutText(kSelection, L"Filter", L"stored");
     registry.PutText(kBase, L"NamePrefix", L"stored");
     registry.failOpen.insert(FakeRegistry::Fold(kSelection));
-    LoadSettings(state, registry, fs);
-    EXPECT_EQ(state.filterText, L"*");
+    Load(state, registry);
+    EXPECT_EQ(state.filter, L"*");
     EXPECT_EQ(state.beginText, L"stored");
 
     // The section can be neither opened nor created: its values keep what
     // they held, the base key still takes its own.
     registry.failCreate.insert(FakeRegistry::Fold(kSelection));
-    state.beginText.Assign(L"new");
-    SaveSettings(state, registry);
+    state.beginText = L"new";
+    Save(state);
     EXPECT_EQ(registry.TextAt(kSelection, L"Filter"), L"stored");
     EXPECT_EQ(registry.TextAt(kBase, L"NamePrefix"), L"new");
 }
 
-TEST_F(PersistedSettingsTest, UsesTheRegistryNameTheRecordAlreadyHolds) {
-    state.registryAppName.Assign(L"Other");
-    SaveSettings(state, registry);
+TEST_F(PersistedSettingsTest, UsesTheRegistryNameItIsGiven) {
+    SaveSettings(state, L"Other", registry);
     EXPECT_EQ(registry.TextAt(L"Software\\Brevanta\\Other", L"NamePrefix"), L"Datei");
     EXPECT_FALSE(registry.HasKey(kBase));
 }
 
-TEST_F(PersistedSettingsTest, SavingEmptiesTheWorkingList) {
-    state.workingList.Append(FileEntry{});
-    state.workingList.Append(FileEntry{});
-    SaveSettings(state, registry);
-    EXPECT_TRUE(state.workingList.IsEmpty());
+TEST(DefaultOptions, BothDirectoriesStartAtTheWindowsDrive) {
+    struct Case {
+        const wchar_t* windows;
+        const wchar_t* root;
+    };
+    const Case cases[] = {{L"C:\\Windows", L"C:\\"}, {L"D:\\WINNT\\x", L"D:\\"}, {L"\\\\server\\share", L"\\"}, {L"", L""}, {L"Windows", L"Windows"}};
+    for (const Case& c : cases) {
+        const RenameOptions options = DefaultOptions(c.windows);
+        EXPECT_EQ(options.sourceDirectory, c.root);
+        EXPECT_EQ(options.targetDirectory, c.root);
+        EXPECT_EQ(options.fileType, L"*.txt");
+        EXPECT_EQ(options.filter, L"*");
+        EXPECT_EQ(options.beginText, L"Datei");
+        EXPECT_EQ(options.endText, L"22");
+        EXPECT_EQ(options.counterPattern, L"00");
+        EXPECT_EQ(options.counterStart, 1);
+        EXPECT_EQ(options.counterStep, 1);
+        EXPECT_EQ(options.sortOrder, kSortNumeric);
+        EXPECT_TRUE(options.copyFiles);
+    }
 }
 
 }  // namespace

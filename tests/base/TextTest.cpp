@@ -1,4 +1,4 @@
-#include "app/Text.h"
+#include "base/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +55,32 @@ TEST(FixedText, NeverWritesPastItsCapacity) {
     EXPECT_EQ(t.View(), L"abcd");
     t.AssignCut(L"123456789");
     EXPECT_EQ(t.View(), L"1234");
-    t.Assign(L"ab");
+    EXPECT_TRUE(t.Assign(L"ab"));
     EXPECT_TRUE(t.Append(L"cd"));
     EXPECT_FALSE(t.Append(L"e"));
     EXPECT_EQ(t.View(), L"abcd");
+}
+
+// A character beyond U+FFFF is two units; a cut keeps both or neither.
+TEST(FixedText, CuttingNeverSplitsASurrogatePair) {
+    const std::wstring smile = L"\U0001F600";  // two UTF-16 units
+    ASSERT_EQ(smile.size(), 2u);
+    struct Case {
+        std::wstring text;
+        std::wstring kept;  // by a buffer of 5 (4 units and the terminator)
+    };
+    const Case cases[] = {
+        {L"abc" + smile, L"abc"},
+        {L"ab" + smile + L"x", L"ab" + smile},
+        {smile + smile + smile, smile + smile},
+        {L"abcd", L"abcd"},
+    };
+    for (const Case& c : cases) {
+        FixedText<5> t;
+        t.AssignCut(c.text);
+        EXPECT_EQ(t.View(), c.kept) << c.text.size();
+        EXPECT_EQ(CutAtCharacter(c.text, 4), c.kept);
+    }
 }
 
 TEST(FixedText, SealAfterWriteTerminatesAFullBuffer) {

@@ -1,4 +1,4 @@
-#include "app/Text.h"
+#include "base/Text.h"
 
 std::size_t BoundedLength(const wchar_t* text, std::size_t capacity) {
     std::size_t n = 0;
@@ -18,10 +18,16 @@ bool CopyText(wchar_t* out, std::size_t capacity, std::wstring_view text) {
     return true;
 }
 
+std::wstring_view CutAtCharacter(std::wstring_view text, std::size_t length) {
+    if (text.size() <= length) return text;
+    if (length > 0 && IsLeadSurrogate(text[length - 1]) && IsTrailSurrogate(text[length])) --length;
+    return text.substr(0, length);
+}
+
 void CopyTextCut(wchar_t* out, std::size_t capacity, std::wstring_view text) {
     if (capacity == 0) return;
-    if (text.size() >= capacity) text = text.substr(0, capacity - 1);
-    CopyText(out, capacity, text);
+    const bool copied = CopyText(out, capacity, CutAtCharacter(text, capacity - 1));
+    (void)copied;  // the cut text always fits
 }
 
 namespace {

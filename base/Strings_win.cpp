@@ -1,13 +1,8 @@
-#include "app/Strings_win.h"
+#include "base/Strings_win.h"
 
-#include "app/AppState.h"
 #include "res/resource.h"
 
-HINSTANCE ModuleInstance() {
-    const AppState* state = CurrentAppState();
-    if (state && state->moduleInstance) return static_cast<HINSTANCE>(state->moduleInstance);
-    return GetModuleHandleW(nullptr);
-}
+HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
 void LoadText(UINT id, wchar_t* out, int capacity) {
     if (capacity <= 0) return;
@@ -25,3 +20,10 @@ int ShowMessage(HWND owner, const wchar_t* text, UINT captionId, UINT icon) {
 
 int ShowWarning(HWND owner, const wchar_t* text) { return ShowMessage(owner, text, IDS_CAPTION_WARNING, MB_ICONWARNING); }
 int ShowError(HWND owner, const wchar_t* text) { return ShowMessage(owner, text, IDS_CAPTION_ERROR, MB_ICONERROR); }
+
+std::wstring LoadStringText(UINT id) {
+    const wchar_t* text = nullptr;
+    // With a zero capacity the loader hands out the resource's own text.
+    const int length = LoadStringW(ModuleInstance(), id, reinterpret_cast<wchar_t*>(&text), 0);
+    return length > 0 && text ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
+}

@@ -3,9 +3,10 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
-#include "app/Text.h"
+#include "base/Text.h"
 
 HINSTANCE ModuleInstance();
 
@@ -17,6 +18,9 @@ void LoadText(UINT id, FixedText<N>& out) {
     LoadText(id, out.Buffer(), static_cast<int>(N));
     out.SealAfterWrite();
 }
+
+// A string-table entry at its own length; empty when it is missing.
+std::wstring LoadStringText(UINT id);
 
 // Message boxes as the program shows them: a warning captioned with string
 // 3011 and MB_ICONWARNING, an error captioned with 3012 and MB_ICONERROR.

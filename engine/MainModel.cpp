@@ -1,0 +1,140 @@
+#include "engine/MainModel.h"
+
+#include "base/Text.h"
+#include "fs/DirectoryPath.h"
+
+namespace {
+
+constexpr std::wstring_view kAllFileTypes = L".*";
+
+bool SetText(std::wstring& option, std::wstring_view text, std::size_t capacity) {
+    if (text.size() >= capacity || option == text) return false;
+    option = text;
+    return true;
+}
+
+}  // namespace
+
+MainModel::MainModel(RenameOptions options, FileSystem& fs) : options_(std::move(options)), fs_(fs) {}
+
+void MainModel::Start() {
+    RelistTarget();
+    RelistSource();
+}
+
+void MainModel::TakeSourceListing() {
+    source_ = ListFolder(fs_, options_.sourceDirectory);
+    extensions_ = FileExtensions(source_);
+    fileTypes_.assign(1, std::wstring(kAllFileTypes));
+    fileTypes_.insert(fileTypes_.end(), extensions_.begin(), extensions_.end());
+    if (FileTypeIndex() == 0) options_.fileType = kAllFileTypes;
+}
+
+void MainModel::RelistSource() {
+    TakeSourceListing();
+    Derive();
+}
+
+void MainModel::RelistTarget() { target_ = ListFolder(fs_, options_.targetDirectory); }
+
+void MainModel::Derive() {
+    foundCount_ = static_cast<std::int32_t>(MatchingFiles(source_, options_.filter, options_.fileType).size());
+    preview_ = BuildPreview(options_, source_, extensions_);
+}
+
+void MainModel::EditDirectory(bool source, std::wstring_view typed) {
+    std::wstring& stored = source ? options_.sourceDirectory : options_.targetDirectory;
+    // A text longer than the field names no folder the user could see whole.
+    if (typed.size() >= kDirectoryCapacity) return;
+    DirectoryPath path(typed);
+    const std::wstring_view resolved = path.ResolveExisting(fs_);
+    if (stored == resolved) return;
+    stored = resolved;
+    source ? RelistSource() : RelistTarget();
+}
+
+void MainModel::PickDirectory(bool source, std::wstring_view picked) {
+    DirectoryPath path(picked);
+    (source ? options_.sourceDirectory : options_.targetDirectory) = path.ResolveExisting(fs_);
+    source ? RelistSource() : RelistTarget();
+}
+
+void MainModel::CopySourceToTarget() {
+    options_.targetDirectory = options_.sourceDirectory;
+    RelistTarget();
+}
+
+void MainModel::CopyTargetToSource() {
+    options_.sourceDirectory = options_.targetDirectory;
+    RelistSource();
+}
+
+bool MainModel::SetFilter(std::wstring_view text) {
+    if (!SetText(options_.filter, text, kNameTextCapacity)) return false;
+    Derive();
+    return true;
+}
+
+bool MainModel::SetBeginText(std::wstring_view text) {
+    if (!SetText(options_.beginText, text, kNameTextCapacity)) return false;
+    Derive();
+    return true;
+}
+
+bool MainModel::SetEndText(std::wstring_view text) {
+    if (!SetText(options_.endText, text, kNameTextCapacity)) return false;
+    Derive();
+    return true;
+}
+
+bool MainModel::SetFileType(std::wstring_view text) {
+    if (!SetText(options_.fileType, text, kFileTypeTextCapacity)) return false;
+    Derive();
+    return true;
+}
+
+bool MainModel::SetCounterPattern(std::wstring_view text) {
+    if (!SetText(options_.counterPattern, text, kCounterPatternCapacity)) return false;
+    Derive();
+    return true;
+}
+
+bool MainModel::SetCounterStart(std::int32_t value) {
+    if (options_.counterStart == value) return false;
+    options_.counterStart = value;
+    Derive();
+    return true;
+}
+
+bool MainModel::SetCounterStep(std::int32_t value) {
+    if (options_.counterStep == value) return false;
+    options_.counterStep = value;
+    Derive();
+    return true;
+}
+
+std::size_t MainModel::FileTypeIndex() const {
+    for (std::size_t i = 1; i < fileTypes_.size(); ++i)
+        if (fileTypes_[i] == options_.fileType) return i;
+    return 0;
+}
+
+bool MainModel::SourceExists() const { return DirectoryPath::IsDirectory(fs_, options_.sourceDirectory); }
+
+Plan MainModel::PlanForRun() {
+    RelistSource();
+    return BuildPlan(options_, source_);
+}
+
+std::int32_t ParseDialogNumber(std::wstring_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i, ++digits) {
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - L'0');
+        if (value > 0xFFFFFFFFull) return 0;
+    }
+    if (digits == 0) return 0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}

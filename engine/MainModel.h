@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Plan.h"
+#include "engine/RenameOptions.h"
+#include "engine/SourceListing.h"
+#include "fs/FileSystem.h"
+
+// What the main dialog holds and shows, without the dialog: the options,
+// one listing of each folder, and what follows from them. A folder is
+// listed when it changes (typed, picked, copied over, or changed on disk)
+// and right before a run; every other edit works on the listings held.
+class MainModel {
+public:
+    MainModel(RenameOptions options, FileSystem& fs);
+
+    const RenameOptions& Options() const { return options_; }
+    const SourceListing& Source() const { return source_; }
+
+    // Lists both folders. A file type the source folder does not offer becomes ".*".
+    void Start();
+
+    // A typed directory is resolved to the nearest existing one and listed
+    // when that differs from the one held; a picked one is always listed.
+    void EditDirectory(bool source, std::wstring_view typed);
+    void PickDirectory(bool source, std::wstring_view picked);
+    void CopySourceToTarget();
+    void CopyTargetToSource();
+    void RelistSource();
+    void RelistTarget();
+
+    // Each returns true when the option changed. A text longer than its
+    // field is refused and leaves the option as it was.
+    bool SetFilter(std::wstring_view text);
+    bool SetBeginText(std::wstring_view text);
+    bool SetEndText(std::wstring_view text);
+    bool SetFileType(std::wstring_view text);
+    bool SetCounterPattern(std::wstring_view text);
+    bool SetCounterStart(std::int32_t value);
+    bool SetCounterStep(std::int32_t value);
+    void SetCopyFiles(bool copy) { options_.copyFiles = copy; }
+    void SetSortOrder(std::int32_t order) { options_.sortOrder = order; }
+
+    // ".*" first, then the source folder's extensions.
+    const std::vector<std::wstring>& FileTypes() const { return fileTypes_; }
+    std::size_t FileTypeIndex() const;
+    std::int32_t FoundCount() const { return foundCount_; }
+    std::int32_t TargetCount() const { return static_cast<std::int32_t>(target_.files.size()); }
+    // Six sample names, or none when they cannot be generated.
+    const std::vector<std::wstring>& Preview() const { return preview_; }
+
+    // True when the source directory text names an existing folder.
+    bool SourceExists() const;
+    // Lists the source folder again and plans from that listing.
+    Plan PlanForRun();
+
+private:
+    void TakeSourceListing();
+    void Derive();
+
+    RenameOptions options_;
+    FileSystem& fs_;
+    SourceListing source_;
+    SourceListing target_;
+    std::vector<std::wstring> extensions_;
+    std::vector<std::wstring> fileTypes_;
+    std::int32_t foundCount_ = 0;
+    std::vector<std::wstring> preview_;
+};
+
+// An unsigned decimal number as a dialog's integer read takes it: leading
+// blanks skipped, digits up to the first other character. No digit, a sign
+// or a value beyond 32 bits reads as 0; the bits of the value are kept, so
+// 4294967295 becomes -1.
+std::int32_t ParseDialogNumber(std::wstring_view text);

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/RenameOptions.h"
+#include "engine/SourceListing.h"
+
+// One file of a plan: its name in the source folder and the name it gets in
+// the target folder.
+struct PlannedPair {
+    std::wstring oldName;
+    std::wstring newName;
+};
+
+enum class PlanError {
+    none,
+    counterOverflow,  // the counter needs more digits than its pattern gives
+    invalidName,      // a name that cannot stand in a folder as it was shown
+};
+
+// What a run will do, exactly as the comparison list shows it.
+struct Plan {
+    std::wstring sourceDirectory;
+    std::wstring targetDirectory;
+    bool copyFiles = true;
+    std::vector<PlannedPair> pairs;
+    PlanError error = PlanError::none;  // the pairs are empty unless none
+    std::size_t matchingFiles = 0;      // files that matched filter and file type
+    std::size_t counterAllows = 0;      // with counterOverflow: files the counter can number
+    std::wstring counterPattern;
+};
+
+// A name that can stand in a folder: not empty, and without '\', '/' or ':',
+// which would leave the folder or name a stream.
+bool IsPlainFileName(std::wstring_view name);
+// A plain name that the platform keeps exactly as given: no trailing dot
+// or space (stripped), no character below U+0020 or from < > " | ? *, no
+// half of a surrogate pair, and at most 255 UTF-16 units. A sample name may
+// hold the wildcards of the file type it shows.
+bool IsValidNewName(std::wstring_view name, bool sample = false);
+
+// The matching files of the listing, sorted and named.
+Plan BuildPlan(const RenameOptions& options, const SourceListing& listing);
+
+inline constexpr std::size_t kSampleCount = 6;
+
+// The six sample names the main dialog shows, or none when a sample or the
+// plan of the listing cannot be named (the dialog then shows string 3408).
+// With file type ".*" the samples cycle through the listing's extensions.
+std::vector<std::wstring> BuildPreview(const RenameOptions& options, const SourceListing& listing,
+                                       const std::vector<std::wstring>& extensions);

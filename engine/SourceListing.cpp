@@ -1,0 +1,98 @@
+#include "engine/SourceListing.h"
+
+#include <unordered_set>
+
+#include "base/Text.h"
+#include "fs/DirectoryPath.h"
+#include "fs/WildcardPattern.h"
+#include "engine/RenameOptions.h"
+
+namespace {
+
+void PutDigits(DateKey& key, int value, int width) {
+    char digits[12];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n < width) digits[n++] = '0';
+    while (n > 0 && key.length < sizeof key.digits) key.digits[key.length++] = digits[--n];
+}
+
+DateKey MakeDateKey(FileSystem& fs, FileTime time) {
+    DateKey key;
+    CalendarTime t;
+    if (!fs.ToLocalCalendar(time, t)) return key;
+    for (const int field : {t.year, t.month, t.day, t.hour, t.minute, t.second}) PutDigits(key, field, 2);
+    return key;
+}
+
+class FolderListing final : public ListingVisitor {
+public:
+    FolderListing(FileSystem& fs, SourceListing& out) : fs_(fs), out_(out) {}
+
+    bool Visit(const FoundFile& file) override {
+        const std::size_t length = BoundedLength(file.name, kPathCapacity);
+        if (length == kPathCapacity) return true;
+        const std::wstring_view name(file.name, length);
+        if (name == L"." || name == L"..") return true;
+        if (file.attributes & (kAttributeDirectory | kAttributeSystem | kAttributeHidden)) return true;
+        out_.files.push_back({std::wstring(name), file.lastWriteTime, MakeDateKey(fs_, file.lastWriteTime)});
+        return true;
+    }
+
+private:
+    FileSystem& fs_;
+    SourceListing& out_;
+};
+
+}  // namespace
+
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory) {
+    SourceListing listing;
+    listing.directory = directory;
+    if (directory.empty()) return listing;
+    const std::wstring search = DirectoryPrefix(directory) + L"*.*";
+    if (!FitsPath(search.size())) return listing;
+    FolderListing visitor(fs, listing);
+    listing.listed = fs.List(search.c_str(), visitor);
+    return listing;
+}
+
+bool IsNamePattern(std::wstring_view pattern) {
+    if (pattern.find_first_of(L"\\/:") != std::wstring_view::npos) return false;
+    return pattern != L"..";
+}
+
+std::wstring MatchPattern(std::wstring_view filter, std::wstring_view fileType) {
+    if (filter.size() >= kNameTextCapacity || fileType.size() >= kFileTypeTextCapacity) return {};
+    if (!IsNamePattern(filter) || !IsNamePattern(fileType)) return {};
+    const std::wstring_view extension = ExtensionPart(fileType);
+    std::wstring pattern(filter);
+    pattern += extension.empty() ? fileType : extension;
+    if (!FitsPath(pattern.size()) || !IsNamePattern(pattern)) return {};
+    return pattern;
+}
+
+std::vector<std::size_t> MatchingFiles(const SourceListing& listing, std::wstring_view filter, std::wstring_view fileType) {
+    std::vector<std::size_t> matching;
+    const std::wstring pattern = MatchPattern(filter, fileType);
+    if (pattern.empty()) return matching;
+    for (std::size_t i = 0; i < listing.files.size(); ++i)
+        if (MatchesWildcard(pattern, listing.files[i].name)) matching.push_back(i);
+    return matching;
+}
+
+std::vector<std::wstring> FileExtensions(const SourceListing& listing) {
+    std::vector<std::wstring> extensions;
+    std::unordered_set<std::wstring> seen;
+    for (const ListedFile& file : listing.files) {
+        std::wstring extension(ExtensionPart(file.name));
+        if (extension.empty()) continue;
+        for (wchar_t& c : extension) c = FoldAscii(c);
+        if (seen.insert(extension).second) extensions.push_back(std::move(extension));
+    }
+    return extensions;
+}

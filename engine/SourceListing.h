@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fs/FileSystem.h"
+
+// The local last-write time as a text of digits: year, month, day, hour,
+// minute and second ("%02d" each, the year in full). Empty when the platform
+// could not convert the time; empty keys sort first.
+struct DateKey {
+    std::uint8_t length = 0;
+    char digits[23] = {};
+    std::string_view View() const { return {digits, length}; }
+};
+
+// One file of a listed folder.
+struct ListedFile {
+    std::wstring name;
+    FileTime lastWriteTime;
+    DateKey dateKey;
+};
+
+// The files of one folder as one listing found them: not ".", "..",
+// folders, hidden or system files, nor names that do not fit a path.
+struct SourceListing {
+    std::wstring directory;
+    bool listed = false;  // false when the folder could not be listed at all
+    std::vector<ListedFile> files;
+};
+
+// Lists the folder once. An empty text names no folder and lists nothing;
+// a search path that would not fit is refused rather than cut.
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory);
+
+// A filter or file type is a pattern for names within the folder: one that
+// holds '\', '/' or ':', or names the parent "..", is no name pattern.
+bool IsNamePattern(std::wstring_view pattern);
+
+// The filter text followed by the extension part of the file type (the
+// whole type when it has no '.'); empty when either is no name pattern or
+// is longer than its field.
+std::wstring MatchPattern(std::wstring_view filter, std::wstring_view fileType);
+
+// Indices of the files that match the filter and the file type, in listing order.
+std::vector<std::size_t> MatchingFiles(const SourceListing& listing, std::wstring_view filter, std::wstring_view fileType);
+
+// Distinct extensions of the listed files, folded to lower case (A-Z only),
+// in the order of their first appearance.
+std::vector<std::wstring> FileExtensions(const SourceListing& listing);

@@ -1,0 +1,224 @@
+// What Start guarantees in the real Tallix.exe under Wine: it takes every
+// field's pending text, lists the source again, runs exactly the plan it
+// shows, refuses names and patterns that would touch other files, and says
+// why when it cannot run.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "res/resource.h"
+#include "settings/SettingNames.h"
+#include "tests/support/ScratchFolder_win.h"
+#include "tests/ui/UiDriver_win.h"
+
+namespace {
+
+constexpr wchar_t kComparisonTitle[] = L"Vergleich";
+constexpr wchar_t kGenerateError[] = L"<Error generating !!>";
+
+// Sets a field's text as typing does, without leaving the field.
+void TypeWithoutLeaving(HWND dialog, int id, std::wstring_view text) {
+    const std::wstring copy(text);
+    SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()));
+}
+
+std::wstring PlatformText(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer ? buffer : L"", n);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    return text;
+}
+
+class StartRunTest : public testing::Test {
+protected:
+    // Answers the message box Start shows and returns its text.
+    std::wstring StartAndReadMessage(RunningTallix& run) {
+        PostClick(run.main, IDOK);
+        HWND box = run.WaitForDialog(L"information");
+        if (!box) return L"(no message)";
+        const std::wstring text = MessageBoxText(box);
+        EXPECT_EQ(FindProcessWindow(run.process.ProcessId(), kComparisonTitle, L"#32770"), nullptr);
+        PostClick(box, IDOK);
+        EXPECT_TRUE(WaitForWindowGone(box));
+        return text;
+    }
+
+    ScratchFolder scratch;
+    StoredSettings settings;
+};
+
+// A filter or file type names files inside the source folder; one that
+// holds a path finds nothing, and nothing of another folder is renamed.
+TEST_F(StartRunTest, AFilterHoldingAPathFindsNothing) {
+    scratch.MakeDir(L"src\\sub");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt", "outer");
+    scratch.WriteFile(L"src\\sub\\a.txt", "inner");
+    scratch.WriteFile(L"src\\b.txt", "outer");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"2");
+    for (const wchar_t* filter : {L"sub\\*", L"..\\*", L"sub/*", L"C:*", L".."}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(filter)));
+        EnterText(run.main, IDC_FILTER, filter);
+        EXPECT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"0");
+        EXPECT_EQ(StartAndReadMessage(run), L"The numbering cannot be done\nwith this setting!");
+    }
+    EXPECT_EQ(scratch.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt"}));
+    EXPECT_EQ(scratch.FileNames(L"src\\sub"), std::vector<std::wstring>{L"a.txt"});
+    EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// Enter (the default button) while a field still holds typed text runs
+// with that text, and the run moves exactly the files the list showed.
+TEST_F(StartRunTest, StartTakesThePendingTextOfEveryField) {
+    scratch.MakeDir(L"old");
+    scratch.MakeDir(L"new");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"old\\a.txt", "old a");
+    scratch.WriteFile(L"new\\a.txt", "new a");
+    scratch.WriteFile(L"new\\b.txt", "new b");
+    settings.SetSelection(scratch.Sub(L"old"), scratch.Sub(L"dst"));
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    TypeWithoutLeaving(run.main, IDC_SOURCE_PATH, scratch.Sub(L"new"));
+    TypeWithoutLeaving(run.main, IDC_BEGIN_TEXT, L"Neu");
+    TypeWithoutLeaving(run.main, IDC_END_TEXT, L"_x");
+    TypeWithoutLeaving(run.main, IDC_COUNTER_START, L"7");
+    TypeWithoutLeaving(run.main, IDC_COUNTER_STEP, L"3");
+    TypeWithoutLeaving(run.main, IDC_FILTER, L"*");
+    PostClick(run.main, IDOK);
+    HWND comparison = run.WaitForDialog(kComparisonTitle);
+    ASSERT_NE(comparison, nullptr);
+    EXPECT_EQ(ComparisonLines(GetDlgItem(comparison, IDC_COMPARISON_LIST)),
+              (std::vector<std::wstring>{L"a.txt  -> Neu07_x.txt", L"b.txt  -> Neu10_x.txt"}));
+    // The fields were taken as if they had been left.
+    EXPECT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"2");
+    PostClick(comparison, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(comparison));
+    EXPECT_EQ(scratch.FileNames(L"old"), std::vector<std::wstring>{L"a.txt"});
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Neu07_x.txt"), "new a");
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Neu10_x.txt"), "new b");
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+TEST_F(StartRunTest, ASourceFolderRemovedMeanwhileIsNamed) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"1");
+    RemoveTree(scratch.Sub(L"src"));
+    EXPECT_EQ(StartAndReadMessage(run), L"The files in Source directory\ncan not be changed!");
+    EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// A folder whose path is long but still a path is used as it is: its own
+// files are counted, or none where it cannot be listed, never its parent's.
+TEST_F(StartRunTest, ALongFolderPathIsNeverReplacedByItsParent) {
+    scratch.WriteFile(L"parent.txt");
+    std::wstring relative;
+    while (scratch.Path().size() + 1 + relative.size() < 240) relative += (relative.empty() ? L"" : L"\\") + std::wstring(40, L'd');
+    scratch.MakeDir(relative);
+    const std::size_t base = scratch.Path().size() + 1 + relative.size();
+    struct Row {
+        std::size_t length;
+        const wchar_t* count;  // "<dir>\*.*" must fit 259 characters to be listed
+    };
+    const Row rows[] = {{255, L"1"}, {256, L"0"}, {259, L"0"}};
+    settings.SetSelection(scratch.Path(), scratch.Path());
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.length);
+        ASSERT_LT(base + 1, row.length);
+        const std::wstring folder = relative + L"\\" + std::wstring(row.length - base - 1, L'e');
+        ASSERT_EQ(scratch.Sub(folder).size(), row.length);
+        scratch.MakeDir(folder);
+        if (row.length <= 255) scratch.WriteFile(folder + L"\\x.txt");
+        EnterText(run.main, IDC_SOURCE_PATH, scratch.Sub(folder));
+        EXPECT_EQ(ControlText(run.main, IDC_SOURCE_PATH), scratch.Sub(folder));
+        EXPECT_EQ(ControlText(run.main, IDC_FOUND_COUNT), row.count);
+    }
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// Names the platform would store other than shown are refused when they
+// are generated: the preview shows the error, and Start says why.
+TEST_F(StartRunTest, NamesThePlatformWouldChangeAreRefused) {
+    struct Row {
+        const char* what;
+        const wchar_t* file;
+        const wchar_t* begin;
+        const wchar_t* end;
+    };
+    const std::wstring lone(1, static_cast<wchar_t>(0xD83D));  // the first half of a pair only
+    const std::wstring longBegin(99, L'b');
+    const std::wstring longEnd(99, L'e');
+    const std::wstring longExtension = L"f." + std::wstring(60, L'x');
+    const Row rows[] = {
+        {"a trailing dot", L"README", L"N", L"."},
+        {"a trailing space", L"README", L"N", L" "},
+        {"a character names cannot hold", L"a.txt", L"a<b", L""},
+        {"a control character", L"a.txt", L"a\tb", L""},
+        {"half a surrogate pair", L"a.txt", lone.c_str(), L""},
+        {"over 255 units", longExtension.c_str(), longBegin.c_str(), longEnd.c_str()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        folder.WriteFile(std::wstring(L"src\\") + row.file);
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"));
+        settings.SetText(L"", kValueNamePrefix, row.begin);
+        settings.SetText(L"", kValueNameSuffix, row.end);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        EXPECT_EQ(ControlText(run.main, IDC_PREVIEW), kGenerateError);
+        EXPECT_EQ(StartAndReadMessage(run),
+                  L"The new names cannot be given: a name would be longer than 255 characters, end in a dot or a space, or "
+                  L"hold a character that file names cannot hold.");
+        EXPECT_EQ(folder.FileNames(L"src"), std::vector<std::wstring>{row.file});
+        EXPECT_TRUE(folder.FileNames(L"dst").empty());
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+// The failure message keeps its first line and adds the platform's reason.
+TEST_F(StartRunTest, AFailedFileNamesThePlatformsReason) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt", "a");
+    scratch.WriteFile(L"dst\\Datei0122.txt", "there before");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    PostClick(run.main, IDOK);
+    HWND comparison = run.WaitForDialog(kComparisonTitle);
+    ASSERT_NE(comparison, nullptr);
+    PostClick(comparison, IDOK);
+    HWND box = run.WaitForDialog(L"error");
+    ASSERT_NE(box, nullptr);
+    const std::wstring first = L"Error moving the file \"" + FoldAsciiText(scratch.Sub(L"src\\a.txt")) + L"\" to \"" +
+                               FoldAsciiText(scratch.Sub(L"dst\\Datei0122.txt")) + L"\" !";
+    EXPECT_EQ(MessageBoxText(box), first + L"\n" + PlatformText(ERROR_FILE_EXISTS));
+    PostClick(box, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(box));
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei0122.txt"), "there before");
+    EXPECT_EQ(scratch.ReadFile(L"src\\a.txt"), "a");
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+}  // namespace

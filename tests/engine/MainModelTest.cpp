@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/MainModel.h"
+#include "tests/support/FakeFileSystem.h"
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+class Model : public testing::Test {
+protected:
+    Model() {
+        for (const wchar_t* name : {L"b.txt", L"a.TXT", L"c.jpg", L"d.txt"}) fs.AddFile(std::wstring(L"C:\\Src\\") + name);
+        fs.AddFile(L"C:\\Dst\\old.bin");
+        fs.AddFile(L"C:\\Other\\x.png");
+        fs.AddFile(L"C:\\Other\\y.png");
+    }
+
+    RenameOptions Options(std::wstring fileType = L".txt") const {
+        RenameOptions options;
+        options.sourceDirectory = L"C:\\Src";
+        options.targetDirectory = L"C:\\Dst";
+        options.fileType = std::move(fileType);
+        return options;
+    }
+
+    int Listings() const { return fs.Calls(FakeOperation::list); }
+
+    FakeFileSystem fs;
+};
+
+const Names kTxtPreview = {L"Datei0122.txt", L"Datei0222.txt", L"Datei0322.txt",
+                           L"Datei0422.txt", L"Datei0522.txt", L"Datei0622.txt"};
+
+}  // namespace
+
+TEST_F(Model, StartListsEachFolderOnceAndDerivesWhatTheDialogShows) {
+    MainModel model(Options(), fs);
+    model.Start();
+    EXPECT_EQ(Listings(), 2);
+    EXPECT_EQ(model.Source().files.size(), 4u);
+    EXPECT_EQ(model.FileTypes(), (Names{L".*", L".txt", L".jpg"}));
+    EXPECT_EQ(model.FileTypeIndex(), 1u);
+    EXPECT_EQ(model.FoundCount(), 3);
+    EXPECT_EQ(model.TargetCount(), 1);
+    EXPECT_EQ(model.Preview(), kTxtPreview);
+    EXPECT_TRUE(model.SourceExists());
+}
+
+TEST_F(Model, AFileTypeTheSourceDoesNotOfferBecomesAllTypes) {
+    struct Case {
+        std::wstring fileType;
+        std::wstring kept;
+        std::size_t index;
+        std::int32_t found;
+    };
+    const std::vector<Case> cases = {
+        {L".txt", L".txt", 1, 3},
+        {L".jpg", L".jpg", 2, 1},
+        {L".png", L".*", 0, 4},
+        {L"*.txt", L".*", 0, 4},  // the list holds extensions only
+        {L".TXT", L".*", 0, 4},   // and those folded
+        {L".*", L".*", 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "file type " << c.fileType);
+        MainModel model(Options(c.fileType), fs);
+        model.Start();
+        EXPECT_EQ(model.Options().fileType, c.kept);
+        EXPECT_EQ(model.FileTypeIndex(), c.index);
+        EXPECT_EQ(model.FoundCount(), c.found);
+    }
+}
+
+TEST_F(Model, EditsWorkOnTheListingsHeld) {
+    struct Case {
+        const char* what;
+        std::function<bool(MainModel&)> edit;
+        std::int32_t found;
+        std::wstring firstSample;  // empty: no preview
+    };
+    const std::vector<Case> cases = {
+        {"filter", [](MainModel& m) { return m.SetFilter(L"a*"); }, 1, L"Datei0122.txt"},
+        {"begin text", [](MainModel& m) { return m.SetBeginText(L"Bild"); }, 3, L"Bild0122.txt"},
+        {"end text", [](MainModel& m) { return m.SetEndText(L""); }, 3, L"Datei01.txt"},
+        {"counter start", [](MainModel& m) { return m.SetCounterStart(7); }, 3, L"Datei0722.txt"},
+        {"counter step", [](MainModel& m) { return m.SetCounterStep(0); }, 3, L"Datei0122.txt"},
+        {"file type", [](MainModel& m) { return m.SetFileType(L".jpg"); }, 1, L"Datei0122.jpg"},
+        {"counter pattern", [](MainModel& m) { return m.SetCounterPattern(L"0000"); }, 3, L"Datei000122.txt"},
+        {"a start the samples outgrow", [](MainModel& m) { return m.SetCounterStart(98); }, 3, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainModel model(Options(), fs);
+        model.Start();
+        const int listed = Listings();
+        EXPECT_TRUE(c.edit(model));
+        EXPECT_EQ(Listings(), listed);
+        EXPECT_EQ(model.FoundCount(), c.found);
+        if (c.firstSample.empty()) {
+            EXPECT_TRUE(model.Preview().empty());
+        } else {
+            ASSERT_EQ(model.Preview().size(), kSampleCount);
+            EXPECT_EQ(model.Preview()[0], c.firstSample);
+        }
+        EXPECT_FALSE(c.edit(model)) << "the same value again is no change";
+    }
+}
+
+TEST_F(Model, TextsLongerThanTheirFieldsAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<bool(MainModel&, const std::wstring&)> set;
+        std::function<std::wstring(const RenameOptions&)> get;
+        std::size_t capacity;
+    };
+    const std::vector<Case> cases = {
+        {"filter", [](MainModel& m, const std::wstring& t) { return m.SetFilter(t); },
+         [](const RenameOptions& o) { return o.filter; }, kNameTextCapacity},
+        {"begin text", [](MainModel& m, const std::wstring& t) { return m.SetBeginText(t); },
+         [](const RenameOptions& o) { return o.beginText; }, kNameTextCapacity},
+        {"end text", [](MainModel& m, const std::wstring& t) { return m.SetEndText(t); },
+         [](const RenameOptions& o) { return o.endText; }, kNameTextCapacity},
+        {"file type", [](MainModel& m, const std::wstring& t) { return m.SetFileType(t); },
+         [](const RenameOptions& o) { return o.fileType; }, kFileTypeTextCapacity},
+        {"counter pattern", [](MainModel& m, const std::wstring& t) { return m.SetCounterPattern(t); },
+         [](const RenameOptions& o) { return o.counterPattern; }, kCounterPatternCapacity},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainModel model(Options(), fs);
+        model.Start();
+        const RenameOptions before = model.Options();
+        const Names preview = model.Preview();
+        EXPECT_FALSE(c.set(model, std::wstring(c.capacity, L'0')));
+        EXPECT_EQ(c.get(model.Options()), c.get(before));
+        EXPECT_EQ(model.Preview(), preview);
+        EXPECT_TRUE(c.set(model, std::wstring(c.capacity - 1, L'0')));
+        EXPECT_EQ(c.get(model.Options()), std::wstring(c.capacity - 1, L'0'));
+    }
+}
+
+TEST_F(Model, ADirectoryIsListedOnlyWhenItChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(MainModel&)> change;
+        int listings;
+        std::wstring source;
+        std::wstring target;
+    };
+    const std::wstring tooLong = L"C:\\Other\\" + std::wstring(251, L'x');
+    const std::vector<Case> cases = {
+        {"typed text resolving to the folder held", [](MainModel& m) { m.EditDirectory(true, L"C:\\Src\\gone\\deeper"); }, 0,
+         L"C:\\Src", L"C:\\Dst"},
+        {"typed text naming another folder", [](MainModel& m) { m.EditDirectory(true, L"C:\\Other"); }, 1, L"C:\\Other",
+         L"C:\\Dst"},
+        {"typed text resolving to another folder", [](MainModel& m) { m.EditDirectory(true, L"C:\\Other\\gone"); }, 1,
+         L"C:\\Other", L"C:\\Dst"},
+        {"typed target", [](MainModel& m) { m.EditDirectory(false, L"C:\\Other"); }, 1, L"C:\\Src", L"C:\\Other"},
+        {"typed text longer than the field", [&](MainModel& m) { m.EditDirectory(true, tooLong); }, 0, L"C:\\Src",
+         L"C:\\Dst"},
+        {"picked folder, even the one held", [](MainModel& m) { m.PickDirectory(true, L"C:\\Src"); }, 1, L"C:\\Src",
+         L"C:\\Dst"},
+        {"source copied to the target", [](MainModel& m) { m.CopySourceToTarget(); }, 1, L"C:\\Src", L"C:\\Src"},
+        {"target copied to the source", [](MainModel& m) { m.CopyTargetToSource(); }, 1, L"C:\\Dst", L"C:\\Dst"},
+        {"folder changed on disk", [](MainModel& m) {
+             m.RelistSource();
+             m.RelistTarget();
+         }, 2, L"C:\\Src", L"C:\\Dst"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainModel model(Options(), fs);
+        model.Start();
+        const int listed = Listings();
+        c.change(model);
+        EXPECT_EQ(Listings() - listed, c.listings);
+        EXPECT_EQ(model.Options().sourceDirectory, c.source);
+        EXPECT_EQ(model.Options().targetDirectory, c.target);
+    }
+}
+
+TEST_F(Model, ANewSourceFolderBringsItsOwnTypesAndCounts) {
+    MainModel model(Options(), fs);
+    model.Start();
+    model.EditDirectory(true, L"C:\\Other");
+    EXPECT_EQ(model.FileTypes(), (Names{L".*", L".png"}));
+    EXPECT_EQ(model.Options().fileType, L".*");
+    EXPECT_EQ(model.FoundCount(), 2);
+    ASSERT_EQ(model.Preview().size(), kSampleCount);
+    EXPECT_EQ(model.Preview()[0], L"Datei0122.png");
+    model.EditDirectory(false, L"C:\\Src");
+    EXPECT_EQ(model.TargetCount(), 4);
+}
+
+TEST_F(Model, PlanForRunListsTheSourceAgain) {
+    MainModel model(Options(), fs);
+    model.Start();
+    const int listed = Listings();
+    model.SetCopyFiles(false);
+    model.SetSortOrder(kSortAlphanumeric);
+    fs.AddFile(L"C:\\Src\\e.txt");  // arrived after the last listing
+    EXPECT_EQ(Listings(), listed);
+    const Plan plan = model.PlanForRun();
+    EXPECT_EQ(Listings() - listed, 1);
+    EXPECT_EQ(model.FoundCount(), 4);
+    EXPECT_EQ(plan.error, PlanError::none);
+    EXPECT_EQ(plan.sourceDirectory, L"C:\\Src");
+    EXPECT_EQ(plan.targetDirectory, L"C:\\Dst");
+    EXPECT_FALSE(plan.copyFiles);
+    ASSERT_EQ(plan.pairs.size(), 4u);
+    EXPECT_EQ(plan.pairs[0].oldName, L"a.TXT");
+    EXPECT_EQ(plan.pairs[3].oldName, L"e.txt");
+    EXPECT_EQ(plan.pairs[3].newName, L"Datei0422.txt");
+}
+
+TEST_F(Model, SourceExistsWithoutListing) {
+    for (const auto& [directory, exists] : std::vector<std::pair<std::wstring, bool>>{
+             {L"C:\\Src", true}, {L"C:\\", true}, {L"C:\\Src\\b.txt", false}, {L"C:\\gone", false}, {L"", false}}) {
+        SCOPED_TRACE(testing::Message() << "directory " << directory);
+        RenameOptions options = Options();
+        options.sourceDirectory = directory;
+        const MainModel model(options, fs);
+        const int listed = Listings();
+        EXPECT_EQ(model.SourceExists(), exists);
+        EXPECT_EQ(Listings(), listed);
+    }
+}
+
+TEST(ParseDialogNumber, ReadsAnUnsignedNumberAsTheDialogDoes) {
+    struct Case {
+        const wchar_t* text;
+        std::int32_t value;
+    };
+    const std::vector<Case> cases = {
+        {L"0", 0},
+        {L"42", 42},
+        {L"007", 7},
+        {L"  12", 12},
+        {L"\t5", 5},
+        {L"12ab", 12},
+        {L"1 2", 1},
+        {L"", 0},
+        {L"   ", 0},
+        {L"abc", 0},
+        {L"-5", 0},
+        {L"+5", 0},
+        {L"2147483647", 2147483647},
+        {L"2147483648", INT32_MIN},
+        {L"4294967295", -1},
+        {L"4294967296", 0},
+        {L"99999999999999999999", 0},
+        {L"00000000000000000001", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
+        EXPECT_EQ(ParseDialogNumber(c.text), c.value);
+    }
+}

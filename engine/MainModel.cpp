@@ -20,6 +20,7 @@ MainModel::MainModel(RenameOptions options, FileSystem& fs) : options_(std::move
 void MainModel::Start() {
     RelistTarget();
     RelistSource();
+    Rename();
 }
 
 void MainModel::TakeSourceListing() {
@@ -32,13 +33,17 @@ void MainModel::TakeSourceListing() {
 
 void MainModel::RelistSource() {
     TakeSourceListing();
-    Derive();
+    Recount();
 }
 
 void MainModel::RelistTarget() { target_ = ListFolder(fs_, options_.targetDirectory); }
 
-void MainModel::Derive() {
+void MainModel::Recount() {
     foundCount_ = static_cast<std::int32_t>(MatchingFiles(source_, options_.filter, options_.fileType).size());
+}
+
+void MainModel::Rename() {
+    Recount();
     preview_ = BuildPreview(options_, source_, extensions_);
 }
 
@@ -71,45 +76,45 @@ void MainModel::CopyTargetToSource() {
 
 bool MainModel::SetFilter(std::wstring_view text) {
     if (!SetText(options_.filter, text, kNameTextCapacity)) return false;
-    Derive();
+    Recount();
     return true;
 }
 
 bool MainModel::SetBeginText(std::wstring_view text) {
     if (!SetText(options_.beginText, text, kNameTextCapacity)) return false;
-    Derive();
+    Rename();
     return true;
 }
 
 bool MainModel::SetEndText(std::wstring_view text) {
     if (!SetText(options_.endText, text, kNameTextCapacity)) return false;
-    Derive();
+    Rename();
     return true;
 }
 
 bool MainModel::SetFileType(std::wstring_view text) {
     if (!SetText(options_.fileType, text, kFileTypeTextCapacity)) return false;
-    Derive();
+    Rename();
     return true;
 }
 
 bool MainModel::SetCounterPattern(std::wstring_view text) {
     if (!SetText(options_.counterPattern, text, kCounterPatternCapacity)) return false;
-    Derive();
+    Rename();
     return true;
 }
 
 bool MainModel::SetCounterStart(std::int32_t value) {
     if (options_.counterStart == value) return false;
     options_.counterStart = value;
-    Derive();
+    Rename();
     return true;
 }
 
 bool MainModel::SetCounterStep(std::int32_t value) {
     if (options_.counterStep == value) return false;
     options_.counterStep = value;
-    Derive();
+    Rename();
     return true;
 }
 

@@ -13,6 +13,9 @@
 // one listing of each folder, and what follows from them. A folder is
 // listed when it changes (typed, picked, copied over, or changed on disk)
 // and right before a run; every other edit works on the listings held.
+// The found count follows every change; the preview is made anew at the
+// start and after each change of a naming value or the file type, from the
+// listing held then.
 class MainModel {
 public:
     MainModel(RenameOptions options, FileSystem& fs);
@@ -59,7 +62,8 @@ public:
 
 private:
     void TakeSourceListing();
-    void Derive();
+    void Recount();
+    void Rename();
 
     RenameOptions options_;
     FileSystem& fs_;

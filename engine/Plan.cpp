@@ -30,8 +30,15 @@ public:
         name.append(width - number.size(), L'0');
         name += number;
         name += options_.endText;
+        const std::size_t stem = name.size();
         name += extension;
-        return IsValidNewName(name, sample) ? PlanError::none : PlanError::invalidName;
+        if (!sample) return IsValidNewName(name) ? PlanError::none : PlanError::invalidName;
+        // A sample shows the file type itself, wildcards and all; only the
+        // rest of the name must be a name the platform keeps.
+        std::wstring checked = name;
+        for (std::size_t i = stem; i < checked.size(); ++i)
+            if (checked[i] == L'*' || checked[i] == L'?') checked[i] = L'x';
+        return IsValidNewName(checked) ? PlanError::none : PlanError::invalidName;
     }
 
 private:
@@ -40,9 +47,8 @@ private:
     std::uint32_t step_;
 };
 
-bool IsForbiddenCharacter(wchar_t c, bool wildcardsAllowed) {
-    if (c == L'?' || c == L'*') return !wildcardsAllowed;
-    return c < 0x20 || c == L'<' || c == L'>' || c == L'"' || c == L'|';
+bool IsForbiddenCharacter(wchar_t c) {
+    return c < 0x20 || c == L'<' || c == L'>' || c == L'"' || c == L'|' || c == L'?' || c == L'*';
 }
 
 bool SplitsSurrogatePair(std::wstring_view name) {
@@ -63,11 +69,11 @@ bool IsPlainFileName(std::wstring_view name) {
     return !name.empty() && name.find_first_of(L"\\/:") == std::wstring_view::npos;
 }
 
-bool IsValidNewName(std::wstring_view name, bool sample) {
+bool IsValidNewName(std::wstring_view name) {
     if (!IsPlainFileName(name) || name.size() > kMaxNameLength) return false;
     if (name.back() == L'.' || name.back() == L' ') return false;
     for (const wchar_t c : name)
-        if (IsForbiddenCharacter(c, sample)) return false;
+        if (IsForbiddenCharacter(c)) return false;
     return !SplitsSurrogatePair(name);
 }
 

@@ -37,9 +37,8 @@ struct Plan {
 bool IsPlainFileName(std::wstring_view name);
 // A plain name that the platform keeps exactly as given: no trailing dot
 // or space (stripped), no character below U+0020 or from < > " | ? *, no
-// half of a surrogate pair, and at most 255 UTF-16 units. A sample name may
-// hold the wildcards of the file type it shows.
-bool IsValidNewName(std::wstring_view name, bool sample = false);
+// half of a surrogate pair, and at most 255 UTF-16 units.
+bool IsValidNewName(std::wstring_view name);
 
 // The matching files of the listing, sorted and named.
 Plan BuildPlan(const RenameOptions& options, const SourceListing& listing);

@@ -67,38 +67,36 @@ TEST(IsValidNewName, KeepsOnlyNamesThePlatformStoresAsGiven) {
         const char* what;
         std::wstring name;
         bool valid;
-        bool validSample;
     };
     const std::vector<Case> cases = {
-        {"plain", L"Datei0122.txt", true, true},
-        {"inner dot and space", L"a. b.txt", true, true},
-        {"empty", L"", false, false},
-        {"backslash", L"a\\b", false, false},
-        {"slash", L"a/b", false, false},
-        {"colon names a stream", L"a:b", false, false},
-        {"trailing dot", L"a.", false, false},
-        {"trailing space", L"a ", false, false},
-        {"control character", L"a\x1f" L"b", false, false},
-        {"tab", L"a\tb", false, false},
-        {"less than", L"a<b", false, false},
-        {"greater than", L"a>b", false, false},
-        {"quote", L"a\"b", false, false},
-        {"bar", L"a|b", false, false},
-        {"question mark", L"a?b", false, true},
-        {"star", L"a*.txt", false, true},
-        {"character beyond U+FFFF", L"a\xD83D\xDE00.txt", true, true},
-        {"lone lead surrogate", L"a\xD83D" L".txt", false, false},
-        {"lone trail surrogate", L"a\xDE00" L".txt", false, false},
-        {"lead surrogate at the end", L"ab\xD83D", false, false},
-        {"swapped pair", L"a\xDE00\xD83D" L"b", false, false},
-        {"255 units", std::wstring(255, L'n'), true, true},
-        {"256 units", std::wstring(256, L'n'), false, false},
-        {"255 units with a pair at the end", std::wstring(253, L'n') + L"\xD83D\xDE00", true, true},
+        {"plain", L"Datei0122.txt", true},
+        {"inner dot and space", L"a. b.txt", true},
+        {"empty", L"", false},
+        {"backslash", L"a\\b", false},
+        {"slash", L"a/b", false},
+        {"colon names a stream", L"a:b", false},
+        {"trailing dot", L"a.", false},
+        {"trailing space", L"a ", false},
+        {"control character", L"a\x1f" L"b", false},
+        {"tab", L"a\tb", false},
+        {"less than", L"a<b", false},
+        {"greater than", L"a>b", false},
+        {"quote", L"a\"b", false},
+        {"bar", L"a|b", false},
+        {"question mark", L"a?b", false},
+        {"star", L"a*.txt", false},
+        {"character beyond U+FFFF", L"a\xD83D\xDE00.txt", true},
+        {"lone lead surrogate", L"a\xD83D" L".txt", false},
+        {"lone trail surrogate", L"a\xDE00" L".txt", false},
+        {"lead surrogate at the end", L"ab\xD83D", false},
+        {"swapped pair", L"a\xDE00\xD83D" L"b", false},
+        {"255 units", std::wstring(255, L'n'), true},
+        {"256 units", std::wstring(256, L'n'), false},
+        {"255 units with a pair at the end", std::wstring(253, L'n') + L"\xD83D\xDE00", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(IsValidNewName(c.name), c.valid);
-        EXPECT_EQ(IsValidNewName(c.name, true), c.validSample);
     }
 }
 
@@ -120,6 +118,7 @@ TEST(Preview, CounterAndTextsMakeSixSampleNames) {
         {"file type without a dot is appended as it is", {L"n", L"0", 1, 1, L"", L"*txt"},
          {L"n1*txt", L"n2*txt", L"n3*txt", L"n4*txt", L"n5*txt", L"n6*txt"}},
         {"no extension found for .*", {L"n", L"0", 1, 1, L"", L".*"}, {L"n1.*", L"n2.*", L"n3.*", L"n4.*", L"n5.*", L"n6.*"}},
+        {"a wildcard outside the file type", {L"a?", L"0", 1, 1, L"", L".t"}, {}},
         {"name of 255 units", {kB99, L"00", 1, 0, kE99, kFits}, Names(6, kB99 + L"01" + kE99 + kFits)},
         {"negative number longer than the pattern", {L"", L"0", -5, 1, L"", L".t"}, {}},
         {"counter grows past the pattern", {L"Datei", L"0", 8, 1, L"22", L".t"}, {}},

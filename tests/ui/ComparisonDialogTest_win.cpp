@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include "fs/ErrorText_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -120,8 +121,9 @@ TEST_F(ComparisonDialogTest, ACollisionStopsTheRunWithBothPathsNamed) {
     struct Row {
         bool copy;
         const wchar_t* message;
+        DWORD error;  // what the platform reports for a name already taken
     };
-    const Row rows[] = {{false, L"Error moving the file"}, {true, L"Error copying file"}};
+    const Row rows[] = {{false, L"Error moving the file", ERROR_ALREADY_EXISTS}, {true, L"Error copying file", ERROR_FILE_EXISTS}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.copy ? "copy" : "move");
         ScratchFolder folder;
@@ -142,10 +144,12 @@ TEST_F(ComparisonDialogTest, ACollisionStopsTheRunWithBothPathsNamed) {
 
         HWND box = run.WaitForDialog(L"error");
         ASSERT_NE(box, nullptr);
-        // The directory parts are folded, the file names keep their case.
+        // The directory parts are folded, the file names keep their case;
+        // the platform's reason follows on a line of its own.
         const std::wstring expected = std::wstring(row.message) + L" \"" + FoldAsciiText(folder.Sub(L"Src")) + L"\\b.txt\" to \"" +
                                       FoldAsciiText(folder.Sub(L"Dst")) + L"\\Datei0222.txt\" !";
-        EXPECT_EQ(MessageBoxText(box), expected);
+        ASSERT_FALSE(SystemErrorText(row.error).empty());
+        EXPECT_EQ(MessageBoxText(box), expected + L"\n" + SystemErrorText(row.error));
         EXPECT_EQ(GetWindow(box, GW_OWNER), comparison);
         PostClick(box, IDOK);
         ASSERT_TRUE(WaitForWindowGone(comparison));

@@ -1,7 +1,8 @@
 // What Start guarantees in the real Tallix.exe under Wine: it takes every
 // field's pending text, lists the source again, runs exactly the plan it
 // shows, refuses names and patterns that would touch other files, and says
-// why when it cannot run.
+// why when it cannot run. The platform's reason in the failure message is
+// checked with the collisions of the comparison dialog.
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ void TypeWithoutLeaving(HWND dialog, int id, std::wstring_view text) {
     SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()));
 }
 
-std::wstring PlatformText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer ? buffer : L"", n);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text;
-}
-
 class StartRunTest : public testing::Test {
 protected:
     // Answers the message box Start shows and returns its text.
@@ -56,6 +47,7 @@ protected:
 // A filter or file type names files inside the source folder; one that
 // holds a path finds nothing, and nothing of another folder is renamed.
 TEST_F(StartRunTest, AFilterHoldingAPathFindsNothing) {
+    scratch.MakeDir(L"src");
     scratch.MakeDir(L"src\\sub");
     scratch.MakeDir(L"dst");
     scratch.WriteFile(L"src\\a.txt", "outer");
@@ -119,6 +111,7 @@ TEST_F(StartRunTest, ASourceFolderRemovedMeanwhileIsNamed) {
     ASSERT_TRUE(run.Start());
     ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"1");
     RemoveTree(scratch.Sub(L"src"));
+    ASSERT_FALSE(scratch.Exists(L"src")) << "a watched folder must stay removable";
     EXPECT_EQ(StartAndReadMessage(run), L"The files in Source directory\ncan not be changed!");
     EXPECT_TRUE(scratch.FileNames(L"dst").empty());
     EXPECT_EQ(run.Exit(), 105u);
@@ -129,8 +122,10 @@ TEST_F(StartRunTest, ASourceFolderRemovedMeanwhileIsNamed) {
 TEST_F(StartRunTest, ALongFolderPathIsNeverReplacedByItsParent) {
     scratch.WriteFile(L"parent.txt");
     std::wstring relative;
-    while (scratch.Path().size() + 1 + relative.size() < 240) relative += (relative.empty() ? L"" : L"\\") + std::wstring(40, L'd');
-    scratch.MakeDir(relative);
+    while (scratch.Path().size() + 1 + relative.size() < 240) {
+        relative += (relative.empty() ? L"" : L"\\") + std::wstring(40, L'd');
+        scratch.MakeDir(relative);
+    }
     const std::size_t base = scratch.Path().size() + 1 + relative.size();
     struct Row {
         std::size_t length;
@@ -194,31 +189,6 @@ TEST_F(StartRunTest, NamesThePlatformWouldChangeAreRefused) {
         EXPECT_TRUE(folder.FileNames(L"dst").empty());
         EXPECT_EQ(run.Exit(), 105u);
     }
-}
-
-// The failure message keeps its first line and adds the platform's reason.
-TEST_F(StartRunTest, AFailedFileNamesThePlatformsReason) {
-    scratch.MakeDir(L"src");
-    scratch.MakeDir(L"dst");
-    scratch.WriteFile(L"src\\a.txt", "a");
-    scratch.WriteFile(L"dst\\Datei0122.txt", "there before");
-    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
-    RunningTallix run;
-    ASSERT_TRUE(run.Start());
-    PostClick(run.main, IDOK);
-    HWND comparison = run.WaitForDialog(kComparisonTitle);
-    ASSERT_NE(comparison, nullptr);
-    PostClick(comparison, IDOK);
-    HWND box = run.WaitForDialog(L"error");
-    ASSERT_NE(box, nullptr);
-    const std::wstring first = L"Error moving the file \"" + FoldAsciiText(scratch.Sub(L"src\\a.txt")) + L"\" to \"" +
-                               FoldAsciiText(scratch.Sub(L"dst\\Datei0122.txt")) + L"\" !";
-    EXPECT_EQ(MessageBoxText(box), first + L"\n" + PlatformText(ERROR_FILE_EXISTS));
-    PostClick(box, IDOK);
-    ASSERT_TRUE(WaitForWindowGone(box));
-    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei0122.txt"), "there before");
-    EXPECT_EQ(scratch.ReadFile(L"src\\a.txt"), "a");
-    EXPECT_EQ(run.Exit(), 105u);
 }
 
 }  // namespace

@@ -79,8 +79,9 @@ RunOutcome Run(AppState& state, FileSystem& fs) {
         PathText to = into.given;
         from.Append(entry.name.View());
         to.Append(entry.newName.View());
-        const bool done = outcome.copying ? fs.CopyNoReplace(from.Data(), to.Data()) : fs.MoveNoReplace(from.Data(), to.Data());
-        if (!done) return FileFailed(outcome, source, entry.name, into, entry.newName);
+        const FileResult done =
+            outcome.copying ? fs.CopyNoReplace(from.Data(), to.Data()) : fs.MoveNoReplace(from.Data(), to.Data());
+        if (!done.Ok()) return FileFailed(outcome, source, entry.name, into, entry.newName);
     }
     return outcome;
 }

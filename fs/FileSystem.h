@@ -36,6 +36,12 @@ struct CalendarTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
+// The outcome of a file operation: 0, or the platform's error code (GetLastError) of the failure.
+struct FileResult {
+    std::uint32_t error = 0;
+    bool Ok() const { return error == 0; }
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -52,8 +58,11 @@ public:
     virtual CreateResult CreateNewFile(const wchar_t* path) = 0;
     virtual bool RemoveFile(const wchar_t* path) = 0;
     // Both fail when `to` already exists: nothing is ever replaced.
-    virtual bool MoveNoReplace(const wchar_t* from, const wchar_t* to) = 0;
-    virtual bool CopyNoReplace(const wchar_t* from, const wchar_t* to) = 0;
+    virtual FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) = 0;
+    virtual FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) = 0;
+    // The attributes of one path without listing its folder (GetFileAttributesW): false when it
+    // does not exist or cannot be read.
+    virtual bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) = 0;
     // File time to local calendar time with the current time-zone rules.
     virtual bool ToLocalCalendar(FileTime time, CalendarTime& out) = 0;
 };

@@ -65,11 +65,23 @@ public:
 
     bool RemoveFile(const wchar_t* path) override { return DeleteFileW(path) != 0; }
 
-    bool MoveNoReplace(const wchar_t* from, const wchar_t* to) override {
-        return MoveFileExW(from, to, MOVEFILE_COPY_ALLOWED) != 0;
+    FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override {
+        if (MoveFileExW(from, to, MOVEFILE_COPY_ALLOWED)) return {};
+        return {GetLastError()};
     }
 
-    bool CopyNoReplace(const wchar_t* from, const wchar_t* to) override { return CopyFileW(from, to, TRUE) != 0; }
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) override {
+        if (CopyFileW(from, to, TRUE)) return {};
+        return {GetLastError()};
+    }
+
+    bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override {
+        QuietErrors quiet;
+        const DWORD found = GetFileAttributesW(path);
+        if (found == INVALID_FILE_ATTRIBUTES) return false;
+        attributes = found;
+        return true;
+    }
 
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override {
         const FILETIME ft{time.low, time.high};

@@ -203,14 +203,14 @@ TEST(PlatformFileSystem, NeverReplacesAFile) {
     const std::wstring a = scratch.Sub(L"a.txt");
     const std::wstring b = scratch.Sub(L"b.txt");
     EXPECT_EQ(fs.CreateNewFile(a.c_str()), CreateResult::alreadyExists);
-    EXPECT_FALSE(fs.MoveNoReplace(a.c_str(), b.c_str()));
-    EXPECT_FALSE(fs.CopyNoReplace(a.c_str(), b.c_str()));
+    EXPECT_FALSE(fs.MoveNoReplace(a.c_str(), b.c_str()).Ok());
+    EXPECT_FALSE(fs.CopyNoReplace(a.c_str(), b.c_str()).Ok());
     EXPECT_EQ(scratch.ReadFile(L"a.txt"), "a");
     EXPECT_EQ(scratch.ReadFile(L"b.txt"), "b");
 
     const std::wstring c = scratch.Sub(L"c.txt");
-    EXPECT_TRUE(fs.CopyNoReplace(a.c_str(), c.c_str()));
-    EXPECT_TRUE(fs.MoveNoReplace(c.c_str(), scratch.Sub(L"d.txt").c_str()));
+    EXPECT_TRUE(fs.CopyNoReplace(a.c_str(), c.c_str()).Ok());
+    EXPECT_TRUE(fs.MoveNoReplace(c.c_str(), scratch.Sub(L"d.txt").c_str()).Ok());
     EXPECT_EQ(fs.CreateNewFile(scratch.Sub(L"e.txt").c_str()), CreateResult::created);
     EXPECT_TRUE(fs.RemoveFile(scratch.Sub(L"e.txt").c_str()));
     EXPECT_FALSE(fs.RemoveFile(scratch.Sub(L"e.txt").c_str()));

@@ -57,7 +57,9 @@ public:
     // be closed is removed and reported as failed.
     virtual CreateResult CreateNewFile(const wchar_t* path) = 0;
     virtual bool RemoveFile(const wchar_t* path) = 0;
-    // Both fail when `to` already exists: nothing is ever replaced.
+    // Both fail when `to` already exists: nothing is ever replaced. A failed
+    // copy leaves no partial target; a move either completes or leaves the
+    // source as it was and no target.
     virtual FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) = 0;
     virtual FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) = 0;
     // The attributes of one path without listing its folder (GetFileAttributesW): false when it

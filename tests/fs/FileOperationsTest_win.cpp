@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ScopedHandle_win.h"
+#include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
 #include "tests/fs/FileTransferCases.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -73,6 +74,25 @@ TEST(PlatformFileSystem, AttributesOfOnePath) {
         SCOPED_TRACE(testing::Message() << "path " << testing::PrintToString(missing));
         EXPECT_FALSE(fs.GetAttributes(missing.c_str(), attributes));
     }
+}
+
+TEST(SystemErrorText, NamesTheReasonOnItsOwnLine) {
+    for (const std::uint32_t code : {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL}) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        const std::wstring text = SystemErrorText(code);
+        ASSERT_FALSE(text.empty());
+        EXPECT_NE(text.back(), L'\n');
+        EXPECT_NE(text.back(), L'\r');
+        EXPECT_NE(text.back(), L' ');
+    }
+    EXPECT_EQ(SystemErrorText(0x3fffffff), L"");
+}
+
+// Runs in an English and in a German session.
+TEST(SystemErrorText, SpeaksTheSessionsLanguage) {
+    const bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
+    const std::wstring text = SystemErrorText(ERROR_ACCESS_DENIED);
+    EXPECT_NE(text.find(german ? L"Zugriff" : L"denied"), std::wstring::npos) << testing::PrintToString(text);
 }
 
 // The test bench maps a 16 MiB tmpfs as a drive of the prefix where it may

@@ -2,6 +2,6 @@
 #include <cstdint>
 #include <string>
 
-// The platform's own text for an error code, in the user's language,
-// without its line end; empty when the platform has none.
+// The platform's own text for a GetLastError code in the user's language,
+// without its trailing line break; empty when the code has none.
 std::wstring SystemErrorText(std::uint32_t code);

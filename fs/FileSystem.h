@@ -29,17 +29,17 @@ protected:
     ~ListingVisitor() = default;
 };
 
-// The outcome of a file operation: 0, or the platform's error code of the failure.
-struct FileResult {
-    std::uint32_t error = 0;
-    bool Ok() const { return error == 0; }
-};
-
 enum class CreateResult { created, alreadyExists, failed };
 
 // Local calendar time of a file time, in whole units.
 struct CalendarTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// The outcome of a file operation: 0, or the platform's error code (GetLastError) of the failure.
+struct FileResult {
+    std::uint32_t error = 0;
+    bool Ok() const { return error == 0; }
 };
 
 class FileSystem {
@@ -57,10 +57,12 @@ public:
     // be closed is removed and reported as failed.
     virtual CreateResult CreateNewFile(const wchar_t* path) = 0;
     virtual bool RemoveFile(const wchar_t* path) = 0;
-    // Both fail when `to` already exists: nothing is ever replaced.
+    // Both fail when `to` already exists: nothing is ever replaced. A failed
+    // copy leaves no partial target; a move either completes or leaves the
+    // source as it was and no target.
     virtual FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) = 0;
     virtual FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) = 0;
-    // The attributes of one path without listing its folder: false when it
+    // The attributes of one path without listing its folder (GetFileAttributesW): false when it
     // does not exist or cannot be read.
     virtual bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) = 0;
     // File time to local calendar time with the current time-zone rules.

@@ -8,13 +8,6 @@ namespace {
 
 FileTime FromFiletime(const FILETIME& t) { return {t.dwLowDateTime, t.dwHighDateTime}; }
 
-// A failure the platform gives no code for still counts as one.
-FileResult Outcome(bool done) {
-    if (done) return {};
-    const DWORD error = GetLastError();
-    return {error ? static_cast<std::uint32_t>(error) : static_cast<std::uint32_t>(ERROR_GEN_FAILURE)};
-}
-
 // A drive without a medium would otherwise raise the system's error box.
 class QuietErrors {
 public:
@@ -26,6 +19,19 @@ public:
 private:
     UINT previous_;
 };
+
+bool Absent(const wchar_t* path) {
+    QuietErrors quiet;
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// A copy carries the source's read-only attribute, which would refuse the delete.
+void RemoveOwnTarget(const wchar_t* path) {
+    SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path);
+}
 
 class Win32FileSystem final : public FileSystem {
 public:
@@ -72,11 +78,34 @@ public:
 
     bool RemoveFile(const wchar_t* path) override { return DeleteFileW(path) != 0; }
 
+    // Within a volume a move is a rename. Across volumes it is our own copy
+    // and delete, because the platform's copying move leaves the copy behind
+    // when the source cannot be deleted (a read-only file, one held open).
     FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override {
-        return Outcome(MoveFileExW(from, to, MOVEFILE_COPY_ALLOWED) != 0);
+        if (MoveFileExW(from, to, 0)) return {};
+        const DWORD error = GetLastError();
+        if (error != ERROR_NOT_SAME_DEVICE) return {error};
+        const FileResult copied = CopyNoReplace(from, to);
+        if (!copied.Ok()) return copied;
+        if (DeleteFileW(from)) return {};
+        const DWORD deleteError = GetLastError();
+        RemoveOwnTarget(to);
+        return {deleteError};
     }
 
-    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) override { return Outcome(CopyFileW(from, to, TRUE) != 0); }
+    // The copy refuses to replace, so a target that was absent before a
+    // failed copy and is present after it is the copy's own partial file
+    // (Wine leaves one behind on a full disk).
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) override {
+        const bool targetWasAbsent = Absent(to);
+        BOOL cancel = FALSE;
+        if (CopyFileExW(from, to, nullptr, nullptr, &cancel, COPY_FILE_FAIL_IF_EXISTS)) return {};
+        const DWORD error = GetLastError();
+        if (targetWasAbsent && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && !Absent(to)) {
+            RemoveOwnTarget(to);
+        }
+        return {error};
+    }
 
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override {
         QuietErrors quiet;

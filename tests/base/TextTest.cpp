@@ -63,8 +63,7 @@ TEST(FixedText, NeverWritesPastItsCapacity) {
 
 // A character beyond U+FFFF is two units; a cut keeps both or neither.
 TEST(FixedText, CuttingNeverSplitsASurrogatePair) {
-    const std::wstring smile = L"\U0001F600";  // two UTF-16 units
-    ASSERT_EQ(smile.size(), 2u);
+    const std::wstring smile = {static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};  // U+1F600 in UTF-16
     struct Case {
         std::wstring text;
         std::wstring kept;  // by a buffer of 5 (4 units and the terminator)

@@ -191,8 +191,14 @@ TEST_F(Model, ANewSourceFolderBringsItsOwnTypesAndCounts) {
     EXPECT_EQ(model.FileTypes(), (Names{L".*", L".png"}));
     EXPECT_EQ(model.Options().fileType, L".*");
     EXPECT_EQ(model.FoundCount(), 2);
+    // The preview stays until a naming value changes, then shows the new
+    // folder's extensions.
+    const Names before = model.Preview();
+    ASSERT_EQ(before.size(), kSampleCount);
+    EXPECT_NE(before[0], L"Datei0122.png");
+    EXPECT_TRUE(model.SetBeginText(L"Bild"));
     ASSERT_EQ(model.Preview().size(), kSampleCount);
-    EXPECT_EQ(model.Preview()[0], L"Datei0122.png");
+    EXPECT_EQ(model.Preview()[0], L"Bild0122.png");
     model.EditDirectory(false, L"C:\\Src");
     EXPECT_EQ(model.TargetCount(), 4);
 }

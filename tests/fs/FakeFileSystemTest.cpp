@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fs/FileTransferCases.h"
+
 namespace {
 
 struct Collector : ListingVisitor {
@@ -80,24 +82,60 @@ TEST(FakeFileSystem, NeverReplacesAndFailsOnRequest) {
     fs.AddFile(L"C:\\s\\3.txt");
     fs.AddFolder(L"C:\\t");
 
-    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.TXT").Ok());
-    EXPECT_FALSE(fs.CopyNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.txt").Ok());
+    EXPECT_EQ(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.TXT").error, kFakeAlreadyExists);
+    EXPECT_EQ(fs.CopyNoReplace(L"C:\\s\\1.txt", L"C:\\s\\2.txt").error, kFakeFileExists);
     EXPECT_EQ(fs.FileAt(L"C:\\s\\2.txt")->content, "two");
-    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\missing\\1.txt").Ok());
+    EXPECT_EQ(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\missing\\1.txt").error, kFakePathNotFound);
 
     fs.FailNth(FakeOperation::move, 2);
+    fs.FailNth(FakeOperation::move, 4, 112);
     EXPECT_TRUE(fs.MoveNoReplace(L"C:\\s\\1.txt", L"C:\\t\\a.txt").Ok());
-    EXPECT_FALSE(fs.MoveNoReplace(L"C:\\s\\2.txt", L"C:\\t\\b.txt").Ok());
+    EXPECT_EQ(fs.MoveNoReplace(L"C:\\s\\2.txt", L"C:\\t\\b.txt").error, kFakeAccessDenied);
     EXPECT_TRUE(fs.MoveNoReplace(L"C:\\s\\2.txt", L"C:\\t\\b.txt").Ok());
-    EXPECT_EQ(fs.Calls(FakeOperation::move), 5);
+    EXPECT_EQ(fs.MoveNoReplace(L"C:\\t\\b.txt", L"C:\\s\\2.txt").error, 112u);
+    EXPECT_EQ(fs.Calls(FakeOperation::move), 6);
     EXPECT_EQ(fs.FileAt(L"C:\\t\\a.txt")->content, "one");
     EXPECT_EQ(fs.FileNames(L"C:\\s"), std::vector<std::wstring>{L"3.txt"});
 
     EXPECT_EQ(fs.CreateNewFile(L"C:\\t\\a.txt"), CreateResult::alreadyExists);
     fs.SetWritable(L"C:\\t", false);
     EXPECT_EQ(fs.CreateNewFile(L"C:\\t\\new.txt"), CreateResult::failed);
-    fs.FailPath(FakeOperation::copy, L"C:\\S\\3.txt");
-    EXPECT_FALSE(fs.CopyNoReplace(L"C:\\s\\3.txt", L"C:\\s\\4.txt").Ok());
+    fs.FailPath(FakeOperation::copy, L"C:\\S\\3.txt", 32);
+    EXPECT_EQ(fs.CopyNoReplace(L"C:\\s\\3.txt", L"C:\\s\\4.txt").error, 32u);
+    EXPECT_FALSE(fs.Exists(L"C:\\s\\4.txt"));
+}
+
+TEST(FakeFileSystem, MovesAndCopiesAnswerAsThePlatformDoes) {
+    for (const FileTransferCase& c : kFileTransferCases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem fs;
+        fs.AddFile(L"C:\\r\\a.txt", FakeFile{.content = "a"});
+        fs.AddFile(L"C:\\r\\b.txt", FakeFile{.content = "b"});
+        fs.AddFolder(L"C:\\r\\sub");
+        const std::wstring from = std::wstring(L"C:\\r\\") + c.from;
+        const std::wstring to = std::wstring(L"C:\\r\\") + c.to;
+        const FileResult result = c.copy ? fs.CopyNoReplace(from.c_str(), to.c_str()) : fs.MoveNoReplace(from.c_str(), to.c_str());
+        EXPECT_EQ(result.error, c.error);
+        const FakeFile* target = fs.FileAt(to);
+        EXPECT_EQ(target ? target->content : kAbsent, c.toContent ? c.toContent : kAbsent);
+        EXPECT_EQ(fs.Exists(from), c.fromKept);
+    }
+}
+
+TEST(FakeFileSystem, AttributesOfOnePath) {
+    FakeFileSystem fs;
+    fs.AddFile(L"C:\\r\\a.txt", FakeFile{.attributes = 0x1});
+    fs.AddFolder(L"D:\\x");
+    fs.AddVolume(L"D:\\", false);
+    std::uint32_t attributes = 0;
+    ASSERT_TRUE(fs.GetAttributes(L"C:\\R\\A.TXT", attributes));
+    EXPECT_EQ(attributes, 0x1u);
+    ASSERT_TRUE(fs.GetAttributes(L"C:\\r\\", attributes));
+    EXPECT_EQ(attributes, kAttributeDirectory);
+    EXPECT_FALSE(fs.GetAttributes(L"C:\\r\\b.txt", attributes));
+    EXPECT_FALSE(fs.GetAttributes(L"D:\\x", attributes));  // its volume is silent
+    fs.FailNth(FakeOperation::attributes, 1);
+    EXPECT_FALSE(fs.GetAttributes(L"C:\\r\\a.txt", attributes));
 }
 
 TEST(FakeFileSystem, CalendarRoundTripsWithZoneOffset) {

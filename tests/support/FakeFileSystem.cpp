@@ -140,17 +140,25 @@ void FakeFileSystem::SetWritable(std::wstring_view folder, bool writable) {
     if (Node* node = Lookup(folder)) node->writable = writable;
 }
 
-void FakeFileSystem::FailNth(FakeOperation op, int n) { failAt_[static_cast<int>(op)].push_back(Calls(op) + n); }
-
-void FakeFileSystem::FailPath(FakeOperation op, std::wstring_view path) {
-    failPaths_[static_cast<int>(op)].push_back(Key(path));
+void FakeFileSystem::FailNth(FakeOperation op, int n, std::uint32_t error) {
+    failAt_[static_cast<int>(op)].emplace_back(Calls(op) + n, error);
 }
 
-bool FakeFileSystem::Failing(FakeOperation op, std::wstring_view path) {
+void FakeFileSystem::FailPath(FakeOperation op, std::wstring_view path, std::uint32_t error) {
+    failPaths_[static_cast<int>(op)].emplace_back(Key(path), error);
+}
+
+std::uint32_t FakeFileSystem::Failing(FakeOperation op, std::wstring_view path) {
     const int i = static_cast<int>(op);
     const int call = ++calls_[i];
-    if (std::find(failAt_[i].begin(), failAt_[i].end(), call) != failAt_[i].end()) return true;
-    return std::find(failPaths_[i].begin(), failPaths_[i].end(), Key(path)) != failPaths_[i].end();
+    for (const auto& [at, error] : failAt_[i]) {
+        if (at == call) return error;
+    }
+    const std::wstring key = Key(path);
+    for (const auto& [failing, error] : failPaths_[i]) {
+        if (failing == key) return error;
+    }
+    return 0;
 }
 
 bool FakeFileSystem::Exists(std::wstring_view path) const { return Lookup(path) != nullptr; }
@@ -188,7 +196,7 @@ FileTime FakeFileSystem::TimeOf(const CalendarTime& utc) {
 bool FakeFileSystem::MatchesPattern(std::wstring_view pattern, std::wstring_view name) { return MatchesWildcard(pattern, name); }
 
 bool FakeFileSystem::VolumeAnswers(const wchar_t* root) {
-    if (Failing(FakeOperation::volume, root)) return false;
+    if (Failing(FakeOperation::volume, root) != 0) return false;
     const std::wstring key = Key(root);
     return IsDriveRootKey(key) && DriveAnswers(key);
 }
@@ -196,7 +204,7 @@ bool FakeFileSystem::VolumeAnswers(const wchar_t* root) {
 bool FakeFileSystem::List(const wchar_t* pattern, ListingVisitor& visitor) {
     const std::wstring_view text(pattern);
     lastListPattern_ = text;
-    if (Failing(FakeOperation::list, text)) return false;
+    if (Failing(FakeOperation::list, text) != 0) return false;
     const auto slash = text.rfind(L'\\');
     if (slash == std::wstring_view::npos || slash + 1 == text.size()) return false;
     const std::wstring_view namePattern = text.substr(slash + 1);
@@ -243,7 +251,7 @@ FakeFileSystem::Node* FakeFileSystem::WritableFolderFor(const std::wstring& key)
 }
 
 CreateResult FakeFileSystem::CreateNewFile(const wchar_t* path) {
-    if (Failing(FakeOperation::create, path)) return CreateResult::failed;
+    if (Failing(FakeOperation::create, path) != 0) return CreateResult::failed;
     const std::wstring key = Key(path);
     if (Lookup(path)) return CreateResult::alreadyExists;
     if (!WritableFolderFor(key)) return CreateResult::failed;
@@ -252,41 +260,54 @@ CreateResult FakeFileSystem::CreateNewFile(const wchar_t* path) {
 }
 
 bool FakeFileSystem::RemoveFile(const wchar_t* path) {
-    if (Failing(FakeOperation::remove, path)) return false;
+    if (Failing(FakeOperation::remove, path) != 0) return false;
     const Node* node = Lookup(path);
     if (!node || node->folder || (node->file.attributes & 0x1)) return false;
     nodes_.erase(Key(path));
     return true;
 }
 
-FileResult FakeFileSystem::Transfer(FakeOperation op, const wchar_t* from, const wchar_t* to) {
-    if (Failing(op, from)) return {kErrorAccessDenied};
+std::uint32_t FakeFileSystem::TransferError(FakeOperation op, std::wstring_view from, std::wstring_view to) {
     const Node* source = Lookup(from);
+    if (!source) return kFakeFileNotFound;
+    if (source->folder) return kFakeAccessDenied;
+    if (Lookup(to)) return op == FakeOperation::copy ? kFakeFileExists : kFakeAlreadyExists;
+    const Node* folder = Lookup(ParentText(to));
+    if (!folder || !folder->folder) return kFakePathNotFound;
+    return WritableFolderFor(Key(to)) ? 0 : kFakeAccessDenied;
+}
+
+FileResult FakeFileSystem::MoveNoReplace(const wchar_t* from, const wchar_t* to) {
+    if (const std::uint32_t error = Failing(FakeOperation::move, from)) return {error};
+    if (const std::uint32_t error = TransferError(FakeOperation::move, from, to)) return {error};
+    FakeFile file = Lookup(from)->file;
+    nodes_.erase(Key(from));
     const std::wstring toKey = Key(to);
-    if (!source || source->folder) return {kErrorFileNotFound};
-    if (Lookup(to)) return {kErrorFileExists};
-    if (!WritableFolderFor(toKey)) return {kErrorAccessDenied};
-    FakeFile file = source->file;
-    if (op == FakeOperation::move) nodes_.erase(Key(from));
     AddNode(toKey, LastName(to), false);
     nodes_[toKey].file = std::move(file);
     return {};
 }
 
-FileResult FakeFileSystem::MoveNoReplace(const wchar_t* from, const wchar_t* to) { return Transfer(FakeOperation::move, from, to); }
-
-FileResult FakeFileSystem::CopyNoReplace(const wchar_t* from, const wchar_t* to) { return Transfer(FakeOperation::copy, from, to); }
+FileResult FakeFileSystem::CopyNoReplace(const wchar_t* from, const wchar_t* to) {
+    if (const std::uint32_t error = Failing(FakeOperation::copy, from)) return {error};
+    if (const std::uint32_t error = TransferError(FakeOperation::copy, from, to)) return {error};
+    FakeFile file = Lookup(from)->file;
+    const std::wstring toKey = Key(to);
+    AddNode(toKey, LastName(to), false);
+    nodes_[toKey].file = std::move(file);
+    return {};
+}
 
 bool FakeFileSystem::GetAttributes(const wchar_t* path, std::uint32_t& attributes) {
-    const std::wstring key = Key(path);
-    if (IsDriveRootKey(key) ? !DriveAnswers(key) : !Lookup(path)) return false;
+    if (Failing(FakeOperation::attributes, path) != 0) return false;
     const Node* node = Lookup(path);
-    attributes = node ? node->file.attributes | (node->folder ? kAttributeDirectory : 0) : kAttributeDirectory;
+    if (!node) return false;
+    attributes = node->file.attributes | (node->folder ? kAttributeDirectory : 0);
     return true;
 }
 
 bool FakeFileSystem::ToLocalCalendar(FileTime time, CalendarTime& out) {
-    if (Failing(FakeOperation::calendar, L"")) return false;
+    if (Failing(FakeOperation::calendar, L"") != 0) return false;
     const long long seconds = static_cast<long long>(time.Ticks() / kTicksPerSecond) + zoneOffsetMinutes_ * 60LL;
     const long long days = seconds / 86400 - kDaysFrom1601To1970;
     const long long rest = seconds % 86400;

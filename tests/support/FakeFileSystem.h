@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fs/FileSystem.h"
@@ -20,7 +21,14 @@ struct FakeFile {
     std::string content;
 };
 
-enum class FakeOperation { volume, list, create, remove, move, copy, calendar, count };
+enum class FakeOperation { volume, list, create, remove, move, copy, attributes, calendar, count };
+
+// Error codes of the platform, as the fake reports them.
+inline constexpr std::uint32_t kFakeFileNotFound = 2;
+inline constexpr std::uint32_t kFakePathNotFound = 3;
+inline constexpr std::uint32_t kFakeAccessDenied = 5;
+inline constexpr std::uint32_t kFakeFileExists = 80;  // a copy's target exists
+inline constexpr std::uint32_t kFakeAlreadyExists = 183;  // a move's target exists
 
 class FakeFileSystem final : public FileSystem {
 public:
@@ -39,10 +47,11 @@ public:
     void SetListable(std::wstring_view folder, bool listable);
     void SetWritable(std::wstring_view folder, bool writable);
 
-    // The n-th call (counting from 1, from now on) of the operation fails.
-    void FailNth(FakeOperation op, int n);
+    // The n-th call (counting from 1, from now on) of the operation fails;
+    // a move or copy reports the given error code.
+    void FailNth(FakeOperation op, int n, std::uint32_t error = kFakeAccessDenied);
     // Every call of the operation on this path (the source for move and copy) fails.
-    void FailPath(FakeOperation op, std::wstring_view path);
+    void FailPath(FakeOperation op, std::wstring_view path, std::uint32_t error = kFakeAccessDenied);
     int Calls(FakeOperation op) const { return calls_[static_cast<int>(op)]; }
     // The pattern of the latest List call, as it was given.
     const std::wstring& LastListPattern() const { return lastListPattern_; }
@@ -68,11 +77,6 @@ public:
     FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override;
     FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) override;
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override;
-
-    // The platform's codes for the failures the fake reports.
-    static constexpr std::uint32_t kErrorFileNotFound = 2;
-    static constexpr std::uint32_t kErrorAccessDenied = 5;
-    static constexpr std::uint32_t kErrorFileExists = 80;
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override;
 
 private:
@@ -94,9 +98,10 @@ private:
     const Node* Lookup(std::wstring_view path) const;
     Node* WritableFolderFor(const std::wstring& key);
     void AddNode(const std::wstring& key, std::wstring_view name, bool folder);
-    FileResult Transfer(FakeOperation op, const wchar_t* from, const wchar_t* to);
-    // Counts the call and says whether it is to fail.
-    bool Failing(FakeOperation op, std::wstring_view path);
+    // Counts the call; the error code it is to fail with, or 0.
+    std::uint32_t Failing(FakeOperation op, std::wstring_view path);
+    // Why a file could not be put at `to` from `from`, or 0.
+    std::uint32_t TransferError(FakeOperation op, std::wstring_view from, std::wstring_view to);
 
     std::map<std::wstring, Node> nodes_;
     std::map<std::wstring, bool> volumes_;
@@ -105,6 +110,6 @@ private:
     int zoneOffsetMinutes_ = 0;
     std::wstring lastListPattern_;
     int calls_[static_cast<int>(FakeOperation::count)] = {};
-    std::vector<int> failAt_[static_cast<int>(FakeOperation::count)];
-    std::vector<std::wstring> failPaths_[static_cast<int>(FakeOperation::count)];
+    std::vector<std::pair<int, std::uint32_t>> failAt_[static_cast<int>(FakeOperation::count)];
+    std::vector<std::pair<std::wstring, std::uint32_t>> failPaths_[static_cast<int>(FakeOperation::count)];
 };

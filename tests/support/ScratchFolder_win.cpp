@@ -11,12 +11,18 @@ std::wstring Join(const std::wstring& base, std::wstring_view relative) {
     if (relative.empty()) return base;
     return base + L"\\" + std::wstring(relative);
 }
-}  // namespace
 
-ScratchFolder::ScratchFolder() {
+std::wstring TempFolder() {
     wchar_t temp[MAX_PATH];
     const DWORD n = GetTempPathW(MAX_PATH, temp);
-    std::wstring base(temp, n);
+    return std::wstring(temp, n);
+}
+}  // namespace
+
+ScratchFolder::ScratchFolder() : ScratchFolder(TempFolder()) {}
+
+ScratchFolder::ScratchFolder(std::wstring_view given) {
+    std::wstring base(given);
     if (!base.empty() && base.back() == L'\\') base.pop_back();
     static unsigned counter = 0;
     for (;;) {

@@ -11,6 +11,8 @@
 class ScratchFolder {
 public:
     ScratchFolder();
+    // Inside another folder than the temporary one, e.g. the root of a second drive ("S:\").
+    explicit ScratchFolder(std::wstring_view base);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -1,6 +1,9 @@
 #!/bin/sh
 # wine-bench.sh start|stop BUILD_DIR: the Wine prefix of a build folder,
-# made once, and one wineserver kept alive for a test run.
+# made once, and one wineserver kept alive for a test run. Where mounting is
+# allowed (root), a 16 MiB tmpfs becomes a second drive of the prefix, so
+# tests see a move across volumes and a disk that fills up; its root holds
+# the file tallix-small-drive by which they find it.
 set -eu
 cmd=$1
 build=$2
@@ -8,10 +11,44 @@ export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 [ -f "$build/xvfb.display" ] && DISPLAY=$(cat "$build/xvfb.display") && export DISPLAY
+small="$build/small-drive"
+
+small_drive_stop() {
+  if [ -f "$build/small-drive.letter" ]; then
+    rm -f "$WINEPREFIX/dosdevices/$(cat "$build/small-drive.letter")"
+    rm -f "$build/small-drive.letter"
+  fi
+  if mountpoint -q "$small" 2>/dev/null; then umount "$small" 2>/dev/null || umount -l "$small"; fi
+  return 0
+}
+
+small_drive_start() {
+  small_drive_stop  # a run that was cut short starts again from an empty drive
+  mkdir -p "$small"
+  if ! mount -t tmpfs -o size=16m,mode=0777 tallix-small "$small" 2>/dev/null; then
+    echo "wine-bench: cannot mount a tmpfs here; tests that need a second small drive are skipped" >&2
+    return 0
+  fi
+  for letter in s t u v w x y; do
+    if [ ! -e "$WINEPREFIX/dosdevices/$letter:" ] && [ ! -L "$WINEPREFIX/dosdevices/$letter:" ]; then
+      ln -s "$small" "$WINEPREFIX/dosdevices/$letter:"
+      echo "$letter:" >"$build/small-drive.letter"
+      touch "$small/tallix-small-drive"
+      echo "wine-bench: small drive ${letter}: on a 16 MiB tmpfs"
+      return 0
+    fi
+  done
+  echo "wine-bench: no free drive letter for the small drive" >&2
+  umount "$small"
+}
+
 case "$cmd" in
 start)
   [ -f "$WINEPREFIX/.tallix-ready" ] || rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX/dosdevices"
+  # Before the prefix's services start: they take their list of drives from
+  # dosdevices once, and a drive missing from it is left out of GetLogicalDrives.
+  small_drive_start
   # The server and the prefix's system services start here, detached from
   # any test's output: a service started by a test would inherit its pipe
   # and keep ctest waiting for as long as the persistent server lives.
@@ -27,5 +64,6 @@ start)
   ;;
 stop)
   wineserver -k 2>/dev/null || true
+  small_drive_stop
   ;;
 esac

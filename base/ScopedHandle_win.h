@@ -57,13 +57,6 @@ struct FindHandleTraits {
     static bool Close(Handle h) { return FindClose(h) != 0; }
 };
 
-struct ChangeNotificationTraits {
-    using Handle = HANDLE;
-    static Handle Empty() { return INVALID_HANDLE_VALUE; }
-    static bool IsValid(Handle h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
-    static bool Close(Handle h) { return FindCloseChangeNotification(h) != 0; }
-};
-
 struct RegKeyTraits {
     using Handle = HKEY;
     static Handle Empty() { return nullptr; }
@@ -87,7 +80,6 @@ struct GlobalMemoryTraits {
 
 using KernelHandle = ScopedHandle<KernelHandleTraits>;  // files, mutexes, processes
 using FindHandle = ScopedHandle<FindHandleTraits>;
-using ChangeNotification = ScopedHandle<ChangeNotificationTraits>;
 using RegKey = ScopedHandle<RegKeyTraits>;
 using GdiObject = ScopedHandle<GdiObjectTraits>;
 using GlobalMemory = ScopedHandle<GlobalMemoryTraits>;

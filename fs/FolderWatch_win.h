@@ -1,34 +1,25 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
-#include "base/ScopedHandle_win.h"
-
-// Tells whether the files of one folder changed (added, removed, renamed
-// or written) since the last look. Polled, so it never blocks. The folder
-// is opened with every sharing right, so it can still be renamed or
-// removed while it is watched.
+// Tells whether the entries of one folder changed (added, removed or
+// renamed) since the last look, by the folder's own last write time. It
+// holds no handle on the folder: an open handle would keep a removed or
+// renamed folder in place until it is closed.
 class FolderWatch {
 public:
-    FolderWatch() = default;
-    ~FolderWatch() { Stop(); }
-    // The pending read points into this object.
-    FolderWatch(const FolderWatch&) = delete;
-    FolderWatch& operator=(const FolderWatch&) = delete;
-
-    // Watches this folder from now on; an empty text or a folder that
-    // cannot be watched is never reported as changed.
+    // Watches this folder from now on; an empty text is never reported as changed.
     void Watch(std::wstring_view directory);
-    // True once per burst of changes since the last call.
+    // True once for each change seen since the last call, including the
+    // folder's disappearance.
     bool Changed();
 
 private:
-    bool Arm();
-    void Stop();
+    bool Stamp(FILETIME& stamp) const;
 
-    KernelHandle folder_;
-    KernelHandle event_;
-    OVERLAPPED pending_{};
-    alignas(DWORD) unsigned char changes_[4096];
+    std::wstring directory_;
+    bool present_ = false;
+    FILETIME stamp_{};
 };

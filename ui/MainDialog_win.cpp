@@ -25,7 +25,7 @@ constexpr int kButtonIconSize = 15;
 // A typed number of more digits than 32 bits hold reads as 0 anyway.
 constexpr int kNumberFieldLimit = 10;
 constexpr UINT_PTR kWatchTimer = 1;
-constexpr UINT kWatchInterval = 500;  // milliseconds
+constexpr UINT kWatchInterval = 500;  // milliseconds: a look at two folder times
 
 // The dialog's own state next to the model: the folder watches.
 struct MainDialogState {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -265,6 +267,16 @@ const StringCase kStrings[] = {
     {IDS_ERROR_COPYING, L"Error copying file", L"Fehler beim Kopieren der Datei"},
     {IDS_TO, L"to", L"nach"},
     {IDS_GENERATE_ERROR, L"<Error generating !!>", L"<Fehler beim Generieren !!>"},
+    {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %d files; %d files were found.",
+     L"Der Namenszähler %s erlaubt %d Dateien; %d Dateien wurden gefunden."},
+    {IDS_NAME_INVALID,
+     L"The new names cannot be given: a name would be longer than 255 characters, end in a dot or a space, or hold a "
+     L"character that file names cannot hold.",
+     L"Die neuen Namen können nicht vergeben werden: Ein Name wäre länger als 255 Zeichen, endete auf einen Punkt oder ein "
+     L"Leerzeichen oder enthielte ein Zeichen, das Dateinamen nicht enthalten können."},
+    {IDS_COLUMN_OLD_NAME, L"Old name", L"Alter Name"},
+    {IDS_COLUMN_NEW_NAME, L"New name", L"Neuer Name"},
+    {IDS_COLUMN_STATE, L"State", L"Status"},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }
@@ -541,10 +553,11 @@ TEST(Resources, ComparisonDialog) {
         EXPECT_EQ(dialog->Item(IDOK)->style & 0x0F, DWORD{BS_DEFPUSHBUTTON});
         EXPECT_EQ(dialog->Item(IDCANCEL)->text, c.back);
         const DialogItem* list = dialog->Item(IDC_COMPARISON_LIST);
-        EXPECT_EQ(list->className, L"LISTBOX");
-        constexpr DWORD kListStyle = WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL;
+        EXPECT_EQ(list->className, L"SYSLISTVIEW32");
+        // A report view that holds no text of its own: lines are made from the plan when drawn.
+        constexpr DWORD kListStyle = WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS;
         EXPECT_EQ(list->style & kListStyle, kListStyle);
-        EXPECT_EQ(list->style & (LBS_SORT | LBS_MULTIPLESEL | LBS_EXTENDEDSEL), 0u);  // lines keep the run's order
+        EXPECT_EQ(list->style & (LVS_SORTASCENDING | LVS_SORTDESCENDING), 0u);  // lines keep the run's order
         EXPECT_EQ(list->exStyle & WS_EX_STATICEDGE, DWORD{WS_EX_STATICEDGE});
         EXPECT_EQ((std::vector<short>{list->x, list->y, list->cx, list->cy}), (std::vector<short>{7, 7, 171, 141}));
         if (firstLayout.empty()) firstLayout = Layout(*dialog);

@@ -1,5 +1,6 @@
 #include "ui/PathField_win.h"
 
+#include "app/ScopedHandle_win.h"
 #include "res/resource.h"
 
 namespace {
@@ -11,8 +12,27 @@ WNDPROC savedEditProc = nullptr;
 
 // The "..." button of an edit lives in a strip that the edit gives up at the
 // right end of its client area, and clicks there fall through to it.
+// The strip belongs to the edit's frame, and the edit repaints its frame
+// whenever it gains or loses the focus; painted in full, the frame would
+// cover the button. So the frame is painted with the button cut out.
+template <int kButton>
+LRESULT PaintFrameAroundButton(HWND edit, WPARAM region) {
+    RECT frame{}, button{};
+    GetWindowRect(edit, &frame);
+    GetWindowRect(GetDlgItem(GetParent(edit), kButton), &button);
+    GdiObject clip(CreateRectRgnIndirect(&frame));
+    GdiObject hole(CreateRectRgnIndirect(&button));
+    if (!clip || !hole) return CallWindowProcW(savedEditProc<kButton>, edit, WM_NCPAINT, region, 0);
+    auto* clipRegion = static_cast<HRGN>(clip.Get());
+    CombineRgn(clipRegion, clipRegion, static_cast<HRGN>(hole.Get()), RGN_DIFF);
+    // 1 asks for the whole frame; anything else is an update region.
+    if (region != 1) CombineRgn(clipRegion, clipRegion, reinterpret_cast<HRGN>(region), RGN_AND);
+    return CallWindowProcW(savedEditProc<kButton>, edit, WM_NCPAINT, reinterpret_cast<WPARAM>(clipRegion), 0);
+}
+
 template <int kButton>
 LRESULT CALLBACK PathEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCPAINT) return PaintFrameAroundButton<kButton>(edit, wParam);
     const LRESULT result = CallWindowProcW(savedEditProc<kButton>, edit, message, wParam, lParam);
     if (message == WM_NCCALCSIZE && wParam) {
         RECT& client = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];

@@ -444,11 +444,11 @@ TEST(Resources, MainDialogTexts) {
     // The labels without an id, in template order.
     const std::vector<std::wstring> englishLabels = {
         L"Selection : ",  L"Source directory:", L"Target directory:", L"Number of files in the target:", L"Data type:",
-        L"Filter:",       L"Files found :",     L"New naming : ",     L"Start / end:",                   L"Name counter:",
+        L"Files found :", L"Filter:",           L"New naming : ",     L"Start / end:",                   L"Name counter:",
         L"Start with:",   L"Step:",             L"Preview:",          L"Sorting : "};
     const std::vector<std::wstring> germanLabels = {
         L"Selektion : ", L"Quell-Verzeichnis:", L"Ziel-Verzeichnis:",    L"Anzahl Dateien im Ziel-Verzeichnis:", L"Datentyp:",
-        L"Filter:",      L"gefundene Dateien :", L"Neue Namensvergabe : ", L"Beginn/Ende:",                      L"Namenszähler:",
+        L"gefundene Dateien :", L"Filter:", L"Neue Namensvergabe : ", L"Beginn/Ende:",                      L"Namenszähler:",
         L"Beginn mit:",  L"Schritt:",            L"Vorschau:",             L"Sortierung : "};
     auto labels = [](const DialogTemplate& d) {
         std::vector<std::wstring> out;

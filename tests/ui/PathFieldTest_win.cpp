@@ -106,7 +106,7 @@ TEST_F(PathFieldTest, ButtonsStayDrawnWhileTheFocusMoves) {
     std::vector<ScreenPixels> drawn;
     for (HWND button : buttons) {
         RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        drawn.push_back(CaptureScreen(WindowRectOnScreen(button)));
+        drawn.push_back(SettledCapture(WindowRectOnScreen(button)));
         // A face, an edge and the dots: never a single colour.
         ASSERT_FALSE(drawn.back().pixels.empty());
         EXPECT_NE(std::count(drawn.back().pixels.begin(), drawn.back().pixels.end(), drawn.back().pixels.front()),
@@ -128,7 +128,7 @@ TEST_F(PathFieldTest, ButtonsStayDrawnWhileTheFocusMoves) {
         ASSERT_EQ(FocusedWindow(tallix.main), GetDlgItem(tallix.main, row.focus));
         for (std::size_t i = 0; i < std::size(buttons); ++i) {
             SCOPED_TRACE(i == 0 ? "source button" : "target button");
-            EXPECT_TRUE(CaptureScreen(WindowRectOnScreen(buttons[i])) == drawn[i]);
+            EXPECT_TRUE(SettledCapture(WindowRectOnScreen(buttons[i])) == drawn[i]);
         }
     }
     EXPECT_EQ(tallix.Exit(), 105u);

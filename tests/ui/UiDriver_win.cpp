@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "app/ScopedHandle_win.h"
 #include "res/resource.h"
@@ -163,6 +164,18 @@ ScreenPixels CaptureScreen(const RECT& area) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(shot.width) * shot.height; ++i)
         shot.pixels.push_back(first[i] & 0x00FFFFFFu);
     return shot;
+}
+
+ScreenPixels SettledCapture(const RECT& area) {
+    ScreenPixels last = CaptureScreen(area);
+    int agreeing = 1;
+    WaitUntil([&] {
+        ScreenPixels next = CaptureScreen(area);
+        agreeing = next == last ? agreeing + 1 : 1;
+        last = std::move(next);
+        return agreeing >= 3;
+    }, 5000);
+    return last;
 }
 
 RECT WindowRectOnScreen(HWND window) {

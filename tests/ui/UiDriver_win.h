@@ -65,6 +65,9 @@ struct ScreenPixels {
     bool operator==(const ScreenPixels&) const = default;
 };
 ScreenPixels CaptureScreen(const RECT& area);
+// Wine hands a window's painting to the X server a moment after the paint,
+// so a capture is taken once three in a row agree.
+ScreenPixels SettledCapture(const RECT& area);
 RECT WindowRectOnScreen(HWND window);
 RECT ClientRectOnScreen(HWND window);
 

@@ -16,6 +16,7 @@
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "ui/AboutDialog_win.h"
+#include "ui/AccessibleName_win.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/FolderPicker_win.h"
 #include "ui/PathField_win.h"
@@ -339,6 +340,9 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             RestorePlacement(dialog);
             InitMainControls(dialog, *state);
             AttachBrowseButtons(dialog);
+            GiveAccessibleName(GetDlgItem(dialog, IDC_SOURCE_TO_TARGET), IDS_SOURCE_TO_TARGET_NAME);
+            GiveAccessibleName(GetDlgItem(dialog, IDC_TARGET_TO_SOURCE), IDS_TARGET_TO_SOURCE_NAME);
+            GiveAccessibleName(GetDlgItem(dialog, IDC_END_TEXT), IDS_END_TEXT_NAME);
             return TRUE;
         case WM_COMMAND: OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)); return TRUE;
         case WM_KEYDOWN:

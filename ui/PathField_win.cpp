@@ -2,6 +2,7 @@
 
 #include "app/ScopedHandle_win.h"
 #include "res/resource.h"
+#include "ui/AccessibleName_win.h"
 
 namespace {
 
@@ -30,9 +31,20 @@ LRESULT PaintFrameAroundButton(HWND edit, WPARAM region) {
     return CallWindowProcW(savedEditProc<kButton>, edit, WM_NCPAINT, reinterpret_cast<WPARAM>(clipRegion), 0);
 }
 
+// F4 and Alt+Down open a drop-down list elsewhere; here they open the
+// picker, as a click on the button would.
+bool IsPickerKey(UINT message, WPARAM key) {
+    return (message == WM_KEYDOWN && key == VK_F4) || (message == WM_SYSKEYDOWN && key == VK_DOWN);
+}
+
 template <int kButton>
 LRESULT CALLBACK PathEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCPAINT) return PaintFrameAroundButton<kButton>(edit, wParam);
+    if (IsPickerKey(message, wParam)) {
+        HWND dialog = GetParent(edit);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kButton, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kButton)));
+        return 0;
+    }
     const LRESULT result = CallWindowProcW(savedEditProc<kButton>, edit, message, wParam, lParam);
     if (message == WM_NCCALCSIZE && wParam) {
         RECT& client = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
@@ -53,7 +65,7 @@ LRESULT CALLBACK PathEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     return result;
 }
 
-template <int kEdit, int kButton>
+template <int kEdit, int kButton, UINT kName>
 void Attach(HWND dialog) {
     HWND edit = GetDlgItem(dialog, kEdit);
     savedEditProc<kButton> =
@@ -61,11 +73,12 @@ void Attach(HWND dialog) {
     // A frame change makes the edit recalculate its client area at once,
     // which moves the button into place.
     SetWindowPos(edit, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    GiveAccessibleName(GetDlgItem(dialog, kButton), kName);
 }
 
 }  // namespace
 
 void AttachBrowseButtons(HWND dialog) {
-    Attach<IDC_SOURCE_PATH, IDC_BROWSE_SOURCE>(dialog);
-    Attach<IDC_TARGET_PATH, IDC_BROWSE_TARGET>(dialog);
+    Attach<IDC_SOURCE_PATH, IDC_BROWSE_SOURCE, IDS_BROWSE_SOURCE_NAME>(dialog);
+    Attach<IDC_TARGET_PATH, IDC_BROWSE_TARGET, IDS_BROWSE_TARGET_NAME>(dialog);
 }

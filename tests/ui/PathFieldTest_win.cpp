@@ -164,4 +164,43 @@ TEST_F(PathFieldTest, PickerKeepsTheStoredFolderUnlessAnotherIsPicked) {
     EXPECT_EQ(tallix.Exit(), 105u);
 }
 
+// F4 and Alt+Down in a path field open that field's picker, as a click on
+// its button does; a picked folder lands in that field.
+TEST_F(PathFieldTest, F4AndAltDownOpenThePicker) {
+    scratch.MakeDir(L"photos");
+    settings.SetSelection(scratch.Sub(L"photos"), scratch.Path());
+    ASSERT_TRUE(tallix.Start());
+
+    struct Row {
+        const char* name;
+        int field;
+        UINT message;
+        WPARAM key;
+        LPARAM flags;
+    };
+    constexpr LPARAM kAltHeld = LPARAM{1} << 29;
+    const Row rows[] = {
+        {"F4 in the source", IDC_SOURCE_PATH, WM_KEYDOWN, VK_F4, 1},
+        {"Alt+Down in the source", IDC_SOURCE_PATH, WM_SYSKEYDOWN, VK_DOWN, 1 | kAltHeld},
+        {"F4 in the target", IDC_TARGET_PATH, WM_KEYDOWN, VK_F4, 1},
+        {"Alt+Down in the target", IDC_TARGET_PATH, WM_SYSKEYDOWN, VK_DOWN, 1 | kAltHeld},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HWND field = GetDlgItem(tallix.main, row.field);
+        SendMessageW(tallix.main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+        PostMessageW(field, row.message, row.key, row.flags);
+        HWND picker = WaitForPicker(tallix.process.ProcessId(), tallix.main);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_FALSE(IsWindowEnabled(tallix.main));
+        PostClick(picker, IDCANCEL);
+        ASSERT_TRUE(WaitForWindowGone(picker));
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(tallix.main) != FALSE; }));
+    }
+    // The cancelled pickers left both fields as they were.
+    EXPECT_EQ(ControlText(tallix.main, IDC_SOURCE_PATH), scratch.Sub(L"photos"));
+    EXPECT_EQ(ControlText(tallix.main, IDC_TARGET_PATH), scratch.Path());
+    EXPECT_EQ(tallix.Exit(), 105u);
+}
+
 }  // namespace

@@ -343,6 +343,9 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             GiveAccessibleName(GetDlgItem(dialog, IDC_SOURCE_TO_TARGET), IDS_SOURCE_TO_TARGET_NAME);
             GiveAccessibleName(GetDlgItem(dialog, IDC_TARGET_TO_SOURCE), IDS_TARGET_TO_SOURCE_NAME);
             GiveAccessibleName(GetDlgItem(dialog, IDC_END_TEXT), IDS_END_TEXT_NAME);
+            // The focus and the mnemonics show from the start, not only after
+            // the first key press.
+            SendMessageW(dialog, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
             return TRUE;
         case WM_COMMAND: OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)); return TRUE;
         case WM_KEYDOWN:

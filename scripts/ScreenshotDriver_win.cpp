@@ -3,6 +3,7 @@
 // as "x y width height". Exit code 1 when the window did not come.
 //
 //   main                    wait for the main dialog
+//   focus ID                move the focus in the main dialog to control ID
 //   open COMMAND TITLE      post COMMAND to the main dialog, wait for TITLE
 //   box                     wait for a message box captioned like the main dialog
 //   close TITLE [COMMAND]   post COMMAND (default IDCANCEL) to the dialog TITLE
@@ -66,6 +67,15 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring_view step = argv[1];
     if (step == L"main") return Report(WaitFor(kMainTitle, false));
     if (step == L"box") return Report(WaitFor(kMainTitle, true));
+    if (step == L"focus" && argc >= 3) {
+        HWND main = WaitFor(kMainTitle, false);
+        if (!main) return 1;
+        HWND control = GetDlgItem(main, _wtoi(argv[2]));
+        if (!control) return 1;
+        // As the dialog's own Tab handling moves it, with the repaints it causes.
+        SendMessageW(main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+        return Report(main);
+    }
     if (step == L"open" && argc >= 4) {
         HWND main = WaitFor(kMainTitle, false);
         if (!main) return 1;

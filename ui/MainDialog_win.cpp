@@ -11,6 +11,7 @@
 #include "fs/FolderWatch_win.h"
 #include "res/resource.h"
 #include "ui/AboutDialog_win.h"
+#include "ui/AccessibleName_win.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/FolderPicker_win.h"
 #include "ui/HomePage.h"
@@ -330,6 +331,12 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         RestorePlacement(dialog, state->context.registryAppName);
         InitMainControls(dialog, *state);
         AttachBrowseButtons(dialog);
+        GiveAccessibleName(GetDlgItem(dialog, IDC_SOURCE_TO_TARGET), IDS_SOURCE_TO_TARGET_NAME);
+        GiveAccessibleName(GetDlgItem(dialog, IDC_TARGET_TO_SOURCE), IDS_TARGET_TO_SOURCE_NAME);
+        GiveAccessibleName(GetDlgItem(dialog, IDC_END_TEXT), IDS_END_TEXT_NAME);
+        // The focus and the mnemonics show from the start, not only after
+        // the first key press.
+        SendMessageW(dialog, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         SetTimer(dialog, kWatchTimer, kWatchInterval, nullptr);
         return TRUE;
     }

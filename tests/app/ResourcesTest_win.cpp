@@ -256,6 +256,11 @@ const StringCase kStrings[] = {
     {IDS_CAPTION_WARNING, L"information", L"Information"},
     {IDS_CAPTION_ERROR, L"error", L"Fehler"},
     {IDS_PICKER_TITLE, L"Please select a directory:", L"Bitte wählen Sie ein Verzeichnis:"},
+    {IDS_BROWSE_SOURCE_NAME, L"Choose the source directory", L"Quell-Verzeichnis wählen"},
+    {IDS_BROWSE_TARGET_NAME, L"Choose the target directory", L"Ziel-Verzeichnis wählen"},
+    {IDS_SOURCE_TO_TARGET_NAME, L"Source directory as target", L"Quell-Verzeichnis als Ziel"},
+    {IDS_TARGET_TO_SOURCE_NAME, L"Target directory as source", L"Ziel-Verzeichnis als Quelle"},
+    {IDS_END_TEXT_NAME, L"End", L"Ende"},
     {IDS_ALREADY_RUNNING, L"The program is already active.\nIt can not be restarted!",
      L"Das Programm ist bereits aktiv.\nEs kann nicht erneut gestartet werden!"},
     {IDS_NUMBERING_IMPOSSIBLE, L"The numbering cannot be done\nwith this setting!",
@@ -371,9 +376,9 @@ TEST(Resources, MainDialogControlStyles) {
         {IDC_TARGET_COUNT, L"STATIC", kStaticType, SS_LEFT, 0, 0},
         {IDC_FOUND_COUNT, L"STATIC", kStaticType, SS_LEFT, 0, 0},
         {IDC_PREVIEW, L"STATIC", kStaticType, SS_LEFTNOWORDWRAP, 0, 0},
-        // One group of automatic radio buttons that the Tab key skips; the
-        // start button opens the next group.
-        {IDC_SORT_ALPHA, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, WS_GROUP, WS_TABSTOP},
+        // One group of automatic radio buttons with one tab stop, at its
+        // first button; the start button opens the next group.
+        {IDC_SORT_ALPHA, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, WS_GROUP | WS_TABSTOP, 0},
         {IDC_SORT_NUMERIC, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, 0, WS_TABSTOP | WS_GROUP},
         {IDC_SORT_DATE, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, 0, WS_TABSTOP | WS_GROUP},
         {IDOK, L"BUTTON", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP | WS_GROUP, 0},
@@ -401,7 +406,8 @@ TEST(Resources, MainDialogTabOrder) {
     const std::vector<int> expected = {IDC_SOURCE_PATH,     IDC_BROWSE_SOURCE, IDC_SOURCE_TO_TARGET, IDC_TARGET_TO_SOURCE,
                                        IDC_TARGET_PATH,     IDC_BROWSE_TARGET, IDC_FILE_TYPE,        IDC_FILTER,
                                        IDC_COPY_FILES,      IDC_BEGIN_TEXT,    IDC_END_TEXT,         IDC_COUNTER_PATTERN,
-                                       IDC_COUNTER_START,   IDC_COUNTER_STEP,  IDOK,                 IDCANCEL};
+                                       IDC_COUNTER_START,   IDC_COUNTER_STEP,  IDC_SORT_ALPHA,       IDOK,
+                                       IDCANCEL};
     EXPECT_EQ(dialog->TabStops(), expected);
 }
 
@@ -456,11 +462,11 @@ TEST(Resources, MainDialogTexts) {
     // The labels without an id, in template order.
     const std::vector<std::wstring> englishLabels = {
         L"Selection : ",  L"Source directory:", L"Target directory:", L"Number of files in the target:", L"Data type:",
-        L"Filter:",       L"Files found :",     L"New naming : ",     L"Start / end:",                   L"Name counter:",
+        L"Files found :", L"Filter:",           L"New naming : ",     L"Start / end:",                   L"Name counter:",
         L"Start with:",   L"Step:",             L"Preview:",          L"Sorting : "};
     const std::vector<std::wstring> germanLabels = {
         L"Selektion : ", L"Quell-Verzeichnis:", L"Ziel-Verzeichnis:",    L"Anzahl Dateien im Ziel-Verzeichnis:", L"Datentyp:",
-        L"Filter:",      L"gefundene Dateien :", L"Neue Namensvergabe : ", L"Beginn/Ende:",                      L"Namenszähler:",
+        L"gefundene Dateien :", L"Filter:", L"Neue Namensvergabe : ", L"Beginn/Ende:",                      L"Namenszähler:",
         L"Beginn mit:",  L"Schritt:",            L"Vorschau:",             L"Sortierung : "};
     auto labels = [](const DialogTemplate& d) {
         std::vector<std::wstring> out;
@@ -838,8 +844,8 @@ TEST(Resources, ExecutableIs64BitGuiImportingOnlySystemLibraries) {
     EXPECT_EQ(file.Headers()->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 
     const std::set<std::string> system = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",  "kernel32.dll",
-                                          "msvcrt.dll",   "ole32.dll",    "shell32.dll",  "shlwapi.dll", "user32.dll",
-                                          "uxtheme.dll",  "version.dll",  "ucrtbase.dll"};
+                                          "msvcrt.dll",   "ole32.dll",    "oleacc.dll",   "oleaut32.dll", "shell32.dll",
+                                          "shlwapi.dll",  "user32.dll",   "uxtheme.dll",  "version.dll",  "ucrtbase.dll"};
     const std::vector<std::string> imports = file.Imports();
     EXPECT_FALSE(imports.empty());
     for (const std::string& name : imports) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "res/resource.h"
 #include "settings/SettingNames.h"
@@ -32,6 +33,52 @@ std::wstring Lines(std::initializer_list<std::wstring_view> lines) {
 }
 
 bool StartEnabled(HWND dialog) { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; }
+
+// The smallest rectangle around what differs from the most common colour,
+// and the pixels inside it.
+struct Ink {
+    RECT box{};
+    ScreenPixels pixels;
+};
+
+Ink FindInk(const ScreenPixels& shot) {
+    std::map<std::uint32_t, int> counts;
+    for (std::uint32_t p : shot.pixels) ++counts[p];
+    std::uint32_t background = 0;
+    int most = -1;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, background = colour;
+    Ink ink;
+    ink.box = {shot.width, shot.height, -1, -1};
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.At(x, y) != background) {
+                ink.box.left = std::min<LONG>(ink.box.left, x);
+                ink.box.top = std::min<LONG>(ink.box.top, y);
+                ink.box.right = std::max<LONG>(ink.box.right, x + 1);
+                ink.box.bottom = std::max<LONG>(ink.box.bottom, y + 1);
+            }
+    if (ink.box.right < 0) return {};
+    ink.pixels.width = ink.box.right - ink.box.left;
+    ink.pixels.height = ink.box.bottom - ink.box.top;
+    for (int y = ink.box.top; y < ink.box.bottom; ++y)
+        for (int x = ink.box.left; x < ink.box.right; ++x) ink.pixels.pixels.push_back(shot.At(x, y));
+    return ink;
+}
+
+std::vector<HWND> VisibleChildren(HWND dialog, HWND except) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (child != except && IsWindowVisible(child)) children.push_back(child);
+    return children;
+}
+
+// What a control shows of its text: its client area, painted last.
+Ink ShownInk(HWND dialog, HWND control) {
+    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return FindInk(SettledCapture(ClientRectOnScreen(control)));
+}
 
 class MainDialogTest : public testing::Test {
 protected:
@@ -330,6 +377,39 @@ TEST_F(MainDialogTest, EveryWayOutEndsWithItsCodeAndSavesTheSettings) {
         EXPECT_TRUE(settings.Int(kSectionPosition, kValueLeft).has_value());
         EXPECT_EQ(settings.Int(kSectionPosition, kValueWindowState), 0);
     }
+}
+
+// The counts are drawn in a larger bold font than the dialog's. Each field
+// must show the widest ten-digit texts whole: the same ink as in a field as
+// wide and three times as tall as the dialog allows (where a cut text grows
+// and a wrapped one gains a line).
+TEST_F(MainDialogTest, CountFieldsShowTenDigitsInTheUserLanguage) {
+    settings.SetSelection(scratch.Path(), scratch.Path());
+    ASSERT_TRUE(tallix.Start());
+    RECT dialogClient{};
+    GetClientRect(tallix.main, &dialogClient);
+    for (int id : {IDC_TARGET_COUNT, IDC_FOUND_COUNT}) {
+        HWND field = GetDlgItem(tallix.main, id);
+        RECT own = WindowRectOnScreen(field);
+        MapWindowPoints(nullptr, tallix.main, reinterpret_cast<POINT*>(&own), 2);
+        for (const wchar_t* text : {L"9999999999", L"-2147483648", L"8888888888"}) {
+            SCOPED_TRACE(testing::Message() << id << " " << Narrow(text));
+            SetWindowTextW(field, text);
+            const Ink shown = ShownInk(tallix.main, field);
+            // Alone in the dialog, so no neighbour paints over the wide field.
+            const std::vector<HWND> others = VisibleChildren(tallix.main, field);
+            for (HWND other : others) ShowWindow(other, SW_HIDE);
+            MoveWindow(field, 0, own.top, dialogClient.right, 3 * (own.bottom - own.top), FALSE);
+            const Ink whole = ShownInk(tallix.main, field);
+            MoveWindow(field, own.left, own.top, own.right - own.left, own.bottom - own.top, FALSE);
+            for (HWND other : others) ShowWindow(other, SW_SHOWNA);
+            ASSERT_GT(whole.pixels.width, 0);
+            EXPECT_EQ(shown.pixels.width, whole.pixels.width);
+            EXPECT_EQ(shown.pixels.height, whole.pixels.height);
+            EXPECT_TRUE(shown.pixels == whole.pixels);
+        }
+    }
+    EXPECT_EQ(tallix.Exit(), 105u);
 }
 
 TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "base/ScopedHandle_win.h"
 #include "res/resource.h"
@@ -139,6 +140,84 @@ HWND FocusedWindow(HWND window) {
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
     return info.hwndFocus;
+}
+
+void FocusControl(HWND dialog, HWND control) {
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    // Paints what is pending now, as the dialog's idle loop would later.
+    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+namespace {
+
+struct ScreenDc {
+    HDC dc = GetDC(nullptr);
+    ScreenDc() = default;
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    ~ScreenDc() { ReleaseDC(nullptr, dc); }
+};
+
+struct MemoryDc {
+    HDC dc;
+    explicit MemoryDc(HDC like) : dc(CreateCompatibleDC(like)) {}
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+    ~MemoryDc() { DeleteDC(dc); }
+};
+
+}  // namespace
+
+ScreenPixels CaptureScreen(const RECT& area) {
+    ScreenPixels shot;
+    shot.width = area.right - area.left;
+    shot.height = area.bottom - area.top;
+    if (shot.width <= 0 || shot.height <= 0) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shot.width;
+    info.bmiHeader.biHeight = -shot.height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ScreenDc screen;
+    MemoryDc memory(screen.dc);
+    void* bits = nullptr;
+    GdiObject bitmap(CreateDIBSection(screen.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return {};
+    HGDIOBJ old = SelectObject(memory.dc, bitmap.Get());
+    BitBlt(memory.dc, 0, 0, shot.width, shot.height, screen.dc, area.left, area.top, SRCCOPY);
+    SelectObject(memory.dc, old);
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    shot.pixels.reserve(static_cast<std::size_t>(shot.width) * shot.height);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(shot.width) * shot.height; ++i)
+        shot.pixels.push_back(first[i] & 0x00FFFFFFu);
+    return shot;
+}
+
+ScreenPixels SettledCapture(const RECT& area) {
+    ScreenPixels last = CaptureScreen(area);
+    int agreeing = 1;
+    WaitUntil([&] {
+        ScreenPixels next = CaptureScreen(area);
+        agreeing = next == last ? agreeing + 1 : 1;
+        last = std::move(next);
+        return agreeing >= 3;
+    }, 5000);
+    return last;
+}
+
+RECT WindowRectOnScreen(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+RECT ClientRectOnScreen(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }
 
 std::wstring FoldAsciiText(std::wstring_view text) {

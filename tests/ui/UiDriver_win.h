@@ -55,6 +55,24 @@ void ClickCheck(HWND dialog, int id, bool checked);
 
 // The window that holds the keyboard focus on the thread of `window`.
 HWND FocusedWindow(HWND window);
+// Moves the focus as the dialog's own keyboard handling would, and returns
+// once the dialog has painted what the move made out of date.
+void FocusControl(HWND dialog, HWND control);
+
+// What the screen shows in a rectangle (screen coordinates), 0x00RRGGBB.
+struct ScreenPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    bool operator==(const ScreenPixels&) const = default;
+};
+ScreenPixels CaptureScreen(const RECT& area);
+// Wine hands a window's painting to the X server a moment after the paint,
+// so a capture is taken once three in a row agree.
+ScreenPixels SettledCapture(const RECT& area);
+RECT WindowRectOnScreen(HWND window);
+RECT ClientRectOnScreen(HWND window);
 
 // Lower-cases 'A'-'Z' only, as the program does for directory parts.
 std::wstring FoldAsciiText(std::wstring_view text);

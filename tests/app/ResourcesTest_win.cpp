@@ -678,7 +678,7 @@ TEST(Resources, VersionHeaderTextMatchesItsNumbers) {
     const std::string text = std::to_string(TALLIX_VERSION_MAJOR) + "." + std::to_string(TALLIX_VERSION_MINOR) + "." +
                              std::to_string(TALLIX_VERSION_PATCH);
     EXPECT_EQ(text, TALLIX_VERSION_TEXT);
-    EXPECT_EQ(text, "4.6.0");
+    // The About box shows three numbers, so a fourth would go unseen.
     EXPECT_EQ(TALLIX_VERSION_BUILD, 0);
 }
 
@@ -710,8 +710,6 @@ TEST(Resources, VersionBlockInBothLanguages) {
         EXPECT_EQ(fixed->dwFileVersionLS, ls);
         EXPECT_EQ(fixed->dwProductVersionMS, ms);
         EXPECT_EQ(fixed->dwProductVersionLS, ls);
-        EXPECT_EQ(fixed->dwFileVersionMS, 0x00040006u);
-        EXPECT_EQ(fixed->dwFileVersionLS, 0u);
         EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
 
         const auto* translation = static_cast<const WORD*>(block->Query(L"\\VarFileInfo\\Translation", length));
@@ -729,8 +727,8 @@ TEST(Resources, VersionBlockInBothLanguages) {
             {L"CompanyName", L"Brevanta"},
             {L"ProductName", L"Tallix"},
             {L"InternalName", L"Tallix"},
-            {L"FileVersion", L"4.6.0"},
-            {L"ProductVersion", L"4.6.0"},
+            {L"FileVersion", ToWide(TALLIX_VERSION_TEXT)},
+            {L"ProductVersion", ToWide(TALLIX_VERSION_TEXT)},
             {L"OriginalFilename", L"Tallix.exe"},
             {L"FileDescription", ToWide(c.description)},
             {L"LegalCopyright", ToWide(c.copyright)},

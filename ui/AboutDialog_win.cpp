@@ -12,7 +12,6 @@ namespace {
 
 inline constexpr std::size_t kAboutLineCapacity = 50;
 inline constexpr COLORREF kLinkColour = 0xFF0000;  // pure blue
-inline constexpr wchar_t kInfoFormat[] = L"\n%s\n\n%s\n- Windows 7 / 8.x / 10\n- Windows Server 2012 / 2016 / 2019\n";
 
 // Held from WM_INITDIALOG to WM_NCDESTROY; only one About box is open at a time.
 GdiObject g_titleFont;
@@ -71,8 +70,10 @@ void FillAboutDialog(HWND dialog) {
     PathText platforms;
     LoadText(IDS_ABOUT_FREE, free);
     LoadText(IDS_ABOUT_PLATFORMS, platforms);
+    PathText format;
+    LoadText(IDS_ABOUT_INFO_FORMAT, format);
     PathText info;
-    info.Format(kInfoFormat, free.Data(), platforms.Data());
+    info.Format(format.Data(), free.Data(), platforms.Data());
     SetDlgItemTextW(dialog, IDC_ABOUT_INFO, info.Data());
 
     g_previousLinkProc = reinterpret_cast<WNDPROC>(

@@ -2,10 +2,13 @@
 
 #include <shellapi.h>
 
+#include <utility>
+
 #include "app/HomePage.h"
 #include "app/ScopedHandle_win.h"
 #include "app/Strings_win.h"
 #include "res/resource.h"
+#include "ui/Dpi_win.h"
 #include "ui/VersionInfo_win.h"
 
 namespace {
@@ -16,25 +19,43 @@ inline constexpr COLORREF kLinkColour = 0xFF0000;  // pure blue
 // Held from WM_INITDIALOG to WM_NCDESTROY; only one About box is open at a time.
 GdiObject g_titleFont;
 GdiObject g_linkFont;
+UINT g_fontDpi = kDefaultDpi;  // the DPI both fonts were made for
 WNDPROC g_previousLinkProc = nullptr;
 
-HGDIOBJ MakeTitleFont() {
+// A bold 10-point font at the dialog's DPI.
+HGDIOBJ MakeTitleFont(UINT dpi) {
     LOGFONTW description{};
-    const HDC screen = GetDC(nullptr);
-    description.lfHeight = -MulDiv(10, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+    description.lfHeight = -MulDiv(10, static_cast<int>(dpi), 72);
     description.lfWeight = FW_BOLD;
     CopyTextCut(description.lfFaceName, LF_FACESIZE, L"MS Sans Serif");
     return CreateFontIndirectW(&description);
 }
 
-HGDIOBJ MakeLinkFont(HWND link) {
+// The link control's font underlined, its height taken from `fromDpi` to `toDpi`.
+HGDIOBJ MakeLinkFont(HWND link, UINT fromDpi, UINT toDpi) {
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(link, WM_GETFONT, 0, 0));
     if (!font) font = GetStockObject(SYSTEM_FONT);
     LOGFONTW description{};
     if (!GetObjectW(font, sizeof description, &description)) return nullptr;
     description.lfUnderline = TRUE;
+    description.lfHeight = MulDiv(description.lfHeight, static_cast<int>(toDpi), static_cast<int>(fromDpi));
+    description.lfWidth = MulDiv(description.lfWidth, static_cast<int>(toDpi), static_cast<int>(fromDpi));
     return CreateFontIndirectW(&description);
+}
+
+// Both fonts are ours, so the dialog manager must not replace them with the
+// dialog's font when the DPI changes; they are made again here instead.
+void OnDpiChanged(HWND dialog, UINT dpi, LPARAM suggested) {
+    HWND title = GetDlgItem(dialog, IDC_ABOUT_TITLE);
+    HWND link = GetDlgItem(dialog, IDC_ABOUT_LINK);
+    GdiObject titleFont(MakeTitleFont(dpi));
+    GdiObject linkFont(MakeLinkFont(link, g_fontDpi, dpi));
+    SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont.Get()), TRUE);
+    SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont.Get()), TRUE);
+    g_titleFont = std::move(titleFont);
+    g_linkFont = std::move(linkFont);
+    g_fontDpi = dpi;
+    MoveToSuggestedRect(dialog, suggested);
 }
 
 LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -47,8 +68,11 @@ LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam)
 
 void FillAboutDialog(HWND dialog) {
     HWND link = GetDlgItem(dialog, IDC_ABOUT_LINK);
-    g_titleFont.Reset(MakeTitleFont());
-    g_linkFont.Reset(MakeLinkFont(link));
+    g_fontDpi = DpiForWindow(dialog);
+    g_titleFont.Reset(MakeTitleFont(g_fontDpi));
+    g_linkFont.Reset(MakeLinkFont(link, g_fontDpi, g_fontDpi));
+    KeepOwnFontOnDpiChange(GetDlgItem(dialog, IDC_ABOUT_TITLE));
+    KeepOwnFontOnDpiChange(link);
 
     const PathText module = ModuleFilePath(ModuleInstance());
     FixedText<kAboutLineCapacity> name;
@@ -104,6 +128,9 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             SetTextColor(reinterpret_cast<HDC>(wParam), kLinkColour);
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_DPICHANGED:
+            OnDpiChanged(dialog, HIWORD(wParam), lParam);
+            return FALSE;  // the dialog manager then rescales the controls
         case WM_NCDESTROY:
             g_titleFont.Reset();
             g_linkFont.Reset();

@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "app/AppState.h"
 #include "app/HomePage.h"
@@ -17,6 +18,7 @@
 #include "res/resource.h"
 #include "ui/AboutDialog_win.h"
 #include "ui/ComparisonDialog_win.h"
+#include "ui/Dpi_win.h"
 #include "ui/FolderPicker_win.h"
 #include "ui/PathField_win.h"
 #include "ui/WindowPlacement_win.h"
@@ -26,17 +28,25 @@ namespace {
 constexpr std::wstring_view kCounterPatterns[] = {L"0", L"00", L"000", L"0000", L"00000"};
 constexpr std::wstring_view kFallbackCounterPattern = L"00";
 constexpr std::wstring_view kAllFileTypes = L".*";
-constexpr int kButtonIconSize = 15;
+constexpr int kButtonIconSize = 15;  // pixels at 96 DPI
+constexpr int kCountFontHeight = 16;  // cell height in pixels at 96 DPI
 
 // "%d" of any 32-bit value, sign included, needs up to 11 characters, one
 // more than the ten the counts and counter fields are meant to hold; such
 // values are shown whole rather than cut into a different number.
 using NumberDisplay = FixedText<12>;
 
-// The bold count font is made once and kept for the life of the program.
-GdiObject& CountFont() {
-    static GdiObject font;
-    return font;
+// What the main dialog draws for its DPI: the bold count font and the arrow
+// icons, kept for the life of the program and made again when the DPI changes.
+struct DpiParts {
+    UINT dpi = 0;  // the DPI the parts and the browse buttons were made for
+    GdiObject countFont;
+    Icon arrowDown;
+    Icon arrowUp;
+};
+DpiParts& MainDpiParts() {
+    static DpiParts parts;
+    return parts;
 }
 
 template <std::size_t N>
@@ -130,22 +140,60 @@ int CounterPatternIndex(std::wstring_view pattern) {
     return -1;
 }
 
-void SetButtonIcon(HWND dialog, int id, int iconId) {
-    HANDLE icon = LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, kButtonIconSize, kButtonIconSize, LR_SHARED);
-    SendDlgItemMessageW(dialog, id, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+// The icon is made for `dpi` from the larger image, and the one it replaces
+// is destroyed only once the button holds the new one.
+void SetButtonIcon(HWND dialog, int id, int iconId, UINT dpi) {
+    Icon& kept = id == IDC_SOURCE_TO_TARGET ? MainDpiParts().arrowDown : MainDpiParts().arrowUp;
+    Icon icon = LoadIconForSize(ModuleInstance(), iconId, ScaleForDpi(kButtonIconSize, dpi));
+    SendDlgItemMessageW(dialog, id, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon.Get()));
+    kept = std::move(icon);
 }
 
-void SetCountFont(HWND dialog) {
-    GdiObject& font = CountFont();
-    if (!font) {
+void SetCountFont(HWND dialog, UINT dpi) {
+    GdiObject& kept = MainDpiParts().countFont;
+    GdiObject font;
+    if (!kept || MainDpiParts().dpi != dpi) {
         LOGFONTW spec{};
-        spec.lfHeight = 16;
+        spec.lfHeight = ScaleForDpi(kCountFontHeight, dpi);
         spec.lfWeight = FW_BOLD;
         CopyTextCut(spec.lfFaceName, LF_FACESIZE, L"MS Sans Serif");
         font.Reset(CreateFontIndirectW(&spec));
     }
-    for (int id : {IDC_FOUND_COUNT, IDC_TARGET_COUNT})
-        SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+    const HGDIOBJ shown = font ? font.Get() : kept.Get();
+    const BOOL redraw = MainDpiParts().dpi != 0;  // not while the dialog is being filled
+    for (int id : {IDC_FOUND_COUNT, IDC_TARGET_COUNT}) {
+        KeepOwnFontOnDpiChange(GetDlgItem(dialog, id));
+        SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(shown), redraw);
+    }
+    if (font) kept = std::move(font);
+}
+
+// The parts drawn for the dialog's DPI, at the start and after each change.
+void MakeDpiParts(HWND dialog, UINT dpi) {
+    SetButtonIcon(dialog, IDC_SOURCE_TO_TARGET, IDI_ARROW_DOWN, dpi);
+    SetButtonIcon(dialog, IDC_TARGET_TO_SOURCE, IDI_ARROW_UP, dpi);
+    SetCountFont(dialog, dpi);
+    MainDpiParts().dpi = dpi;
+}
+
+// WM_DPICHANGED arrives before the dialog manager rescales the controls
+// (Windows 10 1703 and later). The browse buttons are sized here and placed
+// by their edits' frames whenever an edit is resized, so the manager must
+// leave them alone; elsewhere no one rescales them, and the frames are
+// recalculated here.
+void OnDpiChanged(HWND dialog, UINT dpi, LPARAM suggested) {
+    const UINT before = MainDpiParts().dpi ? MainDpiParts().dpi : dpi;
+    for (const auto& [edit, button] : {std::pair{IDC_SOURCE_PATH, IDC_BROWSE_SOURCE}, std::pair{IDC_TARGET_PATH, IDC_BROWSE_TARGET}}) {
+        HWND browse = GetDlgItem(dialog, button);
+        KeepOwnPlaceOnDpiChange(browse);
+        RECT r{};
+        GetWindowRect(browse, &r);
+        const int width = MulDiv(r.right - r.left, static_cast<int>(dpi), static_cast<int>(before));
+        SetWindowPos(browse, nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(GetDlgItem(dialog, edit), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    }
+    MakeDpiParts(dialog, dpi);
+    MoveToSuggestedRect(dialog, suggested);
 }
 
 void CheckSortButton(HWND dialog, std::int32_t order) {
@@ -157,9 +205,7 @@ void InitMainControls(HWND dialog, AppState& state) {
     SendMessageW(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.windowTitle.Data()));
     SendMessageW(dialog, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(LoadIconW(ModuleInstance(), MAKEINTRESOURCEW(IDI_TALLIX))));
-    SetButtonIcon(dialog, IDC_SOURCE_TO_TARGET, IDI_ARROW_DOWN);
-    SetButtonIcon(dialog, IDC_TARGET_TO_SOURCE, IDI_ARROW_UP);
-    SetCountFont(dialog);
+    MakeDpiParts(dialog, DpiForWindow(dialog));
 
     SetDlgItemTextW(dialog, IDC_SOURCE_PATH, state.sourceDirectory.Data());
     SetDlgItemTextW(dialog, IDC_TARGET_PATH, state.targetDirectory.Data());
@@ -331,7 +377,7 @@ void OnCommand(HWND dialog, AppState& state, int id, int code) {
 
 // noexcept: the lists' length error ends the program here instead of
 // unwinding through the system's dialog code.
-INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) noexcept {
+INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     AppState* state = CurrentAppState();
     if (!state) return FALSE;
     switch (message) {
@@ -341,6 +387,9 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             AttachBrowseButtons(dialog);
             return TRUE;
         case WM_COMMAND: OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+        case WM_DPICHANGED:
+            OnDpiChanged(dialog, HIWORD(wParam), lParam);
+            return FALSE;  // the dialog manager then rescales the other controls and the dialog font
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE) PostMessageW(dialog, WM_CLOSE, 0, 0);
             return TRUE;

@@ -770,6 +770,36 @@ TEST(Resources, ManifestAsksForCommonControlsSixWithoutElevation) {
     EXPECT_NE(manifest.find(identity), std::string::npos);
 }
 
+// Windows reads the DPI settings only in their own namespaces and only under
+// <application><windowsSettings> of the asm.v3 namespace; anywhere else it
+// ignores them without a word and scales the program as a bitmap.
+TEST(Resources, ManifestDeclaresPerMonitorDpiAwareness) {
+    std::string_view bytes = ResourceBytes(RT_MANIFEST, 1, kNeutral);
+    ASSERT_FALSE(bytes.empty());
+    const std::string manifest(bytes);
+    const std::size_t application = manifest.find(R"(<application xmlns="urn:schemas-microsoft-com:asm.v3">)");
+    ASSERT_NE(application, std::string::npos);
+    const std::size_t settingsBegin = manifest.find("<windowsSettings>", application);
+    const std::size_t settingsEnd = manifest.find("</windowsSettings>", application);
+    ASSERT_NE(settingsBegin, std::string::npos);
+    ASSERT_NE(settingsEnd, std::string::npos);
+    EXPECT_LT(settingsEnd, manifest.find("</application>", application));
+    const std::string settings = manifest.substr(settingsBegin, settingsEnd - settingsBegin);
+    struct Case {
+        const char* element;
+        const char* ns;
+        const char* value;
+    } const cases[] = {
+        {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true/pm"},
+        {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings", "PerMonitorV2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        const std::string element = std::string("<") + c.element + " xmlns=\"" + c.ns + "\">" + c.value + "</" + c.element + ">";
+        EXPECT_NE(settings.find(element), std::string::npos) << settings;
+    }
+}
+
 class PeFile {
 public:
     explicit PeFile(const std::wstring& path) {

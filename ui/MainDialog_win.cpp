@@ -179,8 +179,8 @@ void MakeDpiParts(HWND dialog, UINT dpi) {
 // WM_DPICHANGED arrives before the dialog manager rescales the controls
 // (Windows 10 1703 and later). The browse buttons are sized here and placed
 // by their edits' frames whenever an edit is resized, so the manager must
-// leave them alone; elsewhere no one rescales them, and the frames are
-// recalculated here.
+// leave them alone. Where the platform rescales no dialogs (older Windows,
+// Wine) no edit is resized, so the frames are recalculated here as well.
 void OnDpiChanged(HWND dialog, UINT dpi, LPARAM suggested) {
     const UINT before = MainDpiParts().dpi ? MainDpiParts().dpi : dpi;
     for (const auto& [edit, button] : {std::pair{IDC_SOURCE_PATH, IDC_BROWSE_SOURCE}, std::pair{IDC_TARGET_PATH, IDC_BROWSE_TARGET}}) {

@@ -2,40 +2,60 @@
 
 #include <shellapi.h>
 
-#include "ui/HomePage.h"
+#include <utility>
+
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "ui/HomePage.h"
 #include "res/resource.h"
+#include "ui/Dpi_win.h"
 #include "ui/VersionInfo_win.h"
 
 namespace {
 
 inline constexpr std::size_t kAboutLineCapacity = 50;
 inline constexpr COLORREF kLinkColour = 0xFF0000;  // pure blue
-inline constexpr wchar_t kInfoFormat[] = L"\n%s\n\n%s\n- Windows 7 / 8.x / 10\n- Windows Server 2012 / 2016 / 2019\n";
 
 // Held from WM_INITDIALOG to WM_NCDESTROY; only one About box is open at a time.
 GdiObject g_titleFont;
 GdiObject g_linkFont;
+UINT g_fontDpi = kDefaultDpi;  // the DPI both fonts were made for
 WNDPROC g_previousLinkProc = nullptr;
 
-HGDIOBJ MakeTitleFont() {
+// A bold 10-point font at the dialog's DPI.
+HGDIOBJ MakeTitleFont(UINT dpi) {
     LOGFONTW description{};
-    const HDC screen = GetDC(nullptr);
-    description.lfHeight = -MulDiv(10, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+    description.lfHeight = -MulDiv(10, static_cast<int>(dpi), 72);
     description.lfWeight = FW_BOLD;
     CopyTextCut(description.lfFaceName, LF_FACESIZE, L"MS Sans Serif");
     return CreateFontIndirectW(&description);
 }
 
-HGDIOBJ MakeLinkFont(HWND link) {
+// The link control's font underlined, its height taken from `fromDpi` to `toDpi`.
+HGDIOBJ MakeLinkFont(HWND link, UINT fromDpi, UINT toDpi) {
     HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(link, WM_GETFONT, 0, 0));
     if (!font) font = GetStockObject(SYSTEM_FONT);
     LOGFONTW description{};
     if (!GetObjectW(font, sizeof description, &description)) return nullptr;
     description.lfUnderline = TRUE;
+    description.lfHeight = MulDiv(description.lfHeight, static_cast<int>(toDpi), static_cast<int>(fromDpi));
+    description.lfWidth = MulDiv(description.lfWidth, static_cast<int>(toDpi), static_cast<int>(fromDpi));
     return CreateFontIndirectW(&description);
+}
+
+// Both fonts are ours, so the dialog manager must not replace them with the
+// dialog's font when the DPI changes; they are made again here instead.
+void OnDpiChanged(HWND dialog, UINT dpi, LPARAM suggested) {
+    HWND title = GetDlgItem(dialog, IDC_ABOUT_TITLE);
+    HWND link = GetDlgItem(dialog, IDC_ABOUT_LINK);
+    GdiObject titleFont(MakeTitleFont(dpi));
+    GdiObject linkFont(MakeLinkFont(link, g_fontDpi, dpi));
+    SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont.Get()), TRUE);
+    SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont.Get()), TRUE);
+    g_titleFont = std::move(titleFont);
+    g_linkFont = std::move(linkFont);
+    g_fontDpi = dpi;
+    MoveToSuggestedRect(dialog, suggested);
 }
 
 LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -48,14 +68,18 @@ LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam)
 
 void FillAboutDialog(HWND dialog) {
     HWND link = GetDlgItem(dialog, IDC_ABOUT_LINK);
-    g_titleFont.Reset(MakeTitleFont());
-    g_linkFont.Reset(MakeLinkFont(link));
+    g_fontDpi = DpiForWindow(dialog);
+    g_titleFont.Reset(MakeTitleFont(g_fontDpi));
+    g_linkFont.Reset(MakeLinkFont(link, g_fontDpi, g_fontDpi));
+    KeepOwnFontOnDpiChange(GetDlgItem(dialog, IDC_ABOUT_TITLE));
+    KeepOwnFontOnDpiChange(link);
 
     const PathText module = ModuleFilePath(ModuleInstance());
     FixedText<kAboutLineCapacity> name;
     LoadText(IDS_CLASS_NAME, name);
+    // A title too long for its line is shown cut, which is all the line can hold.
     FixedText<kAboutLineCapacity> title;
-    title.Format(L"%s %s", name.Data(), ReadVersionText(module.Data()).Data());
+    if (!title.Format(L"%s %s", name.Data(), ReadVersionText(module.Data()).Data())) title.SealAfterWrite();
     SetDlgItemTextW(dialog, IDC_ABOUT_TITLE, title.Data());
     SendDlgItemMessageW(dialog, IDC_ABOUT_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(g_titleFont.Get()), FALSE);
 
@@ -71,8 +95,10 @@ void FillAboutDialog(HWND dialog) {
     PathText platforms;
     LoadText(IDS_ABOUT_FREE, free);
     LoadText(IDS_ABOUT_PLATFORMS, platforms);
+    PathText format;
+    LoadText(IDS_ABOUT_INFO_FORMAT, format);
     PathText info;
-    info.Format(kInfoFormat, free.Data(), platforms.Data());
+    if (!info.Format(format.Data(), free.Data(), platforms.Data())) info.SealAfterWrite();
     SetDlgItemTextW(dialog, IDC_ABOUT_INFO, info.Data());
 
     g_previousLinkProc = reinterpret_cast<WNDPROC>(
@@ -103,6 +129,9 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             SetTextColor(reinterpret_cast<HDC>(wParam), kLinkColour);
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_DPICHANGED:
+            OnDpiChanged(dialog, HIWORD(wParam), lParam);
+            return FALSE;  // the dialog manager then rescales the controls
         case WM_NCDESTROY:
             g_titleFont.Reset();
             g_linkFont.Reset();

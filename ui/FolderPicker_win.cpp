@@ -11,8 +11,6 @@ namespace {
 constexpr UINT kPickerFlags = BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE | BIF_BROWSEFORCOMPUTER;  // 0x1070
 static_assert(kPickerFlags == 0x1070);
 
-constexpr std::wstring_view kStatusPrefix = L"directory: ";
-
 // The new picker style hosts shell views and needs an apartment-threaded
 // COM on this thread. The one thread initialises it once, on the first pick,
 // and keeps it until the process ends.
@@ -25,6 +23,12 @@ void SetStatus(HWND picker, const wchar_t* text) {
     SendMessageW(picker, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(text));
 }
 
+void SetStatus(HWND picker, UINT id) {
+    PathText text;
+    LoadText(id, text);
+    SetStatus(picker, text.Data());
+}
+
 int CALLBACK PickerCallback(HWND picker, UINT notification, LPARAM lParam, LPARAM initial) {
     switch (notification) {
         case BFFM_INITIALIZED:
@@ -32,17 +36,19 @@ int CALLBACK PickerCallback(HWND picker, UINT notification, LPARAM lParam, LPARA
             break;
         case BFFM_SELCHANGED: {
             PathText path;
-            std::wstring status(kStatusPrefix);
-            if (SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path.Buffer())) {
-                path.SealAfterWrite();
-                status += path.View();
-            } else {
-                status += L"No path!";
+            if (!SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path.Buffer())) {
+                SetStatus(picker, IDS_PICKER_NO_PATH);
+                break;
             }
-            SetStatus(picker, status.c_str());
+            path.SealAfterWrite();
+            PathText format;
+            LoadText(IDS_PICKER_DIRECTORY, format);
+            // Room for the longest translation of the label and a whole path.
+            FixedText<kPathCapacity + kPathCapacity> status;
+            if (status.Format(format.Data(), path.Data())) SetStatus(picker, status.Data());
             break;
         }
-        case BFFM_VALIDATEFAILEDW: SetStatus(picker, L"Validate failed"); break;
+        case BFFM_VALIDATEFAILEDW: SetStatus(picker, IDS_PICKER_VALIDATE_FAILED); break;
     }
     return 0;
 }

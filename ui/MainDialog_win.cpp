@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
@@ -13,6 +14,7 @@
 #include "ui/AboutDialog_win.h"
 #include "ui/AccessibleName_win.h"
 #include "ui/ComparisonDialog_win.h"
+#include "ui/Dpi_win.h"
 #include "ui/FolderPicker_win.h"
 #include "ui/HomePage.h"
 #include "ui/PathField_win.h"
@@ -22,28 +24,34 @@ namespace {
 
 constexpr std::wstring_view kCounterPatterns[] = {L"0", L"00", L"000", L"0000", L"00000"};
 constexpr std::wstring_view kFallbackCounterPattern = L"00";
-constexpr int kButtonIconSize = 15;
+constexpr int kButtonIconSize = 15;   // pixels at 96 DPI
+constexpr int kCountFontHeight = 16;  // cell height in pixels at 96 DPI
 // A typed number of more digits than 32 bits hold reads as 0 anyway.
 constexpr int kNumberFieldLimit = 10;
 constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchInterval = 500;  // milliseconds: a look at two folder times
 
-// The dialog's own state next to the model: the folder watches.
+// What the main dialog draws for its DPI: the bold count font and the arrow
+// icons, made again when the DPI changes.
+struct DpiParts {
+    UINT dpi = 0;  // the DPI the parts and the browse buttons were made for
+    GdiObject countFont;
+    Icon arrowDown;
+    Icon arrowUp;
+};
+
+// The dialog's own state next to the model: the folder watches and the
+// parts drawn for its DPI.
 struct MainDialogState {
     MainDialogContext& context;
     FolderWatch sourceWatch;
     FolderWatch targetWatch;
+    DpiParts dpiParts;
 
     MainModel& Model() { return context.model; }
 };
 
 MainDialogState* StateOf(HWND dialog) { return reinterpret_cast<MainDialogState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
-
-// The bold count font is made once and kept for the life of the program.
-GdiObject& CountFont() {
-    static GdiObject font;
-    return font;
-}
 
 std::wstring ControlText(HWND dialog, int id) {
     HWND control = GetDlgItem(dialog, id);
@@ -91,22 +99,58 @@ int CounterPatternIndex(std::wstring_view pattern) {
     return -1;
 }
 
-void SetButtonIcon(HWND dialog, int id, int iconId) {
-    HANDLE icon = LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, kButtonIconSize, kButtonIconSize, LR_SHARED);
-    SendDlgItemMessageW(dialog, id, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+// The icon is made for `dpi` from the larger image, and the one it replaces
+// is destroyed only once the button holds the new one.
+void SetButtonIcon(HWND dialog, Icon& kept, int id, int iconId, UINT dpi) {
+    Icon icon = LoadIconForSize(ModuleInstance(), iconId, ScaleForDpi(kButtonIconSize, dpi));
+    SendDlgItemMessageW(dialog, id, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon.Get()));
+    kept = std::move(icon);
 }
 
-void SetCountFont(HWND dialog) {
-    GdiObject& font = CountFont();
-    if (!font) {
+void SetCountFont(HWND dialog, DpiParts& parts, UINT dpi) {
+    GdiObject font;
+    if (!parts.countFont || parts.dpi != dpi) {
         LOGFONTW spec{};
-        spec.lfHeight = 16;
+        spec.lfHeight = ScaleForDpi(kCountFontHeight, dpi);
         spec.lfWeight = FW_BOLD;
         CopyTextCut(spec.lfFaceName, LF_FACESIZE, L"MS Sans Serif");
         font.Reset(CreateFontIndirectW(&spec));
     }
-    for (int id : {IDC_FOUND_COUNT, IDC_TARGET_COUNT})
-        SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+    const HGDIOBJ shown = font ? font.Get() : parts.countFont.Get();
+    const BOOL redraw = parts.dpi != 0;  // not while the dialog is being filled
+    for (int id : {IDC_FOUND_COUNT, IDC_TARGET_COUNT}) {
+        KeepOwnFontOnDpiChange(GetDlgItem(dialog, id));
+        SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(shown), redraw);
+    }
+    if (font) parts.countFont = std::move(font);
+}
+
+// The parts drawn for the dialog's DPI, at the start and after each change.
+void MakeDpiParts(HWND dialog, DpiParts& parts, UINT dpi) {
+    SetButtonIcon(dialog, parts.arrowDown, IDC_SOURCE_TO_TARGET, IDI_ARROW_DOWN, dpi);
+    SetButtonIcon(dialog, parts.arrowUp, IDC_TARGET_TO_SOURCE, IDI_ARROW_UP, dpi);
+    SetCountFont(dialog, parts, dpi);
+    parts.dpi = dpi;
+}
+
+// WM_DPICHANGED arrives before the dialog manager rescales the controls
+// (Windows 10 1703 and later). The browse buttons are sized here and placed
+// by their edits' frames whenever an edit is resized, so the manager must
+// leave them alone. Where the platform rescales no dialogs (older Windows,
+// Wine) no edit is resized, so the frames are recalculated here as well.
+void OnDpiChanged(HWND dialog, DpiParts& parts, UINT dpi, LPARAM suggested) {
+    const UINT before = parts.dpi ? parts.dpi : dpi;
+    for (const auto& [edit, button] : {std::pair{IDC_SOURCE_PATH, IDC_BROWSE_SOURCE}, std::pair{IDC_TARGET_PATH, IDC_BROWSE_TARGET}}) {
+        HWND browse = GetDlgItem(dialog, button);
+        KeepOwnPlaceOnDpiChange(browse);
+        RECT r{};
+        GetWindowRect(browse, &r);
+        const int width = MulDiv(r.right - r.left, static_cast<int>(dpi), static_cast<int>(before));
+        SetWindowPos(browse, nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(GetDlgItem(dialog, edit), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    }
+    MakeDpiParts(dialog, parts, dpi);
+    MoveToSuggestedRect(dialog, suggested);
 }
 
 void CheckSortButton(HWND dialog, std::int32_t order) {
@@ -133,9 +177,7 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
     SendMessageW(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.context.windowTitle.c_str()));
     SendMessageW(dialog, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(LoadIconW(ModuleInstance(), MAKEINTRESOURCEW(IDI_TALLIX))));
-    SetButtonIcon(dialog, IDC_SOURCE_TO_TARGET, IDI_ARROW_DOWN);
-    SetButtonIcon(dialog, IDC_TARGET_TO_SOURCE, IDI_ARROW_UP);
-    SetCountFont(dialog);
+    MakeDpiParts(dialog, state.dpiParts, DpiForWindow(dialog));
     LimitFields(dialog);
 
     model.Start();
@@ -344,6 +386,9 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     if (!state) return FALSE;
     switch (message) {
         case WM_COMMAND: OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+        case WM_DPICHANGED:
+            OnDpiChanged(dialog, state->dpiParts, HIWORD(wParam), lParam);
+            return FALSE;  // the dialog manager then rescales the other controls and the dialog font
         case WM_TIMER:
             if (wParam == kWatchTimer) CheckWatches(dialog, *state);
             return TRUE;
@@ -355,6 +400,6 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context) {
-    MainDialogState state{context, {}, {}};
+    MainDialogState state{context, {}, {}, {}};
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDialogProc, reinterpret_cast<LPARAM>(&state));
 }

@@ -58,8 +58,10 @@ PathText ReadVersionText(const wchar_t* filePath) {
     UINT length = 0;
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(block.Query(L"\\", length));
     if (fixed && length >= sizeof(VS_FIXEDFILEINFO)) {
-        result.Format(L"%d.%d.%d", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-                      HIWORD(fixed->dwFileVersionLS));
+        // Three 16-bit numbers always fit.
+        if (!result.Format(L"%d.%d.%d", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                           HIWORD(fixed->dwFileVersionLS)))
+            result = PathText{kFallbackVersionText};
     }
     return result;
 }

@@ -11,7 +11,7 @@ PathText ModuleFilePath(HMODULE module);
 
 // Read from the version block of a file. Without a block, memory for it or
 // the value asked for, the fallback texts above come back.
-// "4.6.0": the first three numbers of the fixed file version.
+// The first three numbers of the fixed file version, e.g. "1.2.3".
 PathText ReadVersionText(const wchar_t* filePath);
 // The LegalCopyright string of the block's first translation.
 PathText ReadLegalNotice(const wchar_t* filePath);

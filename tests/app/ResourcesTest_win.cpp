@@ -253,6 +253,8 @@ const StringCase kStrings[] = {
     {IDS_ABOUT_TERMS, L"License: freeware", L"Lizenz: Freeware"},
     {IDS_ABOUT_FREE, L"It can be used and distributed freely.", L"Es kann frei benutzt und weitergegeben werden."},
     {IDS_ABOUT_PLATFORMS, L"This program is designed to run on:\n", L"Dieses Programm wurde entwickelt für die\nAusführung unter:\n"},
+    {IDS_ABOUT_INFO_FORMAT, L"\n%s\n\n%s\n- Windows 7 / 8.x / 10\n- Windows Server 2012 / 2016 / 2019\n",
+     L"\n%s\n\n%s\n- Windows 7 / 8.x / 10\n- Windows Server 2012 / 2016 / 2019\n"},
     {IDS_CAPTION_WARNING, L"information", L"Information"},
     {IDS_CAPTION_ERROR, L"error", L"Fehler"},
     {IDS_PICKER_TITLE, L"Please select a directory:", L"Bitte wählen Sie ein Verzeichnis:"},
@@ -261,6 +263,9 @@ const StringCase kStrings[] = {
     {IDS_SOURCE_TO_TARGET_NAME, L"Source directory as target", L"Quell-Verzeichnis als Ziel"},
     {IDS_TARGET_TO_SOURCE_NAME, L"Target directory as source", L"Ziel-Verzeichnis als Quelle"},
     {IDS_END_TEXT_NAME, L"End", L"Ende"},
+    {IDS_PICKER_DIRECTORY, L"directory: %s", L"Verzeichnis: %s"},
+    {IDS_PICKER_NO_PATH, L"directory: No path!", L"Verzeichnis: kein Pfad!"},
+    {IDS_PICKER_VALIDATE_FAILED, L"Validate failed", L"Prüfung fehlgeschlagen"},
     {IDS_ALREADY_RUNNING, L"The program is already active.\nIt can not be restarted!",
      L"Das Programm ist bereits aktiv.\nEs kann nicht erneut gestartet werden!"},
     {IDS_NUMBERING_IMPOSSIBLE, L"The numbering cannot be done\nwith this setting!",
@@ -697,7 +702,7 @@ TEST(Resources, VersionHeaderTextMatchesItsNumbers) {
     const std::string text = std::to_string(TALLIX_VERSION_MAJOR) + "." + std::to_string(TALLIX_VERSION_MINOR) + "." +
                              std::to_string(TALLIX_VERSION_PATCH);
     EXPECT_EQ(text, TALLIX_VERSION_TEXT);
-    EXPECT_EQ(text, "4.6.0");
+    // The About box shows three numbers, so a fourth would go unseen.
     EXPECT_EQ(TALLIX_VERSION_BUILD, 0);
 }
 
@@ -729,8 +734,6 @@ TEST(Resources, VersionBlockInBothLanguages) {
         EXPECT_EQ(fixed->dwFileVersionLS, ls);
         EXPECT_EQ(fixed->dwProductVersionMS, ms);
         EXPECT_EQ(fixed->dwProductVersionLS, ls);
-        EXPECT_EQ(fixed->dwFileVersionMS, 0x00040006u);
-        EXPECT_EQ(fixed->dwFileVersionLS, 0u);
         EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
 
         const auto* translation = static_cast<const WORD*>(block->Query(L"\\VarFileInfo\\Translation", length));
@@ -748,8 +751,8 @@ TEST(Resources, VersionBlockInBothLanguages) {
             {L"CompanyName", L"Brevanta"},
             {L"ProductName", L"Tallix"},
             {L"InternalName", L"Tallix"},
-            {L"FileVersion", L"4.6.0"},
-            {L"ProductVersion", L"4.6.0"},
+            {L"FileVersion", ToWide(TALLIX_VERSION_TEXT)},
+            {L"ProductVersion", ToWide(TALLIX_VERSION_TEXT)},
             {L"OriginalFilename", L"Tallix.exe"},
             {L"FileDescription", ToWide(c.description)},
             {L"LegalCopyright", ToWide(c.copyright)},
@@ -784,6 +787,36 @@ TEST(Resources, ManifestAsksForCommonControlsSixWithoutElevation) {
     const std::string identity = std::string(R"(name="Brevanta.Tallix" version=")") + TALLIX_VERSION_TEXT + "." +
                                  std::to_string(TALLIX_VERSION_BUILD) + "\"";
     EXPECT_NE(manifest.find(identity), std::string::npos);
+}
+
+// Windows reads the DPI settings only in their own namespaces and only under
+// <application><windowsSettings> of the asm.v3 namespace; anywhere else it
+// ignores them without a word and scales the program as a bitmap.
+TEST(Resources, ManifestDeclaresPerMonitorDpiAwareness) {
+    std::string_view bytes = ResourceBytes(RT_MANIFEST, 1, kNeutral);
+    ASSERT_FALSE(bytes.empty());
+    const std::string manifest(bytes);
+    const std::size_t application = manifest.find(R"(<application xmlns="urn:schemas-microsoft-com:asm.v3">)");
+    ASSERT_NE(application, std::string::npos);
+    const std::size_t settingsBegin = manifest.find("<windowsSettings>", application);
+    const std::size_t settingsEnd = manifest.find("</windowsSettings>", application);
+    ASSERT_NE(settingsBegin, std::string::npos);
+    ASSERT_NE(settingsEnd, std::string::npos);
+    EXPECT_LT(settingsEnd, manifest.find("</application>", application));
+    const std::string settings = manifest.substr(settingsBegin, settingsEnd - settingsBegin);
+    struct Case {
+        const char* element;
+        const char* ns;
+        const char* value;
+    } const cases[] = {
+        {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true/pm"},
+        {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings", "PerMonitorV2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        const std::string element = std::string("<") + c.element + " xmlns=\"" + c.ns + "\">" + c.value + "</" + c.element + ">";
+        EXPECT_NE(settings.find(element), std::string::npos) << settings;
+    }
 }
 
 class PeFile {

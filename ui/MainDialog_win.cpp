@@ -292,10 +292,14 @@ std::wstring CounterMessage(const Plan& plan) {
 // Start takes every field's pending text first, as if it had lost the
 // focus, lists the source again and runs exactly the plan it then shows.
 void StartRun(HWND dialog, MainDialogState& state) {
-    for (int id : {IDC_SOURCE_PATH, IDC_TARGET_PATH, IDC_FILTER, IDC_BEGIN_TEXT, IDC_END_TEXT, IDC_COUNTER_PATTERN,
-                   IDC_COUNTER_START, IDC_COUNTER_STEP})
-        TakeField(dialog, state, id);
     MainModel& model = state.Model();
+    // A path field that still shows its directory holds nothing pending: it
+    // is not corrected again, so a folder removed meanwhile is reported as
+    // such rather than replaced by its parent.
+    if (ControlText(dialog, IDC_SOURCE_PATH) != model.Options().sourceDirectory) TakeField(dialog, state, IDC_SOURCE_PATH);
+    if (ControlText(dialog, IDC_TARGET_PATH) != model.Options().targetDirectory) TakeField(dialog, state, IDC_TARGET_PATH);
+    for (int id : {IDC_FILTER, IDC_BEGIN_TEXT, IDC_END_TEXT, IDC_COUNTER_PATTERN, IDC_COUNTER_START, IDC_COUNTER_STEP})
+        TakeField(dialog, state, id);
     const Plan plan = model.PlanForRun();
     ShowDerived(dialog, model);
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr wchar_t kSmallDriveMarker[] = L"tallix-small-drive";
 
 FileResult Transfer(bool copy, const std::wstring& from, const std::wstring& to) {
     FileSystem& fs = PlatformFileSystem();
@@ -93,18 +92,6 @@ TEST(SystemErrorText, SpeaksTheSessionsLanguage) {
     const bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
     const std::wstring text = SystemErrorText(ERROR_ACCESS_DENIED);
     EXPECT_NE(text.find(german ? L"Zugriff" : L"denied"), std::wstring::npos) << testing::PrintToString(text);
-}
-
-// The test bench maps a 16 MiB tmpfs as a drive of the prefix where it may
-// mount one; its root holds a marker file.
-std::wstring SmallDriveRoot() {
-    const DWORD drives = GetLogicalDrives();
-    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
-        if (!(drives & (1u << (letter - L'A')))) continue;
-        const std::wstring root = std::wstring(1, letter) + L":\\";
-        if (Exists(root + kSmallDriveMarker)) return root;
-    }
-    return {};
 }
 
 class SmallDrive : public testing::Test {

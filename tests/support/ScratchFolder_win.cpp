@@ -114,3 +114,13 @@ void RemoveTree(const std::wstring& path) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryW(path.c_str());
 }
+
+std::wstring SmallDriveRoot() {
+    const DWORD drives = GetLogicalDrives();
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+        if (!(drives & (1u << (letter - L'A')))) continue;
+        const std::wstring root = std::wstring(1, letter) + L":\\";
+        if (GetFileAttributesW((root + L"tallix-small-drive").c_str()) != INVALID_FILE_ATTRIBUTES) return root;
+    }
+    return {};
+}

@@ -36,5 +36,10 @@ private:
     std::wstring path_;
 };
 
+// The root ("T:\") of the small second drive that the test bench maps to a
+// 16 MiB tmpfs where it may mount one (its root holds a marker file);
+// empty where there is none.
+std::wstring SmallDriveRoot();
+
 // Deletes a folder tree; clears read-only attributes on the way.
 void RemoveTree(const std::wstring& path);

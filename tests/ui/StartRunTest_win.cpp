@@ -191,4 +191,54 @@ TEST_F(StartRunTest, NamesThePlatformWouldChangeAreRefused) {
     }
 }
 
+// On a drive that fills up, or across drives for a read-only file, the
+// failing file leaves nothing under its new name, and the run stops there
+// with the message and the platform's reason.
+TEST_F(StartRunTest, AFailedTransferLeavesNoFileUnderTheNewName) {
+    const std::wstring root = SmallDriveRoot();
+    if (root.empty()) GTEST_SKIP() << "no small second drive: the test bench mounts one only where mount -t tmpfs is allowed";
+    ULARGE_INTEGER free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(root.c_str(), &free, nullptr, nullptr));
+    struct Row {
+        const char* what;
+        bool copy;
+        bool readOnly;       // the second file is read-only and the same size as the first
+        const wchar_t* message;
+    };
+    const Row rows[] = {
+        {"copy onto a full drive", true, false, L"Error copying file"},
+        {"move onto a full drive", false, false, L"Error moving the file"},
+        {"move of a read-only file across drives", false, true, L"Error moving the file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder source;
+        ScratchFolder target(root);
+        source.WriteFile(L"a.bin", std::string(1024, 'a'));
+        const std::size_t second = row.readOnly ? 1024 : static_cast<std::size_t>(free.QuadPart) + (1u << 20);
+        source.WriteFile(L"b.bin", std::string(second, 'b'), row.readOnly ? FILE_ATTRIBUTE_READONLY : 0);
+        settings.SetSelection(source.Path(), target.Path(), L".*", row.copy);
+        settings.SetText(L"", kValueNamePrefix, L"N");
+        settings.SetText(L"", kValueNameSuffix, L"");
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        PostClick(comparison, IDOK);
+        HWND box = run.WaitForDialog(L"error");
+        ASSERT_NE(box, nullptr);
+        const std::wstring text = MessageBoxText(box);
+        const std::wstring first = std::wstring(row.message) + L" \"" + FoldAsciiText(source.Path()) + L"\\b.bin\" to \"" +
+                                   FoldAsciiText(target.Path()) + L"\\N02.bin\" !\n";
+        EXPECT_EQ(text.substr(0, first.size()), first);
+        EXPECT_GT(text.size(), first.size()) << "the platform's reason is missing";
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        EXPECT_EQ(target.FileNames(), std::vector<std::wstring>{L"N01.bin"});
+        EXPECT_TRUE(source.Exists(L"b.bin"));
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
 }  // namespace

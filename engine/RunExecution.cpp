@@ -90,7 +90,13 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer) {
         observer.OnStep(i, pair);
         from = source.given + pair.oldName;
         to = into.given + pair.newName;
-        const FileResult done = report.copying ? fs.CopyNoReplace(from.c_str(), to.c_str()) : fs.MoveNoReplace(from.c_str(), to.c_str());
+        CopyProgress* progress = report.copying ? observer.CopyProgressFor(i) : nullptr;
+        const FileResult done =
+            report.copying ? fs.CopyNoReplace(from.c_str(), to.c_str(), progress) : fs.MoveNoReplace(from.c_str(), to.c_str());
+        if (progress && done.error == kErrorRequestAborted) {
+            report.result = RunResult::stopped;
+            return report;
+        }
         if (!done.Ok()) return FileFailed(report, source, into, pair, done.error);
         report.done = i + 1;
         observer.OnDone(i);

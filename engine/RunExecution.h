@@ -31,6 +31,9 @@ public:
     virtual void OnDone(std::size_t /*index*/) {}
     // Asked before each pair: true ends the run there.
     virtual bool ShouldStop() { return false; }
+    // Where the copy of pair `index` reports its progress, if anywhere. A
+    // copy aborted through it ends the run as stopped, that pair not done.
+    virtual CopyProgress* CopyProgressFor(std::size_t /*index*/) { return nullptr; }
 
 protected:
     ~RunObserver() = default;

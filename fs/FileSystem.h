@@ -29,12 +29,25 @@ protected:
     ~ListingVisitor() = default;
 };
 
+// Told how far one copy has come, on the thread that copies. Returning
+// false aborts the copy; the partial target is then removed.
+class CopyProgress {
+public:
+    virtual bool OnCopied(std::uint64_t copiedBytes, std::uint64_t totalBytes) = 0;
+
+protected:
+    ~CopyProgress() = default;
+};
+
 enum class CreateResult { created, alreadyExists, failed };
 
 // Local calendar time of a file time, in whole units.
 struct CalendarTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
+
+// ERROR_REQUEST_ABORTED: a copy stopped through its progress.
+inline constexpr std::uint32_t kErrorRequestAborted = 1235;
 
 // The outcome of a file operation: 0, or the platform's error code (GetLastError) of the failure.
 struct FileResult {
@@ -59,9 +72,11 @@ public:
     virtual bool RemoveFile(const wchar_t* path) = 0;
     // Both fail when `to` already exists: nothing is ever replaced. A failed
     // copy leaves no partial target; a move either completes or leaves the
-    // source as it was and no target.
+    // source as it was and no target. A copy aborted through its progress
+    // fails with kErrorRequestAborted.
     virtual FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) = 0;
-    virtual FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) = 0;
+    virtual FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) = 0;
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) { return CopyNoReplace(from, to, nullptr); }
     // The attributes of one path without listing its folder (GetFileAttributesW): false when it
     // does not exist or cannot be read.
     virtual bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) = 0;

@@ -33,8 +33,18 @@ void RemoveOwnTarget(const wchar_t* path) {
     DeleteFileW(path);
 }
 
+// CopyFileExW's progress routine: the copy's own progress decides whether it goes on.
+DWORD CALLBACK CopiedSoFar(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                           HANDLE, void* data) {
+    auto* progress = static_cast<CopyProgress*>(data);
+    const bool goOn = progress->OnCopied(static_cast<std::uint64_t>(copied.QuadPart), static_cast<std::uint64_t>(total.QuadPart));
+    return goOn ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
+}
+
 class Win32FileSystem final : public FileSystem {
 public:
+    using FileSystem::CopyNoReplace;
+
     bool VolumeAnswers(const wchar_t* root) override {
         QuietErrors quiet;
         return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
@@ -96,10 +106,10 @@ public:
     // The copy refuses to replace, so a target that was absent before a
     // failed copy and is present after it is the copy's own partial file
     // (Wine leaves one behind on a full disk).
-    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) override {
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override {
         const bool targetWasAbsent = Absent(to);
         BOOL cancel = FALSE;
-        if (CopyFileExW(from, to, nullptr, nullptr, &cancel, COPY_FILE_FAIL_IF_EXISTS)) return {};
+        if (CopyFileExW(from, to, progress ? CopiedSoFar : nullptr, progress, &cancel, COPY_FILE_FAIL_IF_EXISTS)) return {};
         const DWORD error = GetLastError();
         if (targetWasAbsent && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && !Absent(to)) {
             RemoveOwnTarget(to);

@@ -28,3 +28,22 @@ void SavePlacement(RegistryBackend& registry, std::wstring_view applicationName,
         store.WriteInt(kSectionPosition, kValueHeight, placement.height);
     }
 }
+
+WindowSize LoadComparisonSize(RegistryBackend& registry, std::wstring_view applicationName, WindowSize defaults,
+                              WindowSize minimum, WindowSize maximum) {
+    RegistryStore store(registry);
+    store.InitStore(applicationName);
+    const auto within = [](std::int32_t value, std::int32_t low, std::int32_t high, std::int32_t fallback) {
+        return value >= low && value <= high ? value : fallback;
+    };
+    const std::int32_t width = store.ReadInt(kSectionPosition, kValueComparisonWidth, defaults.width);
+    const std::int32_t height = store.ReadInt(kSectionPosition, kValueComparisonHeight, defaults.height);
+    return {within(width, minimum.width, maximum.width, defaults.width), within(height, minimum.height, maximum.height, defaults.height)};
+}
+
+void SaveComparisonSize(RegistryBackend& registry, std::wstring_view applicationName, WindowSize size) {
+    RegistryStore store(registry);
+    store.InitStore(applicationName);
+    store.WriteInt(kSectionPosition, kValueComparisonWidth, size.width);
+    store.WriteInt(kSectionPosition, kValueComparisonHeight, size.height);
+}

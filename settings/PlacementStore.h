@@ -19,3 +19,14 @@ Placement LoadPlacement(RegistryBackend& registry, std::wstring_view application
 // normal state, the position and, for a sizing border, the size.
 void SavePlacement(RegistryBackend& registry, std::wstring_view applicationName, const Placement& placement,
                    std::int32_t windowState, bool sizing);
+
+struct WindowSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The size the comparison dialog was left at (section "position"); each
+// value missing or outside [minimum, maximum] gives its default.
+WindowSize LoadComparisonSize(RegistryBackend& registry, std::wstring_view applicationName, WindowSize defaults,
+                              WindowSize minimum, WindowSize maximum);
+void SaveComparisonSize(RegistryBackend& registry, std::wstring_view applicationName, WindowSize size);

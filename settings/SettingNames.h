@@ -23,3 +23,5 @@ inline constexpr const wchar_t* kValueLeft = L"left";
 inline constexpr const wchar_t* kValueTop = L"top";
 inline constexpr const wchar_t* kValueWidth = L"width";
 inline constexpr const wchar_t* kValueHeight = L"height";
+inline constexpr const wchar_t* kValueComparisonWidth = L"ComparisonWidth";
+inline constexpr const wchar_t* kValueComparisonHeight = L"ComparisonHeight";

@@ -1,14 +1,23 @@
 #include "ui/ComparisonDialog_win.h"
 
 #include <commctrl.h>
+#include <shobjidl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
 #include "engine/RunExecution.h"
 #include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
+#include "ui/RunWorker.h"
+#include "ui/WindowPlacement_win.h"
 
 namespace {
 
@@ -16,11 +25,92 @@ constexpr int kColumnOld = 0;
 constexpr int kColumnNew = 1;
 constexpr int kColumnState = 2;
 
+// From the worker: wParam pairs done, lParam parts of the next one copied.
+constexpr UINT kRunProgressMessage = WM_APP + 1;
+// From the worker, as its last post: the report can be taken.
+constexpr UINT kRunFinishedMessage = WM_APP + 2;
+// From StopComparisonRun: stop, wait for the worker, end quietly.
+constexpr UINT kStopRunMessage = WM_APP + 3;
+// About 30 posts a second at most: more would not be seen.
+constexpr auto kProgressInterval = std::chrono::milliseconds(33);
+// The owner's property that names its comparison dialog while a run works.
+constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
+
+// How a control follows the dialog's size: the share of the growth it moves
+// by and the share it grows by, per direction.
+struct Anchor {
+    int id;
+    int moveX, moveY, growX, growY;  // in halves: 0, 1 (half) or 2 (all)
+    RECT made{};                     // in client coordinates at the template's size
+};
+
+class DialogPoster final : public ProgressPoster {
+public:
+    explicit DialogPoster(HWND dialog) : dialog_(dialog) {}
+    void PostProgress(std::size_t done, std::uint32_t fileParts) override {
+        PostMessageW(dialog_, kRunProgressMessage, done, fileParts);
+    }
+    void PostFinished() override { PostMessageW(dialog_, kRunFinishedMessage, 0, 0); }
+
+private:
+    HWND dialog_;
+};
+
+// The task bar button's share of the progress, where the platform has it.
+class TaskbarProgress {
+public:
+    TaskbarProgress(const TaskbarProgress&) = delete;
+    TaskbarProgress& operator=(const TaskbarProgress&) = delete;
+    explicit TaskbarProgress(HWND window) : window_(window) {
+        const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        comStarted_ = SUCCEEDED(init);
+        void* list = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &list))) return;
+        list_ = static_cast<ITaskbarList3*>(list);
+        if (FAILED(list_->HrInit())) Drop();
+    }
+    ~TaskbarProgress() {
+        if (list_) list_->SetProgressState(window_, TBPF_NOPROGRESS);
+        Drop();
+        if (comStarted_) CoUninitialize();
+    }
+    void Show(ULONGLONG position, ULONGLONG range) {
+        if (list_) list_->SetProgressValue(window_, position, range);
+    }
+
+private:
+    void Drop() {
+        if (list_) list_->Release();
+        list_ = nullptr;
+    }
+
+    HWND window_;
+    bool comStarted_ = false;
+    ITaskbarList3* list_ = nullptr;
+};
+
 struct ComparisonState {
+    explicit ComparisonState(const Plan& p) : plan(p) {}
+
     const Plan& plan;
+    HWND dialog = nullptr;
+    std::optional<DialogPoster> poster;
+    std::optional<RunWorker> worker;
+    std::optional<TaskbarProgress> taskbar;
+    std::size_t done = 0;  // pairs shown as done
+    int position = 0;      // of the progress bar, which only moves forward
+    int range = 0;
+    int partsPerPair = 1;  // a copy moves the bar within a pair
+    bool quiet = false;    // ended by the main window: no message
+    bool finished = false;
+    SIZE minimum{};
+    SIZE made{};  // the client size the anchors were taken at
+    std::vector<Anchor> anchors;
 };
 
 ComparisonState* StateOf(HWND dialog) { return reinterpret_cast<ComparisonState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
+
+bool Running(const ComparisonState& state) { return state.worker && state.worker->Running(); }
 
 void AddColumn(HWND list, int index, UINT textId, int width) {
     const std::wstring text = LoadStringText(textId);
@@ -50,22 +140,224 @@ void FillComparisonList(HWND dialog, const Plan& plan) {
     SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&first));
 }
 
-void ShowLine(const Plan& plan, NMLVDISPINFOW& info) {
-    LVITEMW& item = info.item;
-    if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= plan.pairs.size()) return;
-    const PlannedPair& pair = plan.pairs[static_cast<std::size_t>(item.iItem)];
-    const std::wstring_view text = item.iSubItem == kColumnOld ? std::wstring_view(pair.oldName)
-                                   : item.iSubItem == kColumnNew ? std::wstring_view(pair.newName)
-                                                                 : std::wstring_view();
-    if (item.cchTextMax > 0) CopyTextCut(item.pszText, static_cast<std::size_t>(item.cchTextMax), text);
+const std::wstring& DoneText() {
+    static const std::wstring text = LoadStringText(IDS_STATE_DONE);
+    return text;
 }
 
-void RunPlan(HWND dialog, const Plan& plan) {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    const RunReport report = ExecutePlan(plan, PlatformFileSystem());
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    if (report.result == RunResult::completed) return;
+std::wstring_view LineText(const ComparisonState& state, std::size_t index, int column) {
+    const PlannedPair& pair = state.plan.pairs[index];
+    if (column == kColumnOld) return pair.oldName;
+    if (column == kColumnNew) return pair.newName;
+    return index < state.done ? std::wstring_view(DoneText()) : std::wstring_view();
+}
 
+void ShowLine(const ComparisonState& state, NMLVDISPINFOW& info) {
+    LVITEMW& item = info.item;
+    if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= state.plan.pairs.size()) return;
+    if (item.cchTextMax > 0)
+        CopyTextCut(item.pszText, static_cast<std::size_t>(item.cchTextMax), LineText(state, static_cast<std::size_t>(item.iItem), item.iSubItem));
+}
+
+// --- size ---
+
+void TakeAnchors(HWND dialog, ComparisonState& state) {
+    RECT client{};
+    GetClientRect(dialog, &client);
+    state.made = {client.right, client.bottom};
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    state.minimum = {window.right - window.left, window.bottom - window.top};
+    state.anchors = {
+        {IDC_COMPARISON_LIST, 0, 0, 2, 2},     {IDC_COMPARISON_COUNT, 0, 2, 2, 0}, {IDC_COMPARISON_FILE, 0, 2, 2, 0},
+        {IDC_COMPARISON_PROGRESS, 0, 2, 2, 0}, {IDOK, 1, 2, 0, 0},                 {IDCANCEL, 1, 2, 0, 0},
+    };
+    for (Anchor& anchor : state.anchors) {
+        HWND control = GetDlgItem(dialog, anchor.id);
+        GetWindowRect(control, &anchor.made);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&anchor.made), 2);
+    }
+}
+
+void Layout(HWND dialog, const ComparisonState& state) {
+    RECT client{};
+    GetClientRect(dialog, &client);
+    const int dx = client.right - state.made.cx;
+    const int dy = client.bottom - state.made.cy;
+    for (const Anchor& a : state.anchors) {
+        const int left = a.made.left + dx * a.moveX / 2;
+        const int top = a.made.top + dy * a.moveY / 2;
+        const int width = a.made.right - a.made.left + dx * a.growX / 2;
+        const int height = a.made.bottom - a.made.top + dy * a.growY / 2;
+        SetWindowPos(GetDlgItem(dialog, a.id), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const int grip = GetSystemMetrics(SM_CXVSCROLL);
+    SetWindowPos(GetDlgItem(dialog, IDC_COMPARISON_GRIP), nullptr, client.right - grip, client.bottom - grip, grip, grip,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The state column takes what the other two leave.
+    SendDlgItemMessageW(dialog, IDC_COMPARISON_LIST, LVM_SETCOLUMNWIDTH, kColumnState, LVSCW_AUTOSIZE_USEHEADER);
+    InvalidateRect(dialog, nullptr, TRUE);
+}
+
+std::wstring ApplicationName() {
+    // The registry key is named after the class, as at start-up.
+    return LoadStringText(IDS_CLASS_NAME);
+}
+
+// --- copy ---
+
+struct GlobalMemoryTraits {
+    using Handle = HGLOBAL;
+    static Handle Empty() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    static bool Close(Handle h) { return GlobalFree(h) == nullptr; }
+};
+using GlobalMemory = ScopedHandle<GlobalMemoryTraits>;
+
+class OpenClipboardScope {
+public:
+    explicit OpenClipboardScope(HWND owner) : open_(OpenClipboard(owner) != 0) {}
+    ~OpenClipboardScope() {
+        if (open_) CloseClipboard();
+    }
+    OpenClipboardScope(const OpenClipboardScope&) = delete;
+    OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
+    bool IsOpen() const { return open_; }
+
+private:
+    bool open_;
+};
+
+// The selected lines as old, new and state separated by tabs, one line per pair.
+void CopySelection(HWND dialog, const ComparisonState& state) {
+    HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
+    std::wstring text;
+    int index = -1;
+    while ((index = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(index), LVNI_SELECTED))) >= 0) {
+        if (static_cast<std::size_t>(index) >= state.plan.pairs.size()) break;
+        if (!text.empty()) text += L"\r\n";
+        for (int column : {kColumnOld, kColumnNew, kColumnState}) {
+            if (column != kColumnOld) text += L'\t';
+            text += LineText(state, static_cast<std::size_t>(index), column);
+        }
+    }
+    if (text.empty()) return;
+    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
+    if (!memory) return;
+    void* bytes = GlobalLock(memory.Get());
+    if (!bytes) return;
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(bytes));
+    GlobalUnlock(memory.Get());
+    OpenClipboardScope clipboard(dialog);
+    if (!clipboard.IsOpen() || !EmptyClipboard()) return;
+    // The clipboard owns the memory once it took it.
+    if (SetClipboardData(CF_UNICODETEXT, memory.Get())) memory.Release();
+}
+
+// --- run ---
+
+// A count in the user's own digit grouping ("10,000", "10.000").
+std::wstring GroupedNumber(std::size_t value) {
+    const std::wstring digits = std::to_wstring(value);
+    wchar_t thousand[8] = L",";
+    wchar_t decimal[8] = L".";
+    wchar_t grouping[16] = L"3;0";
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SGROUPING, grouping, 16);
+    // "3;0" repeats groups of three (3), "3" groups once (30), "3;2;0" is 32.
+    std::wstring groups;
+    for (const wchar_t* c = grouping; *c; ++c)
+        if (*c >= L'0' && *c <= L'9') groups += *c;
+    if (groups.size() > 1 && groups.back() == L'0')
+        groups.pop_back();
+    else
+        groups += L'0';
+    NUMBERFMTW format{};
+    format.Grouping = static_cast<UINT>(std::wcstoul(groups.c_str(), nullptr, 10));
+    format.lpDecimalSep = decimal;
+    format.lpThousandSep = thousand;
+    format.NegativeOrder = 1;
+    wchar_t out[64];
+    const int n = GetNumberFormatEx(LOCALE_NAME_USER_DEFAULT, 0, digits.c_str(), &format, out, 64);
+    return n > 1 ? std::wstring(out, static_cast<std::size_t>(n - 1)) : digits;
+}
+
+// The string's %s places filled in order.
+std::wstring Filled(UINT id, std::initializer_list<std::wstring_view> values) {
+    const std::wstring format = LoadStringText(id);
+    std::wstring out;
+    auto next = values.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' && next != values.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::uint32_t fileParts) {
+    const std::size_t total = state.plan.pairs.size();
+    done = std::min(done, total);
+    const int position = static_cast<int>(std::min<std::size_t>(done * state.partsPerPair + fileParts * state.partsPerPair / kFileParts,
+                                                                static_cast<std::size_t>(state.range)));
+    if (position > state.position) {
+        state.position = position;
+        SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, position, 0);
+        if (state.taskbar) state.taskbar->Show(static_cast<ULONGLONG>(position), static_cast<ULONGLONG>(state.range));
+    }
+    SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, Filled(IDS_RUN_COUNT, {GroupedNumber(done), GroupedNumber(total)}).c_str());
+    const std::wstring file = done < total ? Filled(state.plan.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING, {state.plan.pairs[done].oldName})
+                                           : std::wstring();
+    SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, file.c_str());
+    if (done > state.done) {
+        const std::size_t from = state.done;
+        state.done = done;
+        SendDlgItemMessageW(dialog, IDC_COMPARISON_LIST, LVM_REDRAWITEMS, from, done - 1);
+    }
+}
+
+void StartRun(HWND dialog, ComparisonState& state) {
+    if (state.worker) return;
+    const std::size_t total = state.plan.pairs.size();
+    state.partsPerPair = state.plan.copyFiles ? static_cast<int>(kFileParts) : 1;
+    state.range = static_cast<int>(std::min<std::size_t>(total * state.partsPerPair, 0x7FFFFFFF));
+    SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETRANGE32, 0, state.range);
+    SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, 0, 0);
+
+    HWND start = GetDlgItem(dialog, IDOK);
+    HWND back = GetDlgItem(dialog, IDCANCEL);
+    SetWindowTextW(back, LoadStringText(IDS_RUN_CANCEL).c_str());
+    EnableWindow(start, FALSE);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_COMPARISON_LIST)), TRUE);
+
+    state.taskbar.emplace(GetAncestor(dialog, GA_ROOTOWNER));
+    state.position = -1;
+    ShowProgress(dialog, state, 0, 0);
+    SetPropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty, dialog);
+    state.poster.emplace(dialog);
+    state.worker.emplace(*state.poster, kProgressInterval);
+    state.worker->Start(state.plan, PlatformFileSystem());
+}
+
+// The message of a run that did not complete, if any.
+void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& report) {
+    if (report.result == RunResult::completed) return;
+    if (report.result == RunResult::stopped) {
+        const std::wstring done = GroupedNumber(report.done);
+        const std::wstring total = GroupedNumber(state.plan.pairs.size());
+        std::vector<std::wstring> lines = {
+            Filled(report.copying ? IDS_RUN_STOPPED_COPYING : IDS_RUN_STOPPED_MOVING, {done, total}),
+        };
+        // Further lines (how to take the run back) follow the count.
+        std::wstring message;
+        for (const std::wstring& line : lines) message += (message.empty() ? L"" : L"\n") + line;
+        ShowWarning(dialog, message.c_str());
+        return;
+    }
     const std::wstring warning = LoadStringText(IDS_DIRECTORY_READONLY);
     const std::wstring source = LoadStringText(IDS_SOURCE_DIRECTORY);
     const std::wstring target = LoadStringText(IDS_TARGET_DIRECTORY);
@@ -80,12 +372,37 @@ void RunPlan(HWND dialog, const Plan& plan) {
         ShowError(dialog, message.c_str());
 }
 
+// After the worker has ended: the final count, the message, and the end.
+void FinishRun(HWND dialog, ComparisonState& state) {
+    if (!state.worker || state.finished) return;
+    state.finished = true;
+    const RunReport report = state.worker->Wait();
+    RemovePropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty);
+    state.taskbar.reset();
+    ShowProgress(dialog, state, report.done, 0);
+    if (!state.quiet) ReportRun(dialog, state, report);
+    EndDialog(dialog, 1);
+}
+
+void AskToStop(HWND dialog, ComparisonState& state) {
+    state.worker->RequestStop();
+    EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+}
+
+void OnInit(HWND dialog, ComparisonState& state) {
+    state.dialog = dialog;
+    FillComparisonList(dialog, state.plan);
+    TakeAnchors(dialog, state);
+    RestoreComparisonSize(dialog, ApplicationName(), state.minimum);
+    Layout(dialog, state);
+}
+
 // noexcept: an allocation failure ends the program here instead of
 // unwinding through the system's dialog code.
 INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
-        FillComparisonList(dialog, reinterpret_cast<ComparisonState*>(lParam)->plan);
+        OnInit(dialog, *reinterpret_cast<ComparisonState*>(lParam));
         return TRUE;
     }
     ComparisonState* state = StateOf(dialog);
@@ -93,18 +410,43 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
     switch (message) {
         case WM_NOTIFY: {
             auto* header = reinterpret_cast<NMHDR*>(lParam);
-            if (header->idFrom == IDC_COMPARISON_LIST && header->code == LVN_GETDISPINFOW)
-                ShowLine(state->plan, *reinterpret_cast<NMLVDISPINFOW*>(lParam));
+            if (header->idFrom != IDC_COMPARISON_LIST) return FALSE;
+            if (header->code == LVN_GETDISPINFOW) ShowLine(*state, *reinterpret_cast<NMLVDISPINFOW*>(lParam));
+            if (header->code == LVN_KEYDOWN && reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey == 'C' &&
+                GetKeyState(VK_CONTROL) < 0)
+                CopySelection(dialog, *state);
             return TRUE;
         }
+        case WM_COPY: CopySelection(dialog, *state); return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
-                RunPlan(dialog, state->plan);
-                EndDialog(dialog, 1);
+                StartRun(dialog, *state);
             } else if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, 2);
+                if (Running(*state))
+                    AskToStop(dialog, *state);
+                else if (!state->worker)
+                    EndDialog(dialog, 2);
             }
             return TRUE;
+        case kRunProgressMessage:
+            if (Running(*state)) ShowProgress(dialog, *state, wParam, static_cast<std::uint32_t>(lParam));
+            return TRUE;
+        case kRunFinishedMessage: FinishRun(dialog, *state); return TRUE;
+        case kStopRunMessage:
+            if (!Running(*state)) return TRUE;
+            state->quiet = true;
+            state->worker->RequestStop();
+            FinishRun(dialog, *state);
+            return TRUE;
+        case WM_GETMINMAXINFO: {
+            // Not before the template's own size is known.
+            if (state->minimum.cx == 0) return FALSE;
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {state->minimum.cx, state->minimum.cy};
+            return TRUE;
+        }
+        case WM_SIZE: Layout(dialog, *state); return TRUE;
+        case WM_DESTROY: SaveComparisonSize(dialog, ApplicationName()); return FALSE;
     }
     return FALSE;
 }
@@ -112,7 +454,11 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 }  // namespace
 
 INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan) {
-    ComparisonState state{plan};
+    ComparisonState state(plan);
     return DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc,
                            reinterpret_cast<LPARAM>(&state));
+}
+
+void StopComparisonRun(HWND owner) {
+    if (HWND dialog = static_cast<HWND>(GetPropW(owner, kRunningDialogProperty))) SendMessageW(dialog, kStopRunMessage, 0, 0);
 }

@@ -7,3 +7,7 @@
 // this plan. Returns 1 when the run took place (whatever its outcome), 2
 // when the user went back.
 INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan);
+// Closing the main window during a run: the run of the comparison dialog
+// owned by `owner`, if one works, is stopped after its current file and
+// waited for; the dialog then ends without a message.
+void StopComparisonRun(HWND owner);

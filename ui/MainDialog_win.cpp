@@ -325,6 +325,8 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDOK: StartRun(dialog, state); return;
         case IDCANCEL:
         case IDM_EXIT:
+            // A close can reach this dialog while it is disabled under a run.
+            StopComparisonRun(dialog);
             SavePlacement(dialog, state.context.registryAppName);
             EndDialog(dialog, id);
             return;

@@ -3,6 +3,7 @@
 // language, plus the PE header and the import table of the file itself.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <commctrl.h>
 
@@ -287,6 +288,15 @@ const StringCase kStrings[] = {
     {IDS_COLUMN_OLD_NAME, L"Old name", L"Alter Name"},
     {IDS_COLUMN_NEW_NAME, L"New name", L"Neuer Name"},
     {IDS_COLUMN_STATE, L"State", L"Status"},
+    {IDS_STATE_DONE, L"done", L"erledigt"},
+    {IDS_RUN_CANCEL, L"&Cancel", L"&Abbrechen"},
+    {IDS_RUN_COUNT, L"%s of %s", L"%s von %s"},
+    {IDS_RUN_MOVING, L"Moving %s", L"Verschiebe %s"},
+    {IDS_RUN_COPYING, L"Copying %s", L"Kopiere %s"},
+    {IDS_RUN_STOPPED_MOVING, L"The run was cancelled: %s of %s files were moved.",
+     L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden verschoben."},
+    {IDS_RUN_STOPPED_COPYING, L"The run was cancelled: %s of %s files were copied.",
+     L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden kopiert."},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }
@@ -550,14 +560,15 @@ TEST(Resources, ComparisonDialog) {
         SCOPED_TRACE(c.language);
         auto dialog = Dialog(IDD_COMPARISON, c.language);
         ASSERT_TRUE(dialog);
-        EXPECT_EQ(dialog->style, DWORD{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTERMOUSE | DS_SETFONT | DS_FIXEDSYS |
-                                       DS_3DLOOK});
-        EXPECT_EQ(dialog->cx, 188);
-        EXPECT_EQ(dialog->cy, 178);
+        // A sizing border: the list grows with the dialog.
+        EXPECT_EQ(dialog->style, DWORD{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_CENTERMOUSE |
+                                       DS_SETFONT | DS_FIXEDSYS | DS_3DLOOK});
+        EXPECT_EQ(dialog->cx, 260);
+        EXPECT_EQ(dialog->cy, 197);
         EXPECT_EQ(dialog->caption, L"Vergleich");
         EXPECT_EQ(dialog->face, L"MS Shell Dlg");
         EXPECT_EQ(dialog->pointSize, 8);
-        ASSERT_EQ(dialog->items.size(), 3u);
+        ASSERT_EQ(dialog->items.size(), 7u);
         // The start button is the first tab stop, so Enter starts the run.
         EXPECT_EQ(dialog->TabStops(), (std::vector<int>{IDOK, IDCANCEL, IDC_COMPARISON_LIST}));
         EXPECT_EQ(dialog->Item(IDOK)->text, c.begin);
@@ -570,7 +581,14 @@ TEST(Resources, ComparisonDialog) {
         EXPECT_EQ(list->style & kListStyle, kListStyle);
         EXPECT_EQ(list->style & (LVS_SORTASCENDING | LVS_SORTDESCENDING), 0u);  // lines keep the run's order
         EXPECT_EQ(list->exStyle & WS_EX_STATICEDGE, DWORD{WS_EX_STATICEDGE});
-        EXPECT_EQ((std::vector<short>{list->x, list->y, list->cx, list->cy}), (std::vector<short>{7, 7, 171, 141}));
+        EXPECT_EQ(dialog->Item(IDC_COMPARISON_PROGRESS)->className, L"MSCTLS_PROGRESS32");
+        EXPECT_EQ(dialog->Item(IDC_COMPARISON_GRIP)->style & SBS_SIZEGRIP, DWORD{SBS_SIZEGRIP});
+        // The run's count and file lie between the list and the buttons.
+        for (int id : {IDC_COMPARISON_COUNT, IDC_COMPARISON_FILE, IDC_COMPARISON_PROGRESS}) {
+            const DialogItem* item = dialog->Item(id);
+            EXPECT_GE(item->y, list->y + list->cy);
+            EXPECT_LE(item->y + item->cy, dialog->Item(IDOK)->y);
+        }
         if (firstLayout.empty()) firstLayout = Layout(*dialog);
         EXPECT_EQ(Layout(*dialog), firstLayout);
     }

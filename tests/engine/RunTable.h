@@ -51,6 +51,7 @@ struct RunCase {
     std::size_t oldPathLength = 0;
     std::size_t newPathLength = 0;
     std::size_t stopAfter = 0;  // the observer asks to stop once this many pairs are done
+    int abortCopy = -1;         // the observer aborts the copy of this pair at its first progress
 
     // Fake only.
     bool sourceWritable = true;
@@ -106,10 +107,11 @@ inline std::wstring NameForPath(const std::wstring& folder, std::size_t pathLeng
     return std::wstring(pathLength - folder.size() - 1, L'x');
 }
 
-// Records the observer's calls and asks to stop after `stopAfter` pairs.
-class RecordingObserver final : public RunObserver {
+// Records the observer's calls, asks to stop after `stopAfter` pairs and
+// aborts the copy of pair `abortCopy`.
+class RecordingObserver final : public RunObserver, private CopyProgress {
 public:
-    explicit RecordingObserver(std::size_t stopAfter) : stopAfter_(stopAfter) {}
+    RecordingObserver(std::size_t stopAfter, int abortCopy) : stopAfter_(stopAfter), abortCopy_(abortCopy) {}
     void OnStep(std::size_t index, const PlannedPair& pair) override {
         events.push_back(L"step " + std::to_wstring(index) + L" " + pair.oldName);
     }
@@ -118,11 +120,17 @@ public:
         ++done_;
     }
     bool ShouldStop() override { return stopAfter_ != 0 && done_ == stopAfter_; }
+    CopyProgress* CopyProgressFor(std::size_t index) override {
+        return static_cast<int>(index) == abortCopy_ ? this : nullptr;
+    }
 
     Names events;
 
 private:
+    bool OnCopied(std::uint64_t, std::uint64_t) override { return false; }
+
     std::size_t stopAfter_;
+    int abortCopy_;
     std::size_t done_ = 0;
 };
 
@@ -169,7 +177,7 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     plan.copyFiles = c.copy;
     for (const auto& [oldName, newName] : pairs) plan.pairs.push_back({oldName, newName});
 
-    RecordingObserver observer(c.stopAfter);
+    RecordingObserver observer(c.stopAfter, c.abortCopy);
     const RunReport report = ExecutePlan(plan, bench.Fs(), observer);
 
     EXPECT_EQ(report.result, c.result);
@@ -195,7 +203,7 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
         events.push_back(L"step " + std::to_wstring(i) + L" " + pairs[i].first);
         events.push_back(L"done " + std::to_wstring(i));
     }
-    if (c.result == RunResult::fileFailed && c.error != 0) {
+    if ((c.result == RunResult::fileFailed && c.error != 0) || (c.copy && c.abortCopy >= 0)) {
         events.push_back(L"step " + std::to_wstring(c.done) + L" " + pairs[c.done].first);
     }
     EXPECT_EQ(observer.events, events);
@@ -259,6 +267,9 @@ inline const std::vector<RunCase>& SharedCases() {
          .failedPair = 1,
          .error = kErrorFileNotFound},
         {.what = "observer stops after two pairs", .stopAfter = 2, .result = RunResult::stopped, .done = 2},
+        // The aborted copy's partial target is gone and the run stops there.
+        {.what = "observer aborts the second copy", .copy = true, .abortCopy = 1, .result = RunResult::stopped, .done = 1},
+        {.what = "moves ask for no copy progress", .abortCopy = 1, .done = 3},
         {.what = "empty plan", .plan = {}},
 
         {.what = "target that cannot be written",

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FakeRegistry.h"
+#include "settings/PlacementStore.h"
 #include "settings/RegistryStore.h"
 #include "settings/StoredInt.h"
 
@@ -227,3 +229,44 @@ TEST_F(StoreTest, APathBeyondItsCapacityTouchesNothing) {
 }
 
 }  // namespace
+
+TEST(ComparisonSize, StoredValuesInsideTheLimitsComeBackOthersGiveTheDefault) {
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> width;
+        std::optional<std::int32_t> height;
+        WindowSize expected;
+    };
+    const WindowSize defaults{400, 300};
+    const WindowSize minimum{300, 200};
+    const WindowSize maximum{1600, 1200};
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt, defaults},
+        {"both stored", 700, 500, {700, 500}},
+        {"the limits themselves", 300, 1200, {300, 1200}},
+        {"too small a width", 299, 500, {400, 500}},
+        {"taller than the screen", 700, 1201, {700, 300}},
+        {"negative", -5, -5, defaults},
+        {"only the width", 900, std::nullopt, {900, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeRegistry registry;
+        RegistryStore store(registry);
+        store.InitStore(L"Tallix");
+        if (c.width) store.WriteInt(L"position", L"ComparisonWidth", *c.width);
+        if (c.height) store.WriteInt(L"position", L"ComparisonHeight", *c.height);
+        const WindowSize size = LoadComparisonSize(registry, L"Tallix", defaults, minimum, maximum);
+        EXPECT_EQ(size.width, c.expected.width);
+        EXPECT_EQ(size.height, c.expected.height);
+    }
+}
+
+TEST(ComparisonSize, ASavedSizeIsReadBack) {
+    FakeRegistry registry;
+    SaveComparisonSize(registry, L"Tallix", {812, 644});
+    const WindowSize size = LoadComparisonSize(registry, L"Tallix", {400, 300}, {300, 200}, {1600, 1200});
+    EXPECT_EQ(size.width, 812);
+    EXPECT_EQ(size.height, 644);
+    EXPECT_EQ(registry.openKeys, 0);
+}

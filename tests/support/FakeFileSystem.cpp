@@ -288,10 +288,20 @@ FileResult FakeFileSystem::MoveNoReplace(const wchar_t* from, const wchar_t* to)
     return {};
 }
 
-FileResult FakeFileSystem::CopyNoReplace(const wchar_t* from, const wchar_t* to) {
+FileResult FakeFileSystem::CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) {
     if (const std::uint32_t error = Failing(FakeOperation::copy, from)) return {error};
     if (const std::uint32_t error = TransferError(FakeOperation::copy, from, to)) return {error};
     FakeFile file = Lookup(from)->file;
+    // Like the platform: the start, then every chunk; an abort leaves no target.
+    if (progress) {
+        const std::uint64_t total = file.content.size();
+        std::uint64_t copied = 0;
+        for (;;) {
+            if (!progress->OnCopied(copied, total)) return {kErrorRequestAborted};
+            if (copied == total) break;
+            copied = std::min<std::uint64_t>(total, copied + kFakeCopyChunk);
+        }
+    }
     const std::wstring toKey = Key(to);
     AddNode(toKey, LastName(to), false);
     nodes_[toKey].file = std::move(file);

@@ -29,6 +29,7 @@ inline constexpr std::uint32_t kFakePathNotFound = 3;
 inline constexpr std::uint32_t kFakeAccessDenied = 5;
 inline constexpr std::uint32_t kFakeFileExists = 80;  // a copy's target exists
 inline constexpr std::uint32_t kFakeAlreadyExists = 183;  // a move's target exists
+inline constexpr std::size_t kFakeCopyChunk = 4;
 
 class FakeFileSystem final : public FileSystem {
 public:
@@ -75,7 +76,9 @@ public:
     CreateResult CreateNewFile(const wchar_t* path) override;
     bool RemoveFile(const wchar_t* path) override;
     FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override;
-    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) override;
+    using FileSystem::CopyNoReplace;
+    // A copy reports its progress at its start and once per kFakeCopyChunk bytes.
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override;
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override;
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override;
 

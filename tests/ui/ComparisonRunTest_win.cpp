@@ -1,0 +1,364 @@
+// A run of the real Tallix.exe under Wine from outside: the dialog answers
+// while its bar moves, Cancel stops after the current file, closing the
+// main window stops the run and still saves, the dialog's size follows the
+// user and is kept, and Ctrl+C copies the selected pairs.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/ScopedHandle_win.h"
+#include "res/resource.h"
+#include "settings/SettingNames.h"
+#include "tests/support/ScratchFolder_win.h"
+#include "tests/ui/UiDriver_win.h"
+
+namespace {
+
+constexpr wchar_t kComparisonTitle[] = L"Vergleich";
+constexpr int kManyFiles = 3000;
+
+std::wstring FileName(int i) {
+    wchar_t name[16];
+    swprintf(name, 16, L"f%04d.txt", i);
+    return name;
+}
+
+// "3000" as the user's language groups it.
+std::wstring Grouped(int value) {
+    std::wstring digits = std::to_wstring(value);
+    const wchar_t separator = RunsInGerman() ? L'.' : L',';
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), 1, separator);
+    return digits;
+}
+
+// A message to another process's window, given at most 100 ms.
+bool Answers(HWND window, UINT message, DWORD_PTR& result) {
+    return SendMessageTimeoutW(window, message, 0, 0, SMTO_NORMAL, 100, &result) != 0;
+}
+
+int BarPosition(HWND comparison) {
+    DWORD_PTR position = 0;
+    Answers(GetDlgItem(comparison, IDC_COMPARISON_PROGRESS), PBM_GETPOS, position);
+    return static_cast<int>(position);
+}
+
+RECT ClientRectOf(HWND dialog, int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+SIZE WindowSize(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+// Selects exactly these lines of another process's list view.
+void SelectLines(HWND list, const std::vector<int>& lines) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+    ASSERT_TRUE(process);
+    void* remote = VirtualAllocEx(process.Get(), nullptr, sizeof(LVITEMW), MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_NE(remote, nullptr);
+    const auto setState = [&](int line, UINT state) {
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED;
+        item.state = state;
+        WriteProcessMemory(process.Get(), remote, &item, sizeof item, nullptr);
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(remote));
+    };
+    setState(-1, 0);
+    for (int line : lines) setState(line, LVIS_SELECTED);
+    VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
+}
+
+std::wstring ClipboardText() {
+    if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void ClearClipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+void PressCtrlC() {
+    INPUT keys[4]{};
+    const WORD codes[4] = {VK_CONTROL, 'C', 'C', VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = codes[i];
+        keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+}
+
+class ComparisonRunTest : public testing::Test {
+protected:
+    // kManyFiles files in src, a counter wide enough for them, dst empty.
+    void PrepareManyFiles(bool copy = false) {
+        scratch.MakeDir(L"src");
+        scratch.MakeDir(L"dst");
+        for (int i = 0; i < kManyFiles; ++i) scratch.WriteFile(L"src\\" + FileName(i), "x");
+        settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt", copy);
+        settings.SetText(L"", kValueNameCounter, L"0000");
+    }
+    HWND OpenComparison() {
+        PostClick(tallix.main, IDOK);
+        return tallix.WaitForDialog(kComparisonTitle);
+    }
+    // Starts the run and waits until the bar has passed `position`.
+    bool StartAndWaitFor(HWND comparison, int position) {
+        PostClick(comparison, IDOK);
+        return WaitUntil([&] { return BarPosition(comparison) >= position; }, 60000);
+    }
+
+    ScratchFolder scratch;
+    StoredSettings settings;
+    RunningTallix tallix;
+};
+
+TEST_F(ComparisonRunTest, AnswersAtOnceWhileTheBarMovesToTheEnd) {
+    PrepareManyFiles();
+    ASSERT_TRUE(tallix.Start());
+    HWND comparison = OpenComparison();
+    ASSERT_NE(comparison, nullptr);
+    HWND bar = GetDlgItem(comparison, IDC_COMPARISON_PROGRESS);
+    PostClick(comparison, IDOK);
+
+    std::vector<int> positions;
+    int unanswered = 0;
+    ULONGLONG slowest = 0;
+    int range = 0;
+    while (IsWindow(comparison) && IsWindowVisible(comparison)) {
+        const ULONGLONG before = GetTickCount64();
+        DWORD_PTR result = 0;
+        const bool answered = Answers(comparison, WM_NULL, result);
+        const ULONGLONG took = GetTickCount64() - before;
+        DWORD_PTR position = 0;
+        const bool read = Answers(bar, PBM_GETPOS, position);
+        if (range == 0) range = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+        if (!IsWindow(comparison)) break;  // it closed during the sample
+        if (!answered) ++unanswered;
+        slowest = std::max(slowest, took);
+        if (read) positions.push_back(static_cast<int>(position));
+        Sleep(50);
+    }
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_LE(slowest, 100u);
+    EXPECT_EQ(range, kManyFiles);
+    ASSERT_GT(positions.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_GT(std::count_if(positions.begin(), positions.end(), [](int p) { return p > 0 && p < kManyFiles; }), 2);
+    EXPECT_EQ(scratch.FileNames(L"dst").size(), static_cast<std::size_t>(kManyFiles));
+    EXPECT_TRUE(scratch.FileNames(L"src").empty());
+    EXPECT_EQ(tallix.Exit(), 105u);
+}
+
+TEST_F(ComparisonRunTest, CancelStopsAfterTheCurrentFileAndSaysHowManyWereDone) {
+    struct Row {
+        bool copy;
+        int partsPerFile;
+        const wchar_t* english;
+        const wchar_t* german;
+    };
+    const Row rows[] = {{false, 1, L"moved.", L"verschoben."}, {true, 100, L"copied.", L"kopiert."}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.copy ? "copy" : "move");
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (int i = 0; i < kManyFiles; ++i) folder.WriteFile(L"src\\" + FileName(i), "x");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".txt", row.copy);
+        settings.SetText(L"", kValueNameCounter, L"0000");
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        ASSERT_TRUE(StartAndWaitFor(comparison, 100 * row.partsPerFile));
+
+        EXPECT_EQ(ControlText(comparison, IDCANCEL), RunsInGerman() ? L"&Abbrechen" : L"&Cancel");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(comparison, IDOK)));
+        PostClick(comparison, IDCANCEL);
+        HWND box = run.WaitForDialog(RunsInGerman() ? L"Information" : L"information");
+        ASSERT_NE(box, nullptr);
+
+        const int done = static_cast<int>(folder.FileNames(L"dst").size());
+        ASSERT_GT(done, 0);
+        ASSERT_LT(done, kManyFiles) << "the run ended before Cancel";
+        const std::wstring count = Grouped(done) + (RunsInGerman() ? L" von " : L" of ") + Grouped(kManyFiles);
+        EXPECT_EQ(MessageBoxText(box), RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count + L" Dateien wurden " + row.german
+                                                      : L"The run was cancelled: " + count + L" files were " + row.english);
+        EXPECT_EQ(ControlText(comparison, IDC_COMPARISON_COUNT), count);
+        EXPECT_EQ(BarPosition(comparison), done * row.partsPerFile);
+        // The files before the stop went, in the plan's order; the rest stayed.
+        std::vector<std::wstring> left;
+        for (int i = row.copy ? 0 : done; i < kManyFiles; ++i) left.push_back(FileName(i));
+        EXPECT_EQ(folder.FileNames(L"src"), left);
+
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        EXPECT_EQ(WaitForControlText(run.main, IDC_TARGET_COUNT, std::to_wstring(done)), std::to_wstring(done));
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+TEST_F(ComparisonRunTest, ClosingTheMainWindowDuringARunStopsItAndSavesTheSettings) {
+    PrepareManyFiles();
+    ASSERT_TRUE(tallix.Start());
+    HWND comparison = OpenComparison();
+    ASSERT_NE(comparison, nullptr);
+    ASSERT_TRUE(StartAndWaitFor(comparison, 100));
+    PostMessageW(tallix.main, WM_CLOSE, 0, 0);
+    DWORD exitCode = 0;
+    ASSERT_TRUE(tallix.process.WaitForExit(exitCode));
+    EXPECT_EQ(exitCode, 2u);
+
+    // Each file is in one place: none lost, none half moved.
+    const std::size_t moved = scratch.FileNames(L"dst").size();
+    EXPECT_GT(moved, 0u);
+    EXPECT_LT(moved, static_cast<std::size_t>(kManyFiles));
+    EXPECT_EQ(moved + scratch.FileNames(L"src").size(), static_cast<std::size_t>(kManyFiles));
+    EXPECT_EQ(settings.Text(kSectionSelection, kValueSourcePath), scratch.Sub(L"src"));
+    EXPECT_TRUE(settings.Int(L"", kValueCounterSteps).has_value());
+    EXPECT_TRUE(settings.Int(kSectionPosition, kValueWindowState).has_value());
+    EXPECT_TRUE(settings.Int(kSectionPosition, kValueComparisonWidth).has_value());
+}
+
+TEST_F(ComparisonRunTest, TheDialogGrowsWithItsListAndKeepsItsSize) {
+    scratch.MakeDir(L"src");
+    scratch.WriteFile(L"src\\a.txt");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"src"));
+    ASSERT_TRUE(tallix.Start());
+    HWND comparison = OpenComparison();
+    ASSERT_NE(comparison, nullptr);
+    const SIZE made = WindowSize(comparison);
+    RECT client{};
+    GetClientRect(comparison, &client);
+    const RECT list = ClientRectOf(comparison, IDC_COMPARISON_LIST);
+    const RECT bar = ClientRectOf(comparison, IDC_COMPARISON_PROGRESS);
+    const RECT start = ClientRectOf(comparison, IDOK);
+    const RECT back = ClientRectOf(comparison, IDCANCEL);
+
+    constexpr int kWider = 200;
+    constexpr int kTaller = 120;
+    SetWindowPos(comparison, nullptr, 0, 0, made.cx + kWider, made.cy + kTaller, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return ClientRectOf(comparison, IDC_COMPARISON_LIST).right == list.right + kWider; }));
+    RECT grown{};
+    GetClientRect(comparison, &grown);
+    struct Expect {
+        const char* what;
+        RECT before;
+        RECT after;
+        int dx, dy, growX, growY;
+    };
+    const Expect expects[] = {
+        {"list", list, ClientRectOf(comparison, IDC_COMPARISON_LIST), 0, 0, kWider, kTaller},
+        {"bar", bar, ClientRectOf(comparison, IDC_COMPARISON_PROGRESS), 0, kTaller, kWider, 0},
+        {"start", start, ClientRectOf(comparison, IDOK), kWider / 2, kTaller, 0, 0},
+        {"back", back, ClientRectOf(comparison, IDCANCEL), kWider / 2, kTaller, 0, 0},
+    };
+    for (const Expect& e : expects) {
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(e.after.left, e.before.left + e.dx);
+        EXPECT_EQ(e.after.top, e.before.top + e.dy);
+        EXPECT_EQ(e.after.right - e.after.left, e.before.right - e.before.left + e.growX);
+        EXPECT_EQ(e.after.bottom - e.after.top, e.before.bottom - e.before.top + e.growY);
+    }
+    const RECT grip = ClientRectOf(comparison, IDC_COMPARISON_GRIP);
+    EXPECT_EQ(grip.right, grown.right);
+    EXPECT_EQ(grip.bottom, grown.bottom);
+
+    // Never smaller than its template.
+    SetWindowPos(comparison, nullptr, 0, 0, 40, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_GE(WindowSize(comparison).cx, made.cx);
+    EXPECT_GE(WindowSize(comparison).cy, made.cy);
+
+    SetWindowPos(comparison, nullptr, 0, 0, made.cx + kWider, made.cy + kTaller, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PostClick(comparison, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(comparison));
+    EXPECT_EQ(settings.Int(kSectionPosition, kValueComparisonWidth), made.cx + kWider);
+    EXPECT_EQ(settings.Int(kSectionPosition, kValueComparisonHeight), made.cy + kTaller);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(tallix.main) != FALSE; }));
+    comparison = OpenComparison();
+    ASSERT_NE(comparison, nullptr);
+    EXPECT_EQ(WindowSize(comparison).cx, made.cx + kWider);
+    EXPECT_EQ(WindowSize(comparison).cy, made.cy + kTaller);
+    EXPECT_EQ(ClientRectOf(comparison, IDC_COMPARISON_LIST).right, list.right + kWider);
+    PostClick(comparison, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(comparison));
+    EXPECT_EQ(tallix.Exit(), 105u);
+
+    // Values no screen could show give the template's size.
+    struct Bad {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    for (const Bad& bad : {Bad{5, 5}, Bad{-300, 2000000}, Bad{made.cx - 1, made.cy - 1}}) {
+        SCOPED_TRACE(bad.width);
+        settings.SetInt(kSectionPosition, kValueComparisonWidth, bad.width);
+        settings.SetInt(kSectionPosition, kValueComparisonHeight, bad.height);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND again = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(WindowSize(again).cx, made.cx);
+        EXPECT_EQ(WindowSize(again).cy, made.cy);
+        PostClick(again, IDCANCEL);
+        ASSERT_TRUE(WaitForWindowGone(again));
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+TEST_F(ComparisonRunTest, CtrlCCopiesTheSelectedPairsAsTabSeparatedLines) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) scratch.WriteFile(std::wstring(L"src\\") + name);
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    ASSERT_TRUE(tallix.Start());
+    HWND comparison = OpenComparison();
+    ASSERT_NE(comparison, nullptr);
+    HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
+    const std::vector<std::vector<std::wstring>> rows = ListViewRows(list, 3);
+    ASSERT_EQ(rows.size(), 3u);
+
+    SelectLines(list, {0, 2});
+    ClearClipboard();
+    PostMessageW(comparison, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(comparison) == list; }));
+    SetForegroundWindow(comparison);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == comparison; }));
+    PressCtrlC();
+    const std::wstring expected = rows[0][0] + L"\t" + rows[0][1] + L"\t\r\n" + rows[2][0] + L"\t" + rows[2][1] + L"\t";
+    std::wstring copied;
+    WaitUntil([&] { return (copied = ClipboardText()) == expected; }, 5000);
+    EXPECT_EQ(copied, expected);
+    // Nothing was run by the keys.
+    EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    PostClick(comparison, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(comparison));
+    EXPECT_EQ(tallix.Exit(), 105u);
+}
+
+}  // namespace

@@ -206,14 +206,6 @@ std::wstring ApplicationName() {
 
 // --- copy ---
 
-struct GlobalMemoryTraits {
-    using Handle = HGLOBAL;
-    static Handle Empty() { return nullptr; }
-    static bool IsValid(Handle h) { return h != nullptr; }
-    static bool Close(Handle h) { return GlobalFree(h) == nullptr; }
-};
-using GlobalMemory = ScopedHandle<GlobalMemoryTraits>;
-
 class OpenClipboardScope {
 public:
     explicit OpenClipboardScope(HWND owner) : open_(OpenClipboard(owner) != 0) {}

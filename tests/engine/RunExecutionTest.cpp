@@ -57,6 +57,9 @@ TEST(ExecutePlan, SharedTableOverTheFake) { RunTable(SharedCases()); }
 
 TEST(ExecutePlan, FailuresOnlyTheFakeCanStage) {
     RunTable({
+        // Wine's CopyFileExW never calls its progress routine, so a copy
+        // aborted midway is staged here only. The partial target is gone.
+        {.what = "observer aborts the second copy", .copy = true, .abortCopy = 1, .result = RunResult::stopped, .done = 1},
         {.what = "third move fails",
          .failingTransfer = 3,
          .result = RunResult::fileFailed,

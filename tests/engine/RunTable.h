@@ -267,8 +267,6 @@ inline const std::vector<RunCase>& SharedCases() {
          .failedPair = 1,
          .error = kErrorFileNotFound},
         {.what = "observer stops after two pairs", .stopAfter = 2, .result = RunResult::stopped, .done = 2},
-        // The aborted copy's partial target is gone and the run stops there.
-        {.what = "observer aborts the second copy", .copy = true, .abortCopy = 1, .result = RunResult::stopped, .done = 1},
         {.what = "moves ask for no copy progress", .abortCopy = 1, .done = 3},
         {.what = "empty plan", .plan = {}},
 

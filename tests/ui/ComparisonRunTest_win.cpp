@@ -297,6 +297,8 @@ TEST_F(ComparisonRunTest, TheDialogGrowsWithItsListAndKeepsItsSize) {
     SetWindowPos(comparison, nullptr, 0, 0, made.cx + kWider, made.cy + kTaller, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     PostClick(comparison, IDCANCEL);
     ASSERT_TRUE(WaitForWindowGone(comparison));
+    // Stored as the window goes, a moment after it is hidden.
+    WaitUntil([&] { return settings.Int(kSectionPosition, kValueComparisonHeight).has_value(); });
     EXPECT_EQ(settings.Int(kSectionPosition, kValueComparisonWidth), made.cx + kWider);
     EXPECT_EQ(settings.Int(kSectionPosition, kValueComparisonHeight), made.cy + kTaller);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(tallix.main) != FALSE; }));

@@ -99,7 +99,9 @@ bool FileJournal::Complete() {
 
 StoredJournal LoadJournal(const std::wstring& folder) {
     StoredJournal stored;
-    KernelHandle file(CreateFileW(JournalPath(folder).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    // The run that wrote it may still hold it open.
+    KernelHandle file(CreateFileW(JournalPath(folder).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
     if (!file) return stored;
     stored.state = StoredJournalState::damaged;
     stored.damage = JournalDamage::truncated;

@@ -84,7 +84,8 @@ UndoPlan BuildUndoPlan(const Journal& journal, FileSystem& fs) {
     undo.moveBack.targetDirectory = journal.sourceDirectory;
     undo.moveBack.copyFiles = false;
     for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-        if (it->current == it->original) continue;
+        // Into another folder a file may keep its name and still has to go back.
+        if (inPlace && it->current == it->original) continue;
         if (!Exists(fs, target + it->current)) {
             undo.leftAlone.push_back(target + it->current);
             continue;

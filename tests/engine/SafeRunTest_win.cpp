@@ -47,10 +47,15 @@ Plan MakePlan(const std::wstring& source, const std::wstring& target, bool copy,
 UndoReport RunAndUndo(const Plan& plan, const std::wstring& journals, std::size_t crashAfter, UndoPlan& undo,
                       void (*between)(const ScratchFolder&) = nullptr, const ScratchFolder* scratch = nullptr) {
     Quiet quiet;
-    FileJournal file(journals);
-    CrashingJournal journal(file, crashAfter);
-    ExecutePlan(plan, PlatformFileSystem(), quiet, journal);
-    if (between) between(*scratch);
+    {
+        // The dying process's journal closes with it.
+        FileJournal file(journals);
+        CrashingJournal journal(file, crashAfter);
+        ExecutePlan(plan, PlatformFileSystem(), quiet, journal);
+        if (between) between(*scratch);
+        // Its writer may still be open when the same process reads it.
+        EXPECT_EQ(LoadJournal(journals).state, StoredJournalState::valid);
+    }
     const StoredJournal stored = LoadJournal(journals);
     EXPECT_EQ(stored.state, StoredJournalState::valid);
     EXPECT_EQ(stored.journal.complete, crashAfter == kNoCrash);

@@ -27,3 +27,20 @@ std::wstring LoadStringText(UINT id) {
     const int length = LoadStringW(ModuleInstance(), id, reinterpret_cast<wchar_t*>(&text), 0);
     return length > 0 && text ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
 }
+
+std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> values) {
+    const std::wstring format = LoadStringText(id);
+    std::wstring out;
+    auto next = values.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const bool placeholder = format[i] == L'%' && i + 1 < format.size() &&
+                                 (format[i + 1] == L's' || format[i + 1] == L'u' || format[i + 1] == L'd');
+        if (placeholder && next != values.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}

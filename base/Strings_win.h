@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ void LoadText(UINT id, FixedText<N>& out) {
 
 // A string-table entry at its own length; empty when it is missing.
 std::wstring LoadStringText(UINT id);
+// A string-table entry with its %s, %u and %d filled in order.
+std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> values);
 
 // Message boxes as the program shows them: a warning captioned with string
 // 3011 and MB_ICONWARNING, an error captioned with 3012 and MB_ICONERROR.

@@ -45,7 +45,22 @@ RunReport FileFailed(RunReport report, const Prefix& from, const Prefix& to, con
     return report;
 }
 
+// A run that stops or fails on its way says so in its journal, so that
+// only a run cut short by a crash is offered for recovery.
+RunReport Ended(RunReport report, RunResult result, RunJournal& journal) {
+    report.result = result;
+    journal.End();
+    return report;
+}
+
 class NoObserver final : public RunObserver {};
+
+class NoJournal final : public RunJournal {
+public:
+    bool Begin(const Journal&) override { return true; }
+    bool Record(std::size_t, const StepRecord&) override { return true; }
+    bool Complete() override { return true; }
+};
 
 }  // namespace
 
@@ -55,6 +70,11 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs) {
 }
 
 RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer) {
+    NoJournal none;
+    return ExecutePlan(plan, fs, observer, none);
+}
+
+RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, RunJournal& journal) {
     RunReport report;
     report.copying = plan.copyFiles;
     Prefix source;
@@ -64,14 +84,23 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer) {
     const bool sameDirectory = source.folded == target.folded;
     const Prefix& into = sameDirectory ? source : target;
 
-    // Every pair must name a file and fit its paths before anything is
-    // touched; a blank name would move the source folder itself.
-    for (const PlannedPair& pair : plan.pairs) {
-        if (IsPlainFileName(pair.oldName) && IsPlainFileName(pair.newName) && FitsPath(source.given.size() + pair.oldName.size()) &&
-            FitsPath(into.given.size() + pair.newName.size()))
-            continue;
-        return FileFailed(report, source, into, pair, 0);
+    const PreflightReport preflight = Preflight(plan, fs);
+    if (!preflight.Ok()) {
+        report = FileFailed(report, source, into, plan.pairs[preflight.first], 0);
+        report.result = RunResult::refused;
+        report.conflicts = preflight.count;
+        report.conflict = preflight.firstKind;
+        return report;
     }
+    RunOrder order = OrderRun(plan, fs);
+    if (!order.ok) {
+        report = FileFailed(report, source, into, plan.pairs[order.failedPair], 0);
+        report.result = RunResult::refused;
+        report.conflicts = 1;
+        report.conflict = ConflictKind::pathTooLong;
+        return report;
+    }
+    report.steps = order.steps.size();
 
     // Copying into another directory leaves the source alone, so a
     // read-only source can still be copied from.
@@ -79,28 +108,47 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer) {
     if (probeSource && !DirectoryPath(source.given).ProbeWritable(fs)) return DirectoryFailed(report, true);
     if (!sameDirectory && !DirectoryPath(target.given).ProbeWritable(fs)) return DirectoryFailed(report, false);
 
+    Journal planned;
+    planned.copyFiles = plan.copyFiles;
+    planned.sourceDirectory = plan.sourceDirectory;
+    planned.targetDirectory = plan.targetDirectory;
+    planned.steps = std::move(order.steps);
+    // Nothing is renamed without its journal.
+    if (!journal.Begin(planned)) {
+        report.result = RunResult::journalFailed;
+        return report;
+    }
+    observer.OnStart(planned.steps.size());
+
     std::wstring from;
     std::wstring to;
-    for (std::size_t i = 0; i < plan.pairs.size(); ++i) {
-        if (observer.ShouldStop()) {
-            report.result = RunResult::stopped;
-            return report;
-        }
-        const PlannedPair& pair = plan.pairs[i];
-        observer.OnStep(i, pair);
-        from = source.given + pair.oldName;
-        to = into.given + pair.newName;
+    PlannedPair shown;
+    for (std::size_t i = 0; i < planned.steps.size(); ++i) {
+        if (observer.ShouldStop()) return Ended(report, RunResult::stopped, journal);
+        const RunStep& step = planned.steps[i];
+        shown.oldName = step.from;
+        shown.newName = step.to;
+        observer.OnStep(i, shown);
+        from = source.given + step.from;
+        to = into.given + step.to;
         CopyProgress* progress = report.copying ? observer.CopyProgressFor(i) : nullptr;
         const FileResult done =
             report.copying ? fs.CopyNoReplace(from.c_str(), to.c_str(), progress) : fs.MoveNoReplace(from.c_str(), to.c_str());
-        if (progress && done.error == kErrorRequestAborted) {
-            report.result = RunResult::stopped;
+        if (progress && done.error == kErrorRequestAborted) return Ended(report, RunResult::stopped, journal);
+        if (!done.Ok()) return Ended(FileFailed(report, source, into, shown, done.error), RunResult::fileFailed, journal);
+        report.done = i + 1;
+        // A copy is known again by its size and time; one that cannot be
+        // read is recorded as empty and never matches, so undo leaves it.
+        StepRecord record;
+        FileInfo info;
+        if (report.copying && fs.GetInfo(to.c_str(), info)) record = {info.size, info.lastWriteTime};
+        if (!journal.Record(i, record)) {
+            report.result = RunResult::journalFailed;
             return report;
         }
-        if (!done.Ok()) return FileFailed(report, source, into, pair, done.error);
-        report.done = i + 1;
         observer.OnDone(i);
     }
+    if (!journal.Complete()) report.result = RunResult::journalFailed;
     return report;
 }
 
@@ -119,6 +167,20 @@ std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, st
             message += texts.directoryWarning.substr(at + 2);
             return message;
         }
+        case RunResult::journalFailed:
+            return std::wstring(texts.journalFailed);
+        case RunResult::refused:
+            if (!texts.conflicts.empty()) {
+                std::wstring first = L"\"" + report.oldPath + L"\" " + std::wstring(texts.to) + L" \"" + report.newPath + L"\"";
+                const std::wstring_view kind = texts.conflictNames[static_cast<std::size_t>(report.conflict)];
+                if (!kind.empty()) first += L": " + std::wstring(kind);
+                message = texts.conflicts;
+                if (const std::size_t at = message.find(L"%u"); at != std::wstring::npos)
+                    message.replace(at, 2, std::to_wstring(report.conflicts));
+                if (const std::size_t at = message.find(L"%s"); at != std::wstring::npos) message.replace(at, 2, first);
+                return message;
+            }
+            [[fallthrough]];
         case RunResult::fileFailed:
             message = report.copying ? texts.errorCopying : texts.errorMoving;
             message += L" \"" + report.oldPath + L"\" ";
@@ -127,6 +189,10 @@ std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, st
             if (!reason.empty()) {
                 message += L'\n';
                 message += reason;
+            }
+            if (report.result == RunResult::fileFailed && report.done > 0 && !texts.undoHint.empty()) {
+                message += L"\n\n";
+                message += texts.undoHint;
             }
             return message;
     }

@@ -49,6 +49,13 @@ struct CalendarTime {
 // ERROR_REQUEST_ABORTED: a copy stopped through its progress.
 inline constexpr std::uint32_t kErrorRequestAborted = 1235;
 
+// What a run records of a file it made, to know it again later.
+struct FileInfo {
+    std::uint32_t attributes = 0;
+    std::uint64_t size = 0;
+    FileTime lastWriteTime;
+};
+
 // The outcome of a file operation: 0, or the platform's error code (GetLastError) of the failure.
 struct FileResult {
     std::uint32_t error = 0;
@@ -80,6 +87,8 @@ public:
     // The attributes of one path without listing its folder (GetFileAttributesW): false when it
     // does not exist or cannot be read.
     virtual bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) = 0;
+    // Attributes, size and last write time of one path (GetFileAttributesExW); false as above.
+    virtual bool GetInfo(const wchar_t* path, FileInfo& info) = 0;
     // File time to local calendar time with the current time-zone rules.
     virtual bool ToLocalCalendar(FileTime time, CalendarTime& out) = 0;
 };

@@ -125,6 +125,16 @@ public:
         return true;
     }
 
+    bool GetInfo(const wchar_t* path, FileInfo& info) override {
+        QuietErrors quiet;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
+        info.attributes = data.dwFileAttributes;
+        info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        info.lastWriteTime = FromFiletime(data.ftLastWriteTime);
+        return true;
+    }
+
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override {
         const FILETIME ft{time.low, time.high};
         SYSTEMTIME utc;

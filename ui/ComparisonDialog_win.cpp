@@ -12,11 +12,14 @@
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "engine/JournalFile_win.h"
+#include "engine/Preflight.h"
 #include "engine/RunExecution.h"
 #include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "ui/RunWorker.h"
+#include "ui/UndoRun_win.h"
 #include "ui/WindowPlacement_win.h"
 
 namespace {
@@ -95,7 +98,10 @@ struct ComparisonState {
     const Plan& plan;
     HWND dialog = nullptr;
     std::optional<DialogPoster> poster;
+    std::optional<FileJournal> journal;  // before the worker, which writes it until it ends
     std::optional<RunWorker> worker;
+    RunMessageTexts texts;
+    std::vector<ConflictKind> conflicts;  // the preflight's, one per pair
     std::optional<TaskbarProgress> taskbar;
     std::size_t done = 0;  // pairs shown as done
     int position = 0;      // of the progress bar, which only moves forward
@@ -145,11 +151,13 @@ const std::wstring& DoneText() {
     return text;
 }
 
-std::wstring_view LineText(const ComparisonState& state, std::size_t index, int column) {
+std::wstring LineText(const ComparisonState& state, std::size_t index, int column) {
     const PlannedPair& pair = state.plan.pairs[index];
     if (column == kColumnOld) return pair.oldName;
     if (column == kColumnNew) return pair.newName;
-    return index < state.done ? std::wstring_view(DoneText()) : std::wstring_view();
+    if (index < state.conflicts.size() && state.conflicts[index] != ConflictKind::none)
+        return L"! " + std::wstring(state.texts.conflictNames[static_cast<std::size_t>(state.conflicts[index])]);
+    return index < state.done ? DoneText() : std::wstring();
 }
 
 void ShowLine(const ComparisonState& state, NMLVDISPINFOW& info) {
@@ -276,20 +284,6 @@ std::wstring GroupedNumber(std::size_t value) {
 }
 
 // The string's %s places filled in order.
-std::wstring Filled(UINT id, std::initializer_list<std::wstring_view> values) {
-    const std::wstring format = LoadStringText(id);
-    std::wstring out;
-    auto next = values.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' && next != values.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
 
 void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::uint32_t fileParts) {
     const std::size_t total = state.plan.pairs.size();
@@ -301,8 +295,8 @@ void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::ui
         SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, position, 0);
         if (state.taskbar) state.taskbar->Show(static_cast<ULONGLONG>(position), static_cast<ULONGLONG>(state.range));
     }
-    SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, Filled(IDS_RUN_COUNT, {GroupedNumber(done), GroupedNumber(total)}).c_str());
-    const std::wstring file = done < total ? Filled(state.plan.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING, {state.plan.pairs[done].oldName})
+    SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, LoadFilledText(IDS_RUN_COUNT, {GroupedNumber(done), GroupedNumber(total)}).c_str());
+    const std::wstring file = done < total ? LoadFilledText(state.plan.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING, {state.plan.pairs[done].oldName})
                                            : std::wstring();
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, file.c_str());
     if (done > state.done) {
@@ -332,7 +326,8 @@ void StartRun(HWND dialog, ComparisonState& state) {
     SetPropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty, dialog);
     state.poster.emplace(dialog);
     state.worker.emplace(*state.poster, kProgressInterval);
-    state.worker->Start(state.plan, PlatformFileSystem());
+    state.journal.emplace(DefaultJournalFolder());
+    state.worker->Start(state.plan, PlatformFileSystem(), *state.journal);
 }
 
 // The message of a run that did not complete, if any.
@@ -342,26 +337,15 @@ void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& repor
         const std::wstring done = GroupedNumber(report.done);
         const std::wstring total = GroupedNumber(state.plan.pairs.size());
         std::vector<std::wstring> lines = {
-            Filled(report.copying ? IDS_RUN_STOPPED_COPYING : IDS_RUN_STOPPED_MOVING, {done, total}),
+            LoadFilledText(report.copying ? IDS_RUN_STOPPED_COPYING : IDS_RUN_STOPPED_MOVING, {done, total}),
         };
-        // Further lines (how to take the run back) follow the count.
+        if (report.done > 0) lines.push_back(state.texts.undoHint);
         std::wstring message;
         for (const std::wstring& line : lines) message += (message.empty() ? L"" : L"\n") + line;
         ShowWarning(dialog, message.c_str());
         return;
     }
-    const std::wstring warning = LoadStringText(IDS_DIRECTORY_READONLY);
-    const std::wstring source = LoadStringText(IDS_SOURCE_DIRECTORY);
-    const std::wstring target = LoadStringText(IDS_TARGET_DIRECTORY);
-    const std::wstring moving = LoadStringText(IDS_ERROR_MOVING);
-    const std::wstring copying = LoadStringText(IDS_ERROR_COPYING);
-    const std::wstring to = LoadStringText(IDS_TO);
-    const RunTexts texts{warning, source, target, moving, copying, to};
-    const std::wstring message = FormatRunMessage(report, texts, report.error ? SystemErrorText(report.error) : std::wstring());
-    if (report.result == RunResult::directoryNotWritable)
-        ShowWarning(dialog, message.c_str());
-    else
-        ShowError(dialog, message.c_str());
+    ReportRunFailure(dialog, report);
 }
 
 // After the worker has ended: the final count, the message, and the end.
@@ -384,6 +368,9 @@ void AskToStop(HWND dialog, ComparisonState& state) {
 void OnInit(HWND dialog, ComparisonState& state) {
     state.dialog = dialog;
     FillComparisonList(dialog, state.plan);
+    // Every conflict is marked before the user starts; the run refuses the
+    // whole plan while one is left.
+    state.conflicts = Preflight(state.plan, PlatformFileSystem()).conflicts;
     TakeAnchors(dialog, state);
     RestoreComparisonSize(dialog, ApplicationName(), state.minimum);
     Layout(dialog, state);

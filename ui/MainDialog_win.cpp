@@ -18,6 +18,7 @@
 #include "ui/FolderPicker_win.h"
 #include "ui/HomePage.h"
 #include "ui/PathField_win.h"
+#include "ui/UndoRun_win.h"
 #include "ui/WindowPlacement_win.h"
 
 namespace {
@@ -274,19 +275,8 @@ bool IsChecked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_
 void Warn(HWND dialog, const std::wstring& text) { ShowWarning(dialog, text.c_str()); }
 
 std::wstring CounterMessage(const Plan& plan) {
-    std::wstring format = LoadStringText(IDS_COUNTER_TOO_SMALL);
-    const std::wstring values[] = {plan.counterPattern, std::to_wstring(plan.counterAllows), std::to_wstring(plan.matchingFiles)};
-    std::size_t next = 0;
-    std::wstring out;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == L'%' && i + 1 < format.size() && (format[i + 1] == L's' || format[i + 1] == L'd') && next < 3) {
-            out += values[next++];
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+    return LoadFilledText(IDS_COUNTER_TOO_SMALL,
+                          {plan.counterPattern, std::to_wstring(plan.counterAllows), std::to_wstring(plan.matchingFiles)});
 }
 
 // Start takes every field's pending text first, as if it had lost the
@@ -331,6 +321,12 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
             EndDialog(dialog, id);
             return;
         case IDM_ABOUT: ShowAboutDialog(dialog); return;
+        case IDM_UNDO:
+            UndoLastRun(dialog);
+            model.RelistSource();
+            model.RelistTarget();
+            ShowDerived(dialog, model);
+            return;
         case IDM_HELP: OpenHelp(); return;
         case IDC_BROWSE_SOURCE: PickPath(dialog, state, true); return;
         case IDC_BROWSE_TARGET: PickPath(dialog, state, false); return;
@@ -392,6 +388,9 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     if (!state) return FALSE;
     switch (message) {
         case WM_COMMAND: OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+        case WM_INITMENUPOPUP:
+            EnableMenuItem(reinterpret_cast<HMENU>(wParam), IDM_UNDO, MF_BYCOMMAND | (CanUndoLastRun() ? MF_ENABLED : MF_GRAYED));
+            return FALSE;
         case WM_DPICHANGED:
             OnDpiChanged(dialog, state->dpiParts, HIWORD(wParam), lParam);
             return FALSE;  // the dialog manager then rescales the other controls and the dialog font

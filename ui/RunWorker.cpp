@@ -32,10 +32,10 @@ RunWorker::~RunWorker() {
     thread_.join();
 }
 
-void RunWorker::Start(const Plan& plan, FileSystem& fs) {
+void RunWorker::Start(const Plan& plan, FileSystem& fs, RunJournal& journal) {
     if (Running()) return;
-    thread_ = std::thread([this, &plan, &fs] {
-        report_ = ExecutePlan(plan, fs, progress_);
+    thread_ = std::thread([this, &plan, &fs, &journal] {
+        report_ = ExecutePlan(plan, fs, progress_, journal);
         poster_.PostFinished();
     });
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "engine/Journal.h"
 #include "engine/Plan.h"
 #include "engine/RunExecution.h"
 #include "fs/FileSystem.h"
@@ -63,9 +64,9 @@ public:
     RunWorker(const RunWorker&) = delete;
     RunWorker& operator=(const RunWorker&) = delete;
 
-    // Runs the plan once; `plan` and `fs` must outlive the run, and only the
-    // worker may use `fs` until Wait returns.
-    void Start(const Plan& plan, FileSystem& fs);
+    // Runs the plan once with its journal; `plan`, `fs` and `journal` must
+    // outlive the run, and only the worker may use them until Wait returns.
+    void Start(const Plan& plan, FileSystem& fs, RunJournal& journal);
     void RequestStop() { progress_.RequestStop(); }
     bool Running() const { return thread_.joinable(); }
     // Blocks until the worker has ended; quick once it posted PostFinished.

@@ -50,8 +50,11 @@ struct RunCase {
     // the length that makes its whole path this long.
     std::size_t oldPathLength = 0;
     std::size_t newPathLength = 0;
-    std::size_t stopAfter = 0;  // the observer asks to stop once this many pairs are done
-    int abortCopy = -1;         // the observer aborts the copy of this pair at its first progress
+    std::size_t stopAfter = 0;  // the observer asks to stop once this many steps are done
+    int abortCopy = -1;         // the observer aborts the copy of this step at its first progress
+    // The steps' old names in order, when they are not the plan's; a name
+    // "~" stands for a temporary name.
+    Names steps;
 
     // Fake only.
     bool sourceWritable = true;
@@ -60,10 +63,12 @@ struct RunCase {
     int probes = -1;          // probe files created, when it matters
 
     RunResult result = RunResult::completed;
-    std::size_t done = 0;
+    std::size_t done = 0;  // steps; with `steps` given, all of them
     bool sourceDirectory = false;  // with directoryNotWritable
     int failedPair = -1;           // with fileFailed: the pair the report names
     std::uint32_t error = 0;
+    std::size_t conflicts = 0;  // with refused
+    ConflictKind conflict = ConflictKind::none;
 };
 
 // Where a table runs: two folders on some file system.
@@ -152,6 +157,8 @@ inline std::wstring DirectoryFor(DirectoryText form, RunBench& bench, Folder fol
     return made;
 }
 
+inline bool IsTemporary(const std::wstring& name) { return name.starts_with(L"~tlx") && name.ends_with(L".tmp"); }
+
 inline void RunOne(const RunCase& c, RunBench& bench) {
     bench.MakeFolder(Folder::source);
     if (c.target != DirectoryText::missing) bench.MakeFolder(Folder::target);
@@ -178,50 +185,75 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     for (const auto& [oldName, newName] : pairs) plan.pairs.push_back({oldName, newName});
 
     RecordingObserver observer(c.stopAfter, c.abortCopy);
-    const RunReport report = ExecutePlan(plan, bench.Fs(), observer);
+    MemoryJournal journal;
+    const RunReport report = ExecutePlan(plan, bench.Fs(), observer, journal);
 
     EXPECT_EQ(report.result, c.result);
     EXPECT_EQ(report.done, c.done);
     EXPECT_EQ(report.copying, c.copy);
     EXPECT_EQ(report.error, c.error);
+    EXPECT_EQ(report.conflicts, c.conflicts);
+    EXPECT_EQ(report.conflict, c.conflict);
     if (c.result == RunResult::directoryNotWritable) {
         EXPECT_EQ(report.sourceDirectory, c.sourceDirectory);
     }
     if (c.failedPair >= 0) {
         const auto& [oldName, newName] = pairs[static_cast<std::size_t>(c.failedPair)];
-        EXPECT_EQ(report.oldPath, Folded(bench.Path(Folder::source) + L"\\" + oldName));
-        EXPECT_EQ(report.newPath, Folded(bench.Path(into) + L"\\" + newName));
+        EXPECT_EQ(report.oldPath, Folded(bench.Path(Folder::source) + L"\\") + oldName);
+        EXPECT_EQ(report.newPath, Folded(bench.Path(into) + L"\\") + newName);
     } else {
         EXPECT_EQ(report.oldPath, L"");
         EXPECT_EQ(report.newPath, L"");
     }
 
-    // Every done pair was stepped and finished in order; a pair that the
+    // Every done step was stepped and finished in order; a step that the
     // platform refused was stepped only.
+    Names stepNames = c.steps;
+    if (stepNames.empty())
+        for (const auto& pair : pairs) stepNames.push_back(pair.first);
     Names events;
     for (std::size_t i = 0; i < c.done; ++i) {
-        events.push_back(L"step " + std::to_wstring(i) + L" " + pairs[i].first);
+        events.push_back(L"step " + std::to_wstring(i) + L" " + stepNames[i]);
         events.push_back(L"done " + std::to_wstring(i));
     }
     if ((c.result == RunResult::fileFailed && c.error != 0) || (c.copy && c.abortCopy >= 0)) {
-        events.push_back(L"step " + std::to_wstring(c.done) + L" " + pairs[c.done].first);
+        events.push_back(L"step " + std::to_wstring(c.done) + L" " + stepNames[c.done]);
+    }
+    for (std::wstring& event : observer.events) {
+        const std::size_t name = event.rfind(L' ') + 1;
+        if (IsTemporary(event.substr(name))) event.replace(name, std::wstring::npos, L"~");
     }
     EXPECT_EQ(observer.events, events);
 
-    // The pairs [0, done) moved or copied, nothing else changed.
+    // The journal holds every step before the first ran and each done one;
+    // a refused plan writes none.
+    Journal written;
+    const bool started = c.result == RunResult::completed || c.result == RunResult::fileFailed || c.result == RunResult::stopped;
+    if (!started) {
+        EXPECT_EQ(journal.text, "");
+    } else {
+        EXPECT_EQ(ParseJournal(journal.text, written), JournalDamage::none);
+        EXPECT_EQ(written.steps.size(), report.steps);
+        EXPECT_EQ(written.done.size(), c.done);
+        EXPECT_EQ(written.complete, c.result == RunResult::completed);
+        EXPECT_EQ(written.copyFiles, c.copy);
+    }
+
+    // With the steps given the run ends with every pair done; else the
+    // pairs [0, done) moved or copied. Nothing else changed.
+    const std::size_t pairsDone = c.steps.empty() ? c.done : pairs.size();
     Names sourceAfter = sourceFiles;
     Names targetAfter = c.targetFiles;
-    for (std::size_t i = 0; i < c.done; ++i) {
-        if (!c.copy) std::erase(sourceAfter, pairs[i].first);
-        (inPlace ? sourceAfter : targetAfter).push_back(pairs[i].second);
-    }
+    if (!c.copy)
+        for (std::size_t i = 0; i < pairsDone; ++i) std::erase(sourceAfter, pairs[i].first);
+    for (std::size_t i = 0; i < pairsDone; ++i) (inPlace ? sourceAfter : targetAfter).push_back(pairs[i].second);
     std::sort(sourceAfter.begin(), sourceAfter.end());
     std::sort(targetAfter.begin(), targetAfter.end());
     EXPECT_EQ(bench.FileNames(Folder::source), sourceAfter);
     if (c.target != DirectoryText::missing && !inPlace) {
         EXPECT_EQ(bench.FileNames(Folder::target), targetAfter);
     }
-    for (std::size_t i = 0; i < c.done; ++i) {
+    for (std::size_t i = 0; i < pairsDone; ++i) {
         EXPECT_EQ(bench.ReadFile(into, pairs[i].second), ContentOf(pairs[i].first));
     }
     for (const std::wstring& name : c.targetFiles) EXPECT_EQ(bench.ReadFile(Folder::target, name), "keep");
@@ -234,38 +266,84 @@ inline const std::vector<RunCase>& SharedCases() {
         {.what = "copy into an empty target", .copy = true, .done = 3},
         {.what = "in place, directory written in another case", .target = DirectoryText::sourceUpper, .done = 3},
         {.what = "copy in place", .copy = true, .target = DirectoryText::sourceUpper, .done = 3},
-        {.what = "existing target name stops the move",
+        {.what = "existing target name refuses the move",
          .targetFiles = {L"n02.txt"},
-         .result = RunResult::fileFailed,
-         .done = 1,
+         .result = RunResult::refused,
          .failedPair = 1,
-         .error = kErrorAlreadyExists},
-        {.what = "existing target name stops the copy",
+         .conflicts = 1,
+         .conflict = ConflictKind::targetExists},
+        {.what = "existing target name refuses the copy",
          .copy = true,
-         .targetFiles = {L"n02.txt"},
-         .result = RunResult::fileFailed,
-         .done = 1,
+         .targetFiles = {L"N02.TXT"},
+         .result = RunResult::refused,
          .failedPair = 1,
-         .error = kErrorFileExists},
-        {.what = "in place, new name still held by a later file",
+         .conflicts = 1,
+         .conflict = ConflictKind::targetExists},
+        {.what = "in place, new name still held by a later file: the holder goes first",
          .target = DirectoryText::sourceUpper,
          .plan = {{L"a.txt", L"z.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"y.txt"}},
-         .result = RunResult::fileFailed,
-         .done = 1,
-         .failedPair = 1,
-         .error = kErrorAlreadyExists},
+         .steps = {L"a.txt", L"c.txt", L"b.txt"},
+         .done = 3},
+        {.what = "in place, shift by one",
+         .target = DirectoryText::sourceUpper,
+         .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"d.txt"}},
+         .steps = {L"c.txt", L"b.txt", L"a.txt"},
+         .done = 3},
+        {.what = "in place, a cycle of two",
+         .target = DirectoryText::sourceUpper,
+         .sourceFiles = {L"a.txt", L"b.txt"},
+         .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"a.txt"}},
+         .steps = {L"a.txt", L"b.txt", L"~"},
+         .done = 3},
+        {.what = "in place, a cycle of three beside a chain",
+         .target = DirectoryText::sourceUpper,
+         .sourceFiles = {L"a.txt", L"b.txt", L"c.txt", L"x.txt"},
+         .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"a.txt"}, {L"x.txt", L"y.txt"}},
+         .steps = {L"x.txt", L"a.txt", L"c.txt", L"b.txt", L"~"},
+         .done = 5},
+        {.what = "in place, letter case alone goes through a temporary name",
+         .target = DirectoryText::sourceUpper,
+         .sourceFiles = {L"a.txt"},
+         .plan = {{L"a.txt", L"A.TXT"}},
+         .steps = {L"a.txt", L"~"},
+         .done = 2},
+        {.what = "in place, an unchanged name needs no step",
+         .target = DirectoryText::sourceUpper,
+         .plan = {{L"a.txt", L"a.txt"}, {L"b.txt", L"n.txt"}},
+         .steps = {L"b.txt"},
+         .done = 1},
+        {.what = "copy in place onto a name of the plan",
+         .copy = true,
+         .target = DirectoryText::sourceUpper,
+         .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"n.txt"}},
+         .result = RunResult::refused,
+         .failedPair = 0,
+         .conflicts = 1,
+         .conflict = ConflictKind::targetExists},
         {.what = "equal new names from step 0",
          .plan = {{L"a.txt", L"n1.txt"}, {L"b.txt", L"n1.txt"}, {L"c.txt", L"n1.txt"}},
-         .result = RunResult::fileFailed,
-         .done = 1,
+         .result = RunResult::refused,
+         .failedPair = 0,
+         .conflicts = 3,
+         .conflict = ConflictKind::duplicateName},
+        {.what = "new names equal but for letter case",
+         .plan = {{L"a.txt", L"datei0122.txt"}, {L"b.txt", L"n.txt"}, {L"c.txt", L"Datei0122.TXT"}},
+         .result = RunResult::refused,
+         .failedPair = 0,
+         .conflicts = 2,
+         .conflict = ConflictKind::duplicateName},
+        {.what = "reserved device name with an extension",
+         .plan = {{L"a.txt", L"n.txt"}, {L"b.txt", L"COM1.txt"}},
+         .result = RunResult::refused,
          .failedPair = 1,
-         .error = kErrorAlreadyExists},
+         .conflicts = 1,
+         .conflict = ConflictKind::reservedName},
         {.what = "source file vanished after planning",
          .sourceFiles = {L"a.txt", L"c.txt"},
-         .result = RunResult::fileFailed,
-         .done = 1,
+         .result = RunResult::refused,
          .failedPair = 1,
-         .error = kErrorFileNotFound},
+         .conflicts = 1,
+         .conflict = ConflictKind::sourceMissing},
         {.what = "observer stops after two pairs", .stopAfter = 2, .result = RunResult::stopped, .done = 2},
         {.what = "moves ask for no copy progress", .abortCopy = 1, .done = 3},
         {.what = "empty plan", .plan = {}},
@@ -288,27 +366,45 @@ inline const std::vector<RunCase>& SharedCases() {
          .result = RunResult::directoryNotWritable},
 
         {.what = "source path of 259 characters", .oldPathLength = 259, .done = 3},
-        {.what = "source path of 260 characters", .oldPathLength = 260, .result = RunResult::fileFailed, .failedPair = 0},
+        {.what = "source path of 260 characters",
+         .oldPathLength = 260,
+         .result = RunResult::refused,
+         .failedPair = 0,
+         .conflicts = 1,
+         .conflict = ConflictKind::pathTooLong},
         {.what = "target path of 259 characters", .newPathLength = 259, .done = 3},
-        {.what = "target path of 260 characters", .newPathLength = 260, .result = RunResult::fileFailed, .failedPair = 0},
+        {.what = "target path of 260 characters",
+         .newPathLength = 260,
+         .result = RunResult::refused,
+         .failedPair = 0,
+         .conflicts = 1,
+         .conflict = ConflictKind::pathTooLong},
         {.what = "copied to a path of 259 characters", .copy = true, .newPathLength = 259, .done = 3},
         {.what = "in place, new path of 260 characters",
          .target = DirectoryText::sourceUpper,
          .newPathLength = 260,
-         .result = RunResult::fileFailed,
-         .failedPair = 0},
+         .result = RunResult::refused,
+         .failedPair = 0,
+         .conflicts = 1,
+         .conflict = ConflictKind::pathTooLong},
         {.what = "refused pair late in the plan touches nothing",
          .plan = {{L"a.txt", L"n01.txt"}, {L"b.txt", L"n02.txt"}, {L"c.txt", L"..\\c.txt"}},
-         .result = RunResult::fileFailed,
-         .failedPair = 2},
+         .result = RunResult::refused,
+         .failedPair = 2,
+         .conflicts = 1,
+         .conflict = ConflictKind::invalidName},
         {.what = "blank old name would move the source folder",
          .plan = {{L"a.txt", L"n01.txt"}, {L"", L"n02.txt"}},
-         .result = RunResult::fileFailed,
-         .failedPair = 1},
+         .result = RunResult::refused,
+         .failedPair = 1,
+         .conflicts = 1,
+         .conflict = ConflictKind::invalidName},
         {.what = "blank new name",
          .plan = {{L"a.txt", L""}},
-         .result = RunResult::fileFailed,
-         .failedPair = 0},
+         .result = RunResult::refused,
+         .failedPair = 0,
+         .conflicts = 1,
+         .conflict = ConflictKind::invalidName},
     };
     return cases;
 }

@@ -316,6 +316,17 @@ bool FakeFileSystem::GetAttributes(const wchar_t* path, std::uint32_t& attribute
     return true;
 }
 
+// The size is the content's when there is content, else sizeLow.
+bool FakeFileSystem::GetInfo(const wchar_t* path, FileInfo& info) {
+    if (Failing(FakeOperation::info, path) != 0) return false;
+    const Node* node = Lookup(path);
+    if (!node) return false;
+    info.attributes = node->file.attributes | (node->folder ? kAttributeDirectory : 0);
+    info.size = node->file.content.empty() ? node->file.sizeLow : node->file.content.size();
+    info.lastWriteTime = node->file.lastWriteTime;
+    return true;
+}
+
 bool FakeFileSystem::ToLocalCalendar(FileTime time, CalendarTime& out) {
     if (Failing(FakeOperation::calendar, L"") != 0) return false;
     const long long seconds = static_cast<long long>(time.Ticks() / kTicksPerSecond) + zoneOffsetMinutes_ * 60LL;

@@ -21,7 +21,7 @@ struct FakeFile {
     std::string content;
 };
 
-enum class FakeOperation { volume, list, create, remove, move, copy, attributes, calendar, count };
+enum class FakeOperation { volume, list, create, remove, move, copy, attributes, calendar, info, count };
 
 // Error codes of the platform, as the fake reports them.
 inline constexpr std::uint32_t kFakeFileNotFound = 2;
@@ -80,6 +80,7 @@ public:
     // A copy reports its progress at its start and once per kFakeCopyChunk bytes.
     FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override;
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override;
+    bool GetInfo(const wchar_t* path, FileInfo& info) override;
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override;
 
 private:

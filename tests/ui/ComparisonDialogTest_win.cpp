@@ -117,13 +117,12 @@ TEST_F(ComparisonDialogTest, RunsMoveOrCopyEveryFileInTheChosenOrder) {
     }
 }
 
-TEST_F(ComparisonDialogTest, ACollisionStopsTheRunWithBothPathsNamed) {
+TEST_F(ComparisonDialogTest, ACollisionRefusesTheWholeRunWithBothPathsNamed) {
     struct Row {
         bool copy;
         const wchar_t* message;
-        DWORD error;  // what the platform reports for a name already taken
     };
-    const Row rows[] = {{false, L"Error moving the file", ERROR_ALREADY_EXISTS}, {true, L"Error copying file", ERROR_FILE_EXISTS}};
+    const Row rows[] = {{false, L"Error moving the file"}, {true, L"Error copying file"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.copy ? "copy" : "move");
         ScratchFolder folder;
@@ -144,22 +143,20 @@ TEST_F(ComparisonDialogTest, ACollisionStopsTheRunWithBothPathsNamed) {
 
         HWND box = run.WaitForDialog(L"error");
         ASSERT_NE(box, nullptr);
-        // The directory parts are folded, the file names keep their case;
-        // the platform's reason follows on a line of its own.
+        // The directory parts are folded, the file names keep their case.
+        // The check before the run found the clash, so the platform gave no reason.
         const std::wstring expected = std::wstring(row.message) + L" \"" + FoldAsciiText(folder.Sub(L"Src")) + L"\\b.txt\" to \"" +
                                       FoldAsciiText(folder.Sub(L"Dst")) + L"\\Datei0222.txt\" !";
-        ASSERT_FALSE(SystemErrorText(row.error).empty());
-        EXPECT_EQ(MessageBoxText(box), expected + L"\n" + SystemErrorText(row.error));
+        EXPECT_EQ(MessageBoxText(box), expected);
         EXPECT_EQ(GetWindow(box, GW_OWNER), comparison);
         PostClick(box, IDOK);
         ASSERT_TRUE(WaitForWindowGone(comparison));
 
-        const std::vector<std::wstring> sourceAfter =
-            row.copy ? std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"} : std::vector<std::wstring>{L"b.txt", L"c.txt"};
-        EXPECT_EQ(folder.FileNames(L"Src"), sourceAfter);
-        EXPECT_EQ(folder.FileNames(L"Dst"), (std::vector<std::wstring>{L"Datei0122.txt", L"Datei0222.txt"}));
+        // Nothing was touched, not even the files before the clash.
+        EXPECT_EQ(folder.FileNames(L"Src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+        EXPECT_EQ(folder.FileNames(L"Dst"), (std::vector<std::wstring>{L"Datei0222.txt"}));
         EXPECT_EQ(folder.ReadFile(L"Dst\\Datei0222.txt"), "already there");
-        EXPECT_EQ(WaitForControlText(run.main, IDC_TARGET_COUNT, L"2"), L"2");
+        EXPECT_EQ(WaitForControlText(run.main, IDC_TARGET_COUNT, L"1"), L"1");
         EXPECT_EQ(run.Exit(), 105u);
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/FakeFileSystem.h"
+#include "engine/Journal.h"
 #include "ui/RunWorker.h"
 
 namespace {
@@ -119,8 +120,9 @@ TEST(RunWorker, PostsProgressInOrderAtMostOncePerIntervalThenFinishes) {
         FakeFileSystem fs;
         const Plan plan = MakePlan(fs, kFiles, c.copy, "0123456789");
         RecordingPoster poster;
+        MemoryJournal journal;  // outlives the worker that writes it
         RunWorker worker(poster, c.interval);
-        worker.Start(plan, fs);
+        worker.Start(plan, fs, journal);
         poster.WaitFinished();
         const RunReport report = worker.Wait();
         EXPECT_FALSE(worker.Running());
@@ -143,8 +145,9 @@ TEST(RunWorker, AStopFromTheDialogThreadEndsTheRunAfterTheCurrentFile) {
     const Plan plan = MakePlan(fs, 10, false);
     RecordingPoster poster;
     poster.hold = [](const Post& post) { return post.done == 4; };
+    MemoryJournal journal;  // outlives the worker that writes it
     RunWorker worker(poster, std::chrono::steady_clock::duration::zero());
-    worker.Start(plan, fs);
+    worker.Start(plan, fs, journal);
     poster.WhenHeld([&] { worker.RequestStop(); });
     poster.WaitFinished();
     const RunReport report = worker.Wait();
@@ -160,8 +163,9 @@ TEST(RunWorker, AStopDuringACopyAbortsItAndLeavesNoPartialTarget) {
     RecordingPoster poster;
     // Held once the second file is partly copied.
     poster.hold = [](const Post& post) { return post.done == 1 && post.fileParts > 0; };
+    MemoryJournal journal;  // outlives the worker that writes it
     RunWorker worker(poster, std::chrono::steady_clock::duration::zero());
-    worker.Start(plan, fs);
+    worker.Start(plan, fs, journal);
     poster.WhenHeld([&] { worker.RequestStop(); });
     poster.WaitFinished();
     const RunReport report = worker.Wait();
@@ -179,8 +183,9 @@ TEST(RunWorker, ReportsAFailingFileAsTheRunDoes) {
     const Plan plan = MakePlan(fs, 5, false);
     fs.FailNth(FakeOperation::move, 3);
     RecordingPoster poster;
+    MemoryJournal journal;  // outlives the worker that writes it
     RunWorker worker(poster, std::chrono::steady_clock::duration::zero());
-    worker.Start(plan, fs);
+    worker.Start(plan, fs, journal);
     poster.WaitFinished();
     const RunReport report = worker.Wait();
     EXPECT_EQ(report.result, RunResult::fileFailed);
@@ -193,8 +198,9 @@ TEST(RunWorker, LeavingAWorkingRunStopsItAndWaitsForIt) {
     const Plan plan = MakePlan(fs, 2000, false);
     RecordingPoster poster;
     {
+        MemoryJournal journal;  // outlives the worker that writes it
         RunWorker worker(poster, std::chrono::steady_clock::duration::zero());
-        worker.Start(plan, fs);
+        worker.Start(plan, fs, journal);
     }
     EXPECT_TRUE(poster.Finished());
     // Whatever was done is done completely: each file is in one place only.

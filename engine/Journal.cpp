@@ -1,0 +1,272 @@
+#include "engine/Journal.h"
+
+#include <charconv>
+
+#include "fs/DirectoryPath.h"
+
+namespace {
+
+constexpr std::string_view kFirstLine = "Tallix journal\t";
+
+bool AppendUtf8(std::string& out, std::wstring_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = static_cast<std::uint32_t>(text[i]);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 == text.size()) return false;
+            const std::uint32_t trail = static_cast<std::uint32_t>(text[i + 1]);
+            if (trail < 0xDC00 || trail > 0xDFFF) return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (trail - 0xDC00);
+            ++i;
+        } else if ((c >= 0xDC00 && c <= 0xDFFF) || c > 0x10FFFF) {
+            return false;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return true;
+}
+
+void AppendCodePoint(std::wstring& out, std::uint32_t c) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (c >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+            return;
+        }
+    }
+    out += static_cast<wchar_t>(c);
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF,
+// and no control character but TAB (the line's LF is gone already).
+bool DecodeUtf8(std::string_view text, std::wstring& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::uint32_t c = 0;
+        std::size_t length = 0;
+        std::uint32_t least = 0;
+        if (lead < 0x80) {
+            c = lead, length = 1;
+        } else if ((lead & 0xE0) == 0xC0) {
+            c = lead & 0x1Fu, length = 2, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            c = lead & 0x0Fu, length = 3, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            c = lead & 0x07u, length = 4, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            c = (c << 6) | (next & 0x3Fu);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        if ((c < 0x20 && c != L'\t') || c == 0x7F) return false;
+        AppendCodePoint(out, c);
+        i += length;
+    }
+    return true;
+}
+
+void AppendNumber(std::string& out, std::uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+bool ParseNumber(std::wstring_view text, std::uint64_t& value) {
+    if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == L'0')) return false;
+    value = 0;
+    for (const wchar_t c : text) {
+        if (c < L'0' || c > L'9') return false;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - L'0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
+std::vector<std::wstring_view> Fields(std::wstring_view line) {
+    std::vector<std::wstring_view> fields;
+    for (;;) {
+        const std::size_t tab = line.find(L'\t');
+        fields.push_back(line.substr(0, tab));
+        if (tab == std::wstring_view::npos) return fields;
+        line.remove_prefix(tab + 1);
+    }
+}
+
+// Splits at LF; `cut` tells whether the text ended without one.
+std::vector<std::string_view> Lines(std::string_view text, bool& cut) {
+    std::vector<std::string_view> lines;
+    cut = false;
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            lines.push_back(text);
+            cut = true;
+            break;
+        }
+        lines.push_back(text.substr(0, lf));
+        text.remove_prefix(lf + 1);
+    }
+    return lines;
+}
+
+bool FitsDirectory(const std::wstring& directory) {
+    return !directory.empty() && FitsPath(DirectoryPrefix(directory).size());
+}
+
+bool FitsName(const std::wstring& directory, std::wstring_view name) {
+    return !name.empty() && name.find_first_of(L"\\/:") == std::wstring_view::npos &&
+           FitsPath(DirectoryPrefix(directory).size() + name.size());
+}
+
+}  // namespace
+
+bool FormatJournalStart(const Journal& journal, std::string& out) {
+    out.clear();
+    out += kFirstLine;
+    AppendNumber(out, kJournalVersion);
+    out += journal.copyFiles ? "\nmode\tcopy\nsource\t" : "\nmode\tmove\nsource\t";
+    if (!AppendUtf8(out, journal.sourceDirectory)) return false;
+    out += "\ntarget\t";
+    if (!AppendUtf8(out, journal.targetDirectory)) return false;
+    out += "\nsteps\t";
+    AppendNumber(out, journal.steps.size());
+    out += '\n';
+    for (const RunStep& step : journal.steps) {
+        out += "step\t";
+        if (!AppendUtf8(out, step.from)) return false;
+        out += '\t';
+        if (!AppendUtf8(out, step.to)) return false;
+        out += '\n';
+    }
+    out += "run\n";
+    return true;
+}
+
+std::string FormatJournalRecord(std::size_t step, bool copyFiles, const StepRecord& record) {
+    std::string line = "done\t";
+    AppendNumber(line, step);
+    if (copyFiles) {
+        line += '\t';
+        AppendNumber(line, record.size);
+        line += '\t';
+        AppendNumber(line, record.lastWriteTime.Ticks());
+    }
+    line += '\n';
+    return line;
+}
+
+JournalDamage ParseJournal(std::string_view text, Journal& out) {
+    out = Journal{};
+    bool cut = false;
+    std::vector<std::string_view> lines = Lines(text, cut);
+    if (lines.empty() || !lines[0].starts_with(kFirstLine)) return JournalDamage::notAJournal;
+    if (lines[0] != std::string(kFirstLine) + std::to_string(kJournalVersion)) return JournalDamage::badVersion;
+
+    std::wstring line;
+    std::size_t at = 1;
+    // The header: four lines, then as many steps as it announces.
+    auto next = [&](std::vector<std::wstring_view>& fields) -> JournalDamage {
+        if (at >= lines.size() || (cut && at + 1 == lines.size())) return JournalDamage::truncated;
+        if (!DecodeUtf8(lines[at++], line)) return JournalDamage::notText;
+        fields = Fields(line);
+        return JournalDamage::none;
+    };
+    std::vector<std::wstring_view> fields;
+    if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
+    if (fields.size() != 2 || fields[0] != L"mode" || (fields[1] != L"move" && fields[1] != L"copy")) return JournalDamage::malformed;
+    out.copyFiles = fields[1] == L"copy";
+    for (std::wstring* directory : {&out.sourceDirectory, &out.targetDirectory}) {
+        if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
+        const wchar_t* key = directory == &out.sourceDirectory ? L"source" : L"target";
+        if (fields.size() != 2 || fields[0] != key) return JournalDamage::malformed;
+        *directory = fields[1];
+        if (!FitsDirectory(*directory)) return JournalDamage::pathTooLong;
+    }
+    if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
+    std::uint64_t count = 0;
+    if (fields.size() != 2 || fields[0] != L"steps" || !ParseNumber(fields[1], count)) return JournalDamage::malformed;
+    // Each step line takes at least 8 bytes, which bounds what a damaged count can ask for.
+    if (count > text.size() / 8) return JournalDamage::truncated;
+    out.steps.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
+        if (fields.size() != 3 || fields[0] != L"step") return JournalDamage::malformed;
+        RunStep step{std::wstring(fields[1]), std::wstring(fields[2]), static_cast<std::size_t>(i)};
+        if (!FitsName(out.sourceDirectory, step.from) || !FitsName(out.targetDirectory, step.to)) return JournalDamage::pathTooLong;
+        out.steps.push_back(std::move(step));
+    }
+    if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
+    if (fields.size() != 1 || fields[0] != L"run") return JournalDamage::malformed;
+
+    // The records: a cut last line is a record the crash did not let finish.
+    const std::size_t whole = cut ? lines.size() - 1 : lines.size();
+    for (; at < whole; ++at) {
+        if (out.complete || out.ended) return JournalDamage::malformed;
+        if (!DecodeUtf8(lines[at], line)) return JournalDamage::notText;
+        fields = Fields(line);
+        if (fields.size() == 1 && fields[0] == L"ended") {
+            out.ended = true;
+            continue;
+        }
+        if (fields.size() == 1 && fields[0] == L"complete") {
+            if (out.done.size() != out.steps.size()) return JournalDamage::malformed;
+            out.complete = true;
+            continue;
+        }
+        std::uint64_t index = 0;
+        if (fields.size() != (out.copyFiles ? 4u : 2u) || fields[0] != L"done" || !ParseNumber(fields[1], index) ||
+            index != out.done.size() || index >= out.steps.size())
+            return JournalDamage::malformed;
+        StepRecord record;
+        if (out.copyFiles) {
+            std::uint64_t ticks = 0;
+            if (!ParseNumber(fields[2], record.size) || !ParseNumber(fields[3], ticks)) return JournalDamage::malformed;
+            record.lastWriteTime = {static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+        }
+        out.done.push_back(record);
+    }
+    return JournalDamage::none;
+}
+
+bool MemoryJournal::Begin(const Journal& planned) {
+    copyFiles = planned.copyFiles;
+    if (failBegin) return false;
+    return FormatJournalStart(planned, text);
+}
+
+bool MemoryJournal::Record(std::size_t step, const StepRecord& record) {
+    if (step == failRecord) return false;
+    text += FormatJournalRecord(step, copyFiles, record);
+    return true;
+}
+
+bool MemoryJournal::End() {
+    text += kJournalEndedLine;
+    return true;
+}
+
+bool MemoryJournal::Complete() {
+    text += kJournalCompleteLine;
+    return true;
+}

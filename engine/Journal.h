@@ -1,0 +1,104 @@
+#pragma once
+// The journal of a run: what it is going to do, written before the first
+// file is touched, and each step as it completes, so that a run cut short
+// by a crash can still be undone.
+//
+// Format, version 1. UTF-8 text, one record per line, each line ended by
+// LF, fields separated by TAB (a character no Windows path can hold):
+//
+//   Tallix journal<TAB>1
+//   mode<TAB>move            or copy
+//   source<TAB>C:\Photos     the source folder as the plan gave it
+//   target<TAB>C:\Photos     the target folder
+//   steps<TAB>3              how many step lines follow
+//   step<TAB>a.jpg<TAB>~tlx1.tmp     old name in source, new name in target
+//   step<TAB>b.jpg<TAB>a.jpg
+//   step<TAB>~tlx1.tmp<TAB>b.jpg
+//   run                      the plan is whole; the steps start after this
+//   done<TAB>0               step 0 completed (a copy adds TAB size TAB
+//   done<TAB>1               last write time in 100 ns units since 1601)
+//   complete                 every step completed
+//
+// Steps run in the order written and are recorded in that order. Reading
+// is strict: anything else (another first line, another version, a field
+// that is no number, a path that does not fit, bytes that are not UTF-8
+// text, lines out of order, no "run" line) makes the journal damaged, and a
+// damaged journal is never acted on. The one allowance is a last line
+// without its LF after "run": a record cut off by the crash, read as not
+// written.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/RunOrder.h"
+#include "fs/FileTime.h"
+
+inline constexpr int kJournalVersion = 1;
+
+// What a step left behind: for a copy, the copy's size and last write time,
+// so that undo removes only a copy that is still as the run made it.
+struct StepRecord {
+    std::uint64_t size = 0;
+    FileTime lastWriteTime;
+};
+
+struct Journal {
+    bool copyFiles = false;
+    std::wstring sourceDirectory;
+    std::wstring targetDirectory;
+    std::vector<RunStep> steps;     // `pair` holds the step's own index
+    std::vector<StepRecord> done;   // the steps [0, done.size()) completed
+    bool complete = false;
+    bool ended = false;             // the run stopped or failed before its last step, and said so
+};
+
+enum class JournalDamage {
+    none,
+    notAJournal,  // the first line is not ours
+    badVersion,
+    notText,      // not UTF-8, or control characters other than TAB and LF
+    truncated,    // ends before its plan is whole
+    malformed,    // a line that is not one this version writes, or out of order
+    pathTooLong,  // a folder or name that does not make a path the platform takes
+};
+
+// The text of the journal up to and including its "run" line; false when a
+// name cannot be written as UTF-8 (half of a surrogate pair).
+bool FormatJournalStart(const Journal& journal, std::string& out);
+std::string FormatJournalRecord(std::size_t step, bool copyFiles, const StepRecord& record);
+inline constexpr std::string_view kJournalCompleteLine = "complete\n";
+inline constexpr std::string_view kJournalEndedLine = "ended\n";
+
+JournalDamage ParseJournal(std::string_view text, Journal& out);
+
+// Where a run writes its journal. Each call returns false when the record
+// could not be made durable; the run then stops before its next step.
+class RunJournal {
+public:
+    virtual bool Begin(const Journal& planned) = 0;
+    virtual bool Record(std::size_t step, const StepRecord& record) = 0;
+    virtual bool Complete() = 0;
+    // The run stopped or failed before its last step: it was not cut short
+    // by a crash, so nothing is to be recovered at the next start.
+    virtual bool End() { return true; }
+
+protected:
+    ~RunJournal() = default;
+};
+
+// The journal as text in memory, with failures on demand.
+class MemoryJournal final : public RunJournal {
+public:
+    bool Begin(const Journal& planned) override;
+    bool Record(std::size_t step, const StepRecord& record) override;
+    bool Complete() override;
+    bool End() override;
+
+    std::string text;
+    bool failBegin = false;
+    std::size_t failRecord = static_cast<std::size_t>(-1);  // the record of this step fails
+    bool copyFiles = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "base/ScopedHandle_win.h"
+#include "engine/Journal.h"
+
+// %LOCALAPPDATA%\Brevanta\Tallix, without a trailing backslash; empty when
+// the platform names no local application data folder.
+std::wstring DefaultJournalFolder();
+
+// The journal of the last run as the file last-run.journal in a folder,
+// made when missing. Begin replaces the previous run's journal; every call
+// writes through to the disk before it returns.
+class FileJournal final : public RunJournal {
+public:
+    explicit FileJournal(std::wstring folder);
+    bool Begin(const Journal& planned) override;
+    bool Record(std::size_t step, const StepRecord& record) override;
+    bool Complete() override;
+    bool End() override;
+
+    // The platform's error code of the call that failed.
+    std::uint32_t Error() const { return error_; }
+    const std::wstring& Folder() const { return folder_; }
+
+private:
+    bool Write(const std::string& text);
+    bool Close(std::string_view line);
+
+    std::wstring folder_;
+    bool copyFiles_ = false;
+    KernelHandle file_;
+    std::uint32_t error_ = 0;
+};
+
+enum class StoredJournalState { none, valid, damaged };
+
+struct StoredJournal {
+    StoredJournalState state = StoredJournalState::none;
+    JournalDamage damage = JournalDamage::none;
+    Journal journal;
+};
+
+// Reads the folder's journal; a file that is no journal of ours, or one too
+// large to be one, is damaged.
+StoredJournal LoadJournal(const std::wstring& folder);
+// A damaged journal becomes last-run.journal.bad, replacing an older one.
+bool SetJournalAside(const std::wstring& folder);
+bool RemoveJournal(const std::wstring& folder);
+std::wstring JournalPath(const std::wstring& folder);

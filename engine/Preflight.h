@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Plan.h"
+#include "fs/FileSystem.h"
+
+// Why one pair of a plan cannot run. The order is the order of the checks:
+// a pair shows the first that applies.
+enum class ConflictKind {
+    none,
+    invalidName,    // not a plain name the platform keeps as given
+    reservedName,   // a device name such as CON or LPT1, with or without extension
+    pathTooLong,    // the old or the new path does not fit
+    duplicateName,  // two new names (or two old names) that the file system takes as one
+    targetExists,   // the new name is taken in the target and not moved away by the run
+    sourceMissing,  // the file to rename is gone
+};
+
+struct PreflightReport {
+    std::vector<ConflictKind> conflicts;  // one per pair of the plan
+    std::size_t count = 0;                // pairs with a conflict
+    std::size_t first = 0;                // the first such pair, when count > 0
+    ConflictKind firstKind = ConflictKind::none;
+    bool Ok() const { return count == 0; }
+};
+
+// Checks every pair of the plan against the folders as they are now,
+// without touching a file. The directory texts themselves are the run's
+// concern (ExecutePlan checks them first).
+PreflightReport Preflight(const Plan& plan, FileSystem& fs);
+
+// The comparison the file system makes between two names: A-Z and the
+// Latin-1 letters fold to lower case; every other code unit is compared as
+// it is. Folding less than the platform lets a clash through to the run,
+// which then stops at it without replacing anything.
+wchar_t FoldNameUnit(wchar_t c);
+std::wstring FoldName(std::wstring_view name);
+
+// CON, PRN, AUX, NUL, COM0-9, LPT0-9 (and the superscript 1-3 forms), as
+// the whole name or before its first dot, case-blind, trailing spaces of
+// that part ignored as the platform ignores them.
+bool IsReservedDeviceName(std::wstring_view name);

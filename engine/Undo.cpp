@@ -1,0 +1,153 @@
+#include "engine/Undo.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/Preflight.h"
+#include "engine/RunOrder.h"
+#include "fs/DirectoryPath.h"
+
+namespace {
+
+bool Exists(FileSystem& fs, const std::wstring& path) {
+    std::uint32_t attributes = 0;
+    return fs.GetAttributes(path.c_str(), attributes);
+}
+
+// The step after the last record, done or not: a crash may have come
+// between the step and its record.
+std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, const std::wstring& source, const std::wstring& target,
+                           std::vector<StepRecord>& records) {
+    records = journal.done;
+    const std::size_t recorded = journal.done.size();
+    if (journal.complete || recorded >= journal.steps.size()) return recorded;
+    const RunStep& next = journal.steps[recorded];
+    const std::wstring from = source + next.from;
+    const std::wstring to = target + next.to;
+    FileInfo made;
+    if (!fs.GetInfo(to.c_str(), made)) return recorded;
+    if (!journal.copyFiles) return Exists(fs, from) ? recorded : recorded + 1;
+    // A copy keeps its source's size and time; a copy cut short does not.
+    FileInfo original;
+    StepRecord record;
+    if (fs.GetInfo(from.c_str(), original)) record = {original.size, original.lastWriteTime};
+    records.push_back(record);
+    return recorded + 1;
+}
+
+struct Moved {
+    std::wstring original;
+    std::wstring current;
+};
+
+}  // namespace
+
+UndoPlan BuildUndoPlan(const Journal& journal, FileSystem& fs) {
+    UndoPlan undo;
+    undo.copyRun = journal.copyFiles;
+    const std::wstring source = DirectoryPrefix(journal.sourceDirectory);
+    const std::wstring target = DirectoryPrefix(journal.targetDirectory);
+    std::vector<StepRecord> records;
+    undo.completedSteps = CompletedSteps(journal, fs, source, target, records);
+
+    if (journal.copyFiles) {
+        for (std::size_t i = undo.completedSteps; i-- > 0;) {
+            const std::wstring copy = target + journal.steps[i].to;
+            FileInfo info;
+            const bool same = fs.GetInfo(copy.c_str(), info) && info.size == records[i].size &&
+                              info.lastWriteTime.Ticks() == records[i].lastWriteTime.Ticks() && records[i].lastWriteTime.Ticks() != 0;
+            (same ? undo.removals : undo.leftAlone).push_back(copy);
+        }
+        return undo;
+    }
+
+    // Follow each file through the steps; in place a file may pass through
+    // a temporary name first.
+    const bool inPlace = FoldName(source) == FoldName(target);
+    std::vector<Moved> moved;
+    std::unordered_map<std::wstring, std::size_t> byCurrent;
+    for (std::size_t i = 0; i < undo.completedSteps; ++i) {
+        const RunStep& step = journal.steps[i];
+        const auto it = inPlace ? byCurrent.find(FoldName(step.from)) : byCurrent.end();
+        if (it == byCurrent.end()) {
+            byCurrent[FoldName(step.to)] = moved.size();
+            moved.push_back({step.from, step.to});
+            continue;
+        }
+        const std::size_t file = it->second;
+        byCurrent.erase(it);
+        moved[file].current = step.to;
+        byCurrent[FoldName(step.to)] = file;
+    }
+
+    undo.moveBack.sourceDirectory = journal.targetDirectory;
+    undo.moveBack.targetDirectory = journal.sourceDirectory;
+    undo.moveBack.copyFiles = false;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+        // Into another folder a file may keep its name and still has to go back.
+        if (inPlace && it->current == it->original) continue;
+        if (!Exists(fs, target + it->current)) {
+            undo.leftAlone.push_back(target + it->current);
+            continue;
+        }
+        undo.moveBack.pairs.push_back({it->current, it->original});
+    }
+    // A file whose old name is taken by another since stays where it is,
+    // and then its own name is in the way of the file that wanted it.
+    for (;;) {
+        const PreflightReport check = Preflight(undo.moveBack, fs);
+        if (check.Ok()) break;
+        std::vector<PlannedPair> kept;
+        for (std::size_t i = 0; i < check.conflicts.size(); ++i) {
+            const PlannedPair& pair = undo.moveBack.pairs[i];
+            const ConflictKind kind = check.conflicts[i];
+            if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing)
+                undo.leftAlone.push_back(target + pair.oldName);
+            else
+                kept.push_back(pair);
+        }
+        // Any other conflict is left for ExecutePlan to refuse.
+        if (kept.size() == undo.moveBack.pairs.size()) break;
+        undo.moveBack.pairs = std::move(kept);
+    }
+    return undo;
+}
+
+UndoReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observer, RunJournal& journal) {
+    UndoReport report;
+    if (!undo.copyRun) {
+        report.run = ExecutePlan(undo.moveBack, fs, observer, journal);
+        // Steps through a temporary name serve a file twice.
+        std::vector<bool> back(undo.moveBack.pairs.size(), false);
+        if (report.run.result == RunResult::completed) report.restored = undo.moveBack.pairs.size();
+        else if (report.run.done > 0) {
+            const RunOrder order = OrderRun(undo.moveBack, fs);
+            for (std::size_t i = 0; i < report.run.done && i < order.steps.size(); ++i)
+                if (order.steps[i].to == undo.moveBack.pairs[order.steps[i].pair].newName) back[order.steps[i].pair] = true;
+            report.restored = static_cast<std::size_t>(std::count(back.begin(), back.end(), true));
+        }
+        return report;
+    }
+    report.run.copying = true;
+    report.run.steps = undo.removals.size();
+    observer.OnStart(undo.removals.size());
+    PlannedPair shown;
+    for (std::size_t i = 0; i < undo.removals.size(); ++i) {
+        if (observer.ShouldStop()) {
+            report.run.result = RunResult::stopped;
+            break;
+        }
+        shown.oldName = undo.removals[i];
+        shown.newName.clear();
+        observer.OnStep(i, shown);
+        if (!fs.RemoveFile(undo.removals[i].c_str())) {
+            report.run.result = RunResult::fileFailed;
+            report.run.oldPath = undo.removals[i];
+            break;
+        }
+        report.run.done = i + 1;
+        observer.OnDone(i);
+    }
+    report.restored = report.run.done;
+    return report;
+}

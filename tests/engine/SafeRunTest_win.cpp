@@ -1,0 +1,173 @@
+// Safe runs over real folders under Wine: the journal file, a long shift in
+// place, undo after a move and a copy, and a run cut short.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/JournalFile_win.h"
+#include "engine/RunExecution.h"
+#include "engine/Undo.h"
+#include "fs/FileSystem_win.h"
+#include "tests/support/ScratchFolder_win.h"
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+constexpr std::size_t kNoCrash = static_cast<std::size_t>(-1);
+
+struct Quiet final : RunObserver {};
+
+// The journal of a process that dies after step `crashAfter`: that step is
+// done, its record never written.
+class CrashingJournal final : public RunJournal {
+public:
+    CrashingJournal(FileJournal& file, std::size_t crashAfter) : file_(file), crashAfter_(crashAfter) {}
+    bool Begin(const Journal& planned) override { return file_.Begin(planned); }
+    bool Record(std::size_t step, const StepRecord& record) override { return step != crashAfter_ && file_.Record(step, record); }
+    bool Complete() override { return file_.Complete(); }
+
+private:
+    FileJournal& file_;
+    std::size_t crashAfter_;
+};
+
+Plan MakePlan(const std::wstring& source, const std::wstring& target, bool copy, std::vector<PlannedPair> pairs) {
+    Plan plan;
+    plan.sourceDirectory = source;
+    plan.targetDirectory = target;
+    plan.copyFiles = copy;
+    plan.pairs = std::move(pairs);
+    return plan;
+}
+
+// Runs, reads the journal back from its file, and undoes the run.
+UndoReport RunAndUndo(const Plan& plan, const std::wstring& journals, std::size_t crashAfter, UndoPlan& undo,
+                      void (*between)(const ScratchFolder&) = nullptr, const ScratchFolder* scratch = nullptr) {
+    Quiet quiet;
+    {
+        // The dying process's journal closes with it.
+        FileJournal file(journals);
+        CrashingJournal journal(file, crashAfter);
+        ExecutePlan(plan, PlatformFileSystem(), quiet, journal);
+        if (between) between(*scratch);
+        // Its writer may still be open when the same process reads it.
+        EXPECT_EQ(LoadJournal(journals).state, StoredJournalState::valid);
+    }
+    const StoredJournal stored = LoadJournal(journals);
+    EXPECT_EQ(stored.state, StoredJournalState::valid);
+    EXPECT_EQ(stored.journal.complete, crashAfter == kNoCrash);
+    undo = BuildUndoPlan(stored.journal, PlatformFileSystem());
+    FileJournal again(journals);
+    return ExecuteUndo(undo, PlatformFileSystem(), quiet, again);
+}
+
+}  // namespace
+
+TEST(SafeRunOnDisk, AThousandFilesShiftedByOneInPlaceAndBack) {
+    ScratchFolder scratch;
+    const std::wstring folder = scratch.MakeDir(L"Many");
+    constexpr int kFiles = 1000;
+    auto name = [](int i) { return L"f" + std::to_wstring(i) + L".dat"; };
+    Plan plan = MakePlan(folder, folder, false, {});
+    for (int i = 0; i < kFiles; ++i) {
+        scratch.WriteFile(L"Many\\" + name(i), std::to_string(i));
+        plan.pairs.push_back({name(i), name(i + 1)});
+    }
+    UndoPlan undo;
+    const UndoReport undone = RunAndUndo(plan, scratch.Sub(L"Journals"), kNoCrash, undo);
+    EXPECT_EQ(undo.completedSteps, static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(undone.run.result, RunResult::completed);
+    EXPECT_EQ(undone.restored, static_cast<std::size_t>(kFiles));
+    for (int i = 0; i < kFiles; i += 97) EXPECT_EQ(scratch.ReadFile(L"Many\\" + name(i)), std::to_string(i));
+    EXPECT_FALSE(scratch.Exists(L"Many\\" + name(kFiles)));
+}
+
+TEST(SafeRunOnDisk, UndoAfterMovesAndCopies) {
+    struct Case {
+        const char* what;
+        bool copy;
+        bool inPlace;
+        std::size_t crashAfter;
+        void (*between)(const ScratchFolder&);
+        Names source;  // after the undo
+        Names target;
+        std::size_t leftAlone;
+    };
+    const std::vector<Case> cases = {
+        {"move into another folder", false, false, kNoCrash, nullptr, {L"a.txt", L"b.txt", L"c.txt"}, {}, 0},
+        {"cycle of three in place", false, true, kNoCrash, nullptr, {L"a.txt", L"b.txt", L"c.txt"}, {}, 0},
+        {"killed in the middle of a cycle", false, true, 1, nullptr, {L"a.txt", L"b.txt", L"c.txt"}, {}, 0},
+        {"killed after the second move", false, false, 1, nullptr, {L"a.txt", L"b.txt", L"c.txt"}, {}, 0},
+        {"copy", true, false, kNoCrash, nullptr, {L"a.txt", L"b.txt", L"c.txt"}, {}, 0},
+        {"copy changed since",
+         true,
+         false,
+         kNoCrash,
+         [](const ScratchFolder& s) { s.WriteFile(L"Dst\\b.txt", "written since"); },
+         {L"a.txt", L"b.txt", L"c.txt"},
+         {L"b.txt"},
+         1},
+        {"copy with a new time",
+         true,
+         false,
+         kNoCrash,
+         [](const ScratchFolder& s) { s.SetLastWriteTime(L"Dst\\c.txt", SYSTEMTIME{2020, 1, 3, 1, 0, 0, 0, 0}); },
+         {L"a.txt", L"b.txt", L"c.txt"},
+         {L"c.txt"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        const std::wstring source = scratch.MakeDir(L"Src");
+        const std::wstring target = c.inPlace ? source : scratch.MakeDir(L"Dst");
+        for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) scratch.WriteFile(std::wstring(L"Src\\") + name, "x");
+        scratch.SetLastWriteTime(L"Src\\c.txt", SYSTEMTIME{2021, 6, 1, 1, 12, 0, 0, 0});
+        const std::vector<PlannedPair> pairs = c.inPlace ? std::vector<PlannedPair>{{L"a.txt", L"b.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"a.txt"}}
+                                                         : std::vector<PlannedPair>{{L"a.txt", L"a.txt"}, {L"b.txt", L"b.txt"}, {L"c.txt", L"c.txt"}};
+        UndoPlan undo;
+        RunAndUndo(MakePlan(source, target, c.copy, pairs), scratch.Sub(L"Journals"), c.crashAfter, undo, c.between, &scratch);
+        EXPECT_EQ(undo.leftAlone.size(), c.leftAlone);
+        EXPECT_EQ(scratch.FileNames(L"Src"), c.source);
+        if (!c.inPlace) {
+            EXPECT_EQ(scratch.FileNames(L"Dst"), c.target);
+        }
+    }
+}
+
+TEST(SafeRunOnDisk, NoRunWithoutItsJournal) {
+    ScratchFolder scratch;
+    const std::wstring source = scratch.MakeDir(L"Src");
+    scratch.WriteFile(L"Src\\a.txt", "x");
+    scratch.WriteFile(L"NotAFolder", "x");
+    FileJournal journal(scratch.Sub(L"NotAFolder\\Tallix"));
+    Quiet quiet;
+    const RunReport report = ExecutePlan(MakePlan(source, source, false, {{L"a.txt", L"b.txt"}}), PlatformFileSystem(), quiet, journal);
+    EXPECT_EQ(report.result, RunResult::journalFailed);
+    EXPECT_EQ(report.done, 0u);
+    EXPECT_NE(journal.Error(), 0u);
+    EXPECT_EQ(scratch.FileNames(L"Src"), (Names{L"a.txt"}));
+}
+
+TEST(SafeRunOnDisk, ADamagedJournalIsSetAside) {
+    ScratchFolder scratch;
+    const std::wstring journals = scratch.MakeDir(L"Journals");
+    EXPECT_EQ(LoadJournal(journals).state, StoredJournalState::none);
+    for (const std::string& text : {std::string("Tallix journal\t1\nmode\tmove\nsour"), std::string("\xFF\xFE\x00\x01", 4),
+                                   std::string("Tallix journal\t7\n")}) {
+        scratch.WriteFile(L"Journals\\last-run.journal", text);
+        EXPECT_EQ(LoadJournal(journals).state, StoredJournalState::damaged);
+        EXPECT_TRUE(SetJournalAside(journals));
+        EXPECT_EQ(scratch.FileNames(L"Journals"), (Names{L"last-run.journal.bad"}));
+        EXPECT_EQ(scratch.ReadFile(L"Journals\\last-run.journal.bad"), text);
+    }
+}
+
+TEST(SafeRunOnDisk, TheDefaultFolderIsUnderLocalApplicationData) {
+    const std::wstring folder = DefaultJournalFolder();
+    EXPECT_TRUE(folder.ends_with(L"\\Brevanta\\Tallix")) << std::string(folder.begin(), folder.end());
+    EXPECT_GT(folder.size(), 20u);
+}

@@ -45,7 +45,10 @@ small_drive_start() {
 case "$cmd" in
 start)
   [ -f "$WINEPREFIX/.tallix-ready" ] || rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX/dosdevices"
+  mkdir -p "$WINEPREFIX/dosdevices" "$WINEPREFIX/drive_c"
+  # Wine makes drive_c and its drive links only when it makes dosdevices itself.
+  [ -e "$WINEPREFIX/dosdevices/c:" ] || ln -s ../drive_c "$WINEPREFIX/dosdevices/c:"
+  [ -e "$WINEPREFIX/dosdevices/z:" ] || ln -s / "$WINEPREFIX/dosdevices/z:"
   # Before the prefix's services start: they take their list of drives from
   # dosdevices once, and a drive missing from it is left out of GetLogicalDrives.
   small_drive_start

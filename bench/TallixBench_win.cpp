@@ -30,6 +30,7 @@
 #include "settings/SettingNames.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/support/TallixProcess_win.h"
+#include "ui/ComparisonDialog_win.h"
 
 namespace {
 
@@ -287,6 +288,14 @@ void SetSetting(const wchar_t* section, const wchar_t* name, const std::wstring&
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
+void SetNumber(const wchar_t* section, const wchar_t* name, DWORD value) {
+    RegKey key;
+    std::wstring path = kSettingsKey;
+    if (*section) path.append(L"\\").append(section);
+    RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
+    RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
 // True once the window's thread has handled a sent message: it is answering.
 bool Answers(HWND window, UINT timeoutMs = 120000) {
     DWORD_PTR result = 0;
@@ -373,8 +382,8 @@ void StoreSettings(const Sample& sample, const std::wstring& target) {
     SetSetting(kSectionBase, kValueNamePrefix, L"Bench ");
     SetSetting(kSectionBase, kValueNameSuffix, L"");
     SetSetting(kSectionBase, kValueNameCounter, L"00000");
-    SetSetting(kSectionBase, kValueCounterStart, L"0");
-    SetSetting(kSectionBase, kValueCounterSteps, L"1");
+    SetNumber(kSectionBase, kValueCounterStart, 0);
+    SetNumber(kSectionBase, kValueCounterSteps, 1);
 }
 
 std::wstring TallixCommand() { return Quoted(TallixProcess::ExePath()); }
@@ -433,9 +442,16 @@ struct Edit {
     bool combo;
 };
 
+// Input is sent, not posted: a thread in its message loop answers a sent
+// WM_NULL before it takes any posted message, so posting would time nothing.
+void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 120000, &result))
+        Fail("the main dialog does not answer");
+}
+
 void FocusControl(HWND dialog, int id) {
-    PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
-    if (!Answers(dialog)) Fail("the main dialog does not answer");
+    Deliver(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
 }
 
 double TimeEdit(HWND dialog, const Edit& edit, const wchar_t* value) {
@@ -445,7 +461,7 @@ double TimeEdit(HWND dialog, const Edit& edit, const wchar_t* value) {
         if (index < 0) Fail("the combo box lacks a value to pick");
         SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         const double start = Now();
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(edit.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+        Deliver(dialog, WM_COMMAND, MAKEWPARAM(edit.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
         if (!Answers(dialog)) Fail("the main dialog does not answer");
         return Now() - start;
     }
@@ -453,7 +469,7 @@ double TimeEdit(HWND dialog, const Edit& edit, const wchar_t* value) {
     FocusControl(dialog, edit.id);
     SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value));
     const double start = Now();
-    PostMessageW(dialog, WM_NEXTDLGCTL, 0, FALSE);
+    Deliver(dialog, WM_NEXTDLGCTL, 0, FALSE);
     if (!Answers(dialog)) Fail("the main dialog does not answer");
     return Now() - start;
 }
@@ -471,18 +487,21 @@ void MeasureEdits(const Sample& sample) {
     StoreSettings(sample, sample.full);
     Started main(TallixCommand(), kMainTitle);
     HWND dialog = main.Window();
-    const std::wstring found = ControlText(dialog, IDC_FOUND_COUNT);
     const std::wstring preview = ControlText(dialog, IDC_PREVIEW);
+    if (preview.find(L"Bench 00000") == std::wstring::npos) Fail("the main dialog's preview does not show the sample's names");
     for (const Edit& edit : edits) {
         std::vector<double> times;
         for (int r = 0; r < 6; ++r) {
+            const std::wstring countBefore = ControlText(dialog, IDC_FOUND_COUNT);
+            const std::wstring previewBefore = ControlText(dialog, IDC_PREVIEW);
             times.push_back(TimeEdit(dialog, edit, edit.values[r % 2]));
-            // The edit took effect: the count or the preview changed with it, and back.
+            // The edit took effect: the count or the preview changed with it.
             // Both file types name the sample's files alike, so only the others show it.
             if (edit.id == IDC_FILE_TYPE) continue;
-            const bool changed = ControlText(dialog, IDC_FOUND_COUNT) != found || ControlText(dialog, IDC_PREVIEW) != preview;
-            if (changed != (r % 2 == 0)) {
-                std::fprintf(stderr, "TallixBench: %s %s\n", edit.name, r % 2 ? "was not undone" : "showed no change");
+            const std::wstring previewAfter = ControlText(dialog, IDC_PREVIEW);
+            if (ControlText(dialog, IDC_FOUND_COUNT) == countBefore && previewAfter == previewBefore) {
+                std::fprintf(stderr, "TallixBench: %s to \"%ls\" showed no change; preview:\n%ls\n", edit.name,
+                             edit.values[r % 2], previewAfter.c_str());
                 Fail("an edit of the main dialog did not take effect");
             }
         }
@@ -497,10 +516,9 @@ void MeasureEdits(const Sample& sample) {
 struct BareComparison {
     std::vector<std::wstring> names;
     std::vector<std::wstring> newNames;
-    double shownAt = 0;
 };
 
-INT_PTR CALLBACK BareComparisonProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+INT_PTR CALLBACK BareComparisonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
         auto* bare = reinterpret_cast<BareComparison*>(lParam);
@@ -526,19 +544,20 @@ INT_PTR CALLBACK BareComparisonProc(HWND dialog, UINT message, WPARAM, LPARAM lP
         }
         return TRUE;
     }
-    if (message == WM_ENTERIDLE && bare->shownAt == 0) {
-        bare->shownAt = Now();
-        EndDialog(dialog, 2);
-        return TRUE;
-    }
-    if (message == WM_COMMAND) EndDialog(dialog, 2);
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 2);
     return FALSE;
 }
 
-// The dialog's modal loop sends its owner WM_ENTERIDLE once it waits for
-// input; the owner passes it on to the dialog.
+// The modal loop of a dialog shown here sends its owner WM_ENTERIDLE once
+// the dialog is shown and waits for input: that moment is taken and the
+// dialog closed.
+double idleAt = 0;
+
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) SendMessageW(reinterpret_cast<HWND>(lParam), WM_ENTERIDLE, 0, 0);
+    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && idleAt == 0) {
+        idleAt = Now();
+        PostMessageW(reinterpret_cast<HWND>(lParam), WM_COMMAND, IDCANCEL, 0);
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -564,6 +583,7 @@ void Pump() {
 
 double BareComparisonSeconds(const Sample& sample, HWND owner) {
     BareComparison bare;
+    idleAt = 0;
     const double start = Now();
     bare.names = BareListing(sample.source);
     wchar_t number[16];
@@ -574,16 +594,27 @@ double BareComparisonSeconds(const Sample& sample, HWND owner) {
     }
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_COMPARISON), owner, BareComparisonProc,
                     reinterpret_cast<LPARAM>(&bare));
-    if (bare.shownAt == 0) Fail("the bare comparison dialog did not wait for input");
+    if (idleAt == 0) Fail("the bare comparison dialog did not wait for input");
     Pump();
-    return bare.shownAt - start;
+    return idleAt - start;
+}
+
+// Tallix's own comparison dialog in this process on a plan made here: the
+// dialog's share of the figure measured from outside.
+double InProcessDialogSeconds(const Plan& plan, HWND owner) {
+    idleAt = 0;
+    const double start = Now();
+    ShowComparisonDialog(owner, plan);
+    if (idleAt == 0) Fail("the comparison dialog did not wait for input");
+    Pump();
+    return idleAt - start;
 }
 
 // From a click on Start in the real Tallix.exe to its comparison dialog
 // visible and answering with every line; then, with it open, the peak
 // working set against the bare program holding the same names and lines.
 void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memory) {
-    std::vector<double> tallix, bare, peak, barePeak;
+    std::vector<double> tallix, bare, peak, barePeak, plans, dialog;
     for (int r = 0; r < RunsFor(sample.files); ++r) {
         StoreSettings(sample, sample.full);
         {
@@ -605,14 +636,26 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
             for (int i = 0; i < 3000 && IsWindow(comparison); ++i) Sleep(10);
             CloseTallix(main);
         }
-        if (timing) bare.push_back(BareComparisonSeconds(sample, owner));
+        if (timing) {
+            bare.push_back(BareComparisonSeconds(sample, owner));
+            RenameOptions options = BenchOptions(sample, kSortNumeric, true);
+            options.counterPattern = L"00000";
+            options.counterStart = 0;
+            Plan plan;
+            plans.push_back(Seconds([&] { plan = BuildPlan(options, ListFolder(PlatformFileSystem(), sample.source)); }));
+            dialog.push_back(InProcessDialogSeconds(plan, owner));
+        }
         if (memory) {
             Started holder(BareCommand(L"--hold", sample.source), kBareTitle);
             barePeak.push_back(holder.PeakWorkingSetMB());
             holder.Close(holder.Window(), 0);
         }
     }
-    if (timing) Record({"comparison", sample.files, Median(tallix), Median(bare), 1.5});
+    if (timing) {
+        Record({"comparison", sample.files, Median(tallix), Median(bare), 1.5});
+        Note("comparison n=%zu split in this process: listing and plan %.4f s, ShowComparisonDialog to waiting %.4f s",
+             sample.files, Median(plans), Median(dialog));
+    }
     if (memory) Record({"memory", sample.files, Median(peak), Median(barePeak), 1.5, "MB"});
 }
 

@@ -153,7 +153,7 @@ def plot(rows, out):
 
 def table(rows, notes):
     lines = ["| figure | files | Tallix | bare | ratio | target |", "|---|---:|---:|---:|---:|---|"]
-    for r in rows:
+    for r in sorted(rows, key=lambda r: int(r["files"])):
         unit = r["unit"]
         tallix, bare, target = float(r["tallix"]), float(r["bare"]), float(r["target"])
         shown = (lambda v: f"{v:.1f} MB") if unit == "MB" else (lambda v: f"{v * 1000:.1f} ms" if v < 1 else f"{v:.2f} s")

@@ -1,9 +1,9 @@
 // Measures Tallix against the bare Win32 calls on the same files in the same
-// run: building the plan, moving and copying, opening the comparison list,
-// start-up and peak memory. Usage:
-//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,comparison,startup]
+// run: building the plan, moving and copying, start-up, the main dialog's
+// edits, the comparison list and peak memory. Usage:
+//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,startup,edits,comparison,memory]
 //               [--sample-root DIR] [--run-limit 10000] [--csv FILE]
-//   TallixBench --bare-dialog      (the start-up baseline: one empty dialog)
+// The samples ROOT\<n>\src and ROOT\<n>\full are written by scripts/bench.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -19,12 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppState.h"
 #include "base/ScopedHandle_win.h"
-#include "engine/NameGeneration.h"
+#include "engine/Plan.h"
+#include "engine/RenameOptions.h"
 #include "engine/RunExecution.h"
 #include "engine/SortOrders.h"
-#include "engine/DirectoryScan.h"
+#include "engine/SourceListing.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
@@ -34,12 +34,14 @@
 
 namespace {
 
-constexpr wchar_t kBareDialogTitle[] = L"Bare Dialog";
+constexpr wchar_t kBareTitle[] = L"Bare Dialog";
+constexpr wchar_t kMainTitle[] = L"Tallix Files";
 constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr wchar_t kSettingsKey[] = L"Software\\Brevanta\\Tallix";
+constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
 constexpr char kUsage[] =
-    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,comparison,startup] [--sample-root DIR] "
-    "[--run-limit 10000] [--csv FILE]";
+    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,startup,edits,comparison,memory] "
+    "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
 
 double Now() {
     static const double frequency = [] {
@@ -53,6 +55,7 @@ double Now() {
 }
 
 double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -64,38 +67,41 @@ double Seconds(const std::function<void()>& work) {
     return Now() - start;
 }
 
-// A started Tallix.exe that a failure must not leave behind: it would keep
+// A started program that a failure must not leave behind: it would keep
 // the console's pipe open.
 HANDLE runningChild = nullptr;
 
-void Fail(const char* what) {
+[[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "TallixBench: %s\n", what);
     if (runningChild) TerminateProcess(runningChild, 1);
     std::exit(1);
 }
 
-// One figure of the table: Tallix and the bare calls at one size.
+// One row of the table: Tallix and the bare calls at one size. A row with
+// an absolute bound (the edits) has no bare figure.
 struct Figure {
     std::string name;
     std::size_t files = 0;
-    double tallix = 0;  // seconds, or bytes for memory
+    double tallix = 0;  // seconds, or MB for memory
     double bare = 0;
-    double target = 0;  // the highest acceptable ratio; 0 for none
-    std::string unit = "s";
+    double target = 0;  // the highest acceptable ratio, or the bound in seconds; 0 for none
+    std::string unit = "s";  // "s", "MB", or "bound" for seconds against an absolute bound
     double Ratio() const { return bare > 0 ? tallix / bare : 0; }
+    bool Missed() const { return target > 0 && (unit == "bound" ? tallix > target : Ratio() > target); }
 };
 
 std::vector<Figure> figures;
 std::vector<std::string> notes;
 
 void Record(Figure figure) {
-    std::printf("  %-14s n=%-7zu tallix %10.4f  bare %10.4f  ratio %5.2f%s\n", figure.name.c_str(), figure.files,
-                figure.tallix, figure.bare, figure.Ratio(), figure.unit == "s" ? "" : "  (MB)");
+    std::printf("  %-22s n=%-7zu tallix %10.4f  bare %10.4f  ratio %5.2f  %s%s\n", figure.name.c_str(), figure.files,
+                figure.tallix, figure.bare, figure.Ratio(), figure.unit.c_str(), figure.Missed() ? "  MISSED" : "");
     std::fflush(stdout);
     figures.push_back(std::move(figure));
 }
 
-void Note(const char* format, auto... args) {
+template <typename... Args>
+void Note(const char* format, Args... args) {
     char line[512];
     std::snprintf(line, sizeof line, format, args...);
     std::printf("  %s\n", line);
@@ -103,77 +109,46 @@ void Note(const char* format, auto... args) {
     notes.emplace_back(line);
 }
 
-// The sample: n files with shuffled numbers in their names and distinct
-// last-write times in another order, so every sort order has real work.
 struct Sample {
     std::wstring root;
-    std::wstring source;
-    std::wstring target;
+    std::wstring source;  // n files "Scan <shuffled number> page.txt" with shuffled times
+    std::wstring full;    // n other files: the target folder of start-up
     std::size_t files = 0;
 };
 
-std::vector<std::uint32_t> Shuffled(std::size_t n, std::uint32_t seed) {
-    std::vector<std::uint32_t> values(n);
-    for (std::size_t i = 0; i < n; ++i) values[i] = static_cast<std::uint32_t>(i + 1);
-    for (std::size_t i = n; i > 1; --i) {
-        seed = seed * 1664525u + 1013904223u;
-        std::swap(values[i - 1], values[seed % i]);
-    }
-    return values;
-}
-
-// Uses ROOT\n\src when it exists (scripts/bench writes the samples from the
-// Unix side, as Wine reads the whole folder for every new name it creates),
-// else makes it here the same way.
-Sample MakeSample(const std::wstring& root, std::size_t n) {
+Sample FindSample(const std::wstring& root, std::size_t n) {
     Sample sample;
     sample.root = root + L"\\" + std::to_wstring(n);
     sample.source = sample.root + L"\\src";
-    sample.target = sample.root + L"\\dst";
+    sample.full = sample.root + L"\\full";
     sample.files = n;
-    if (GetFileAttributesW(sample.source.c_str()) != INVALID_FILE_ATTRIBUTES) return sample;
-    CreateDirectoryW(root.c_str(), nullptr);
-    if (!CreateDirectoryW(sample.root.c_str(), nullptr) || !CreateDirectoryW(sample.source.c_str(), nullptr) ||
-        !CreateDirectoryW(sample.target.c_str(), nullptr))
-        Fail("cannot create the sample folders");
-    const std::vector<std::uint32_t> numbers = Shuffled(n, 7);
-    const std::vector<std::uint32_t> days = Shuffled(n, 11);
-    const char content[] = "Tallix benchmark";
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::wstring path = sample.source + L"\\Scan " + std::to_wstring(numbers[i]) + L" page.txt";
-        KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) Fail("cannot create a sample file");
-        DWORD written = 0;
-        WriteFile(file.Get(), content, sizeof content - 1, &written, nullptr);
-        // Minutes apart from 2001 on: distinct whole seconds in local time.
-        // scripts/bench_samples.py writes the same names, content and times.
-        const ULONGLONG ticks = 126227808000000000ull + static_cast<ULONGLONG>(days[i]) * 600000000ull;
-        const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-        SetFileTime(file.Get(), nullptr, nullptr, &time);
-    }
+    if (GetFileAttributesW(sample.source.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        GetFileAttributesW(sample.full.c_str()) == INVALID_FILE_ATTRIBUTES)
+        Fail("no sample folder: scripts/bench writes them with scripts/bench_samples.py");
     return sample;
 }
 
-void PrepareState(AppState& state, const Sample& sample, std::int32_t sortOrder, bool copy) {
-    state.moduleInstance = GetModuleHandleW(nullptr);
-    state.sourceDirectory.Assign(sample.source);
-    state.targetDirectory.Assign(sample.target);
-    state.fileTypePattern.Assign(L".txt");
-    state.filterText.Assign(L"*");
-    state.beginText.Assign(L"Bench ");
-    state.endText.Assign(L"");
-    state.counterPattern.Assign(L"000000");
-    state.sortOrder = sortOrder;
-    state.copyFiles = copy;
-    state.foundCount = static_cast<std::int32_t>(sample.files);
-    state.workingList.Clear();
+RenameOptions BenchOptions(const Sample& sample, std::int32_t sortOrder, bool copy) {
+    RenameOptions options;
+    options.sourceDirectory = sample.source;
+    options.targetDirectory = sample.root + L"\\dst";
+    options.fileType = L".txt";
+    options.filter = L"*";
+    options.beginText = L"Bench ";
+    options.endText = L"";
+    options.counterPattern = L"000000";
+    options.counterStart = 1;
+    options.counterStep = 1;
+    options.sortOrder = sortOrder;
+    options.copyFiles = copy;
+    return options;
 }
 
 // The bare listing: names into a vector, sorted.
-std::vector<std::wstring> BareListing(const Sample& sample) {
+std::vector<std::wstring> BareListing(const std::wstring& directory) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileW((sample.source + L"\\*.txt").c_str(), &data));
+    FindHandle find(FindFirstFileW((directory + L"\\*.txt").c_str(), &data));
     if (!find) Fail("cannot list the sample");
     do {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
@@ -188,125 +163,399 @@ const char* OrderName(std::int32_t order) {
     return order == kSortAlphanumeric ? "alphanumeric" : order == kSortByDate ? "date" : "numeric";
 }
 
-// Where the date order's time goes: one local-time conversion per entry
-// through the seam, against the same conversions with the time zone read once.
-void NoteDateKeys(const EntryList& list) {
-    FileSystem& fs = PlatformFileSystem();
-    const double seam = Seconds([&] {
-        CalendarTime out;
-        for (const FileEntry& entry : list) fs.ToLocalCalendar(entry.lastWriteTime, out);
-    });
-    const double zoneOnce = Seconds([&] {
-        TIME_ZONE_INFORMATION zone;
-        GetTimeZoneInformation(&zone);
-        for (const FileEntry& entry : list) {
-            const FILETIME ft{entry.lastWriteTime.low, entry.lastWriteTime.high};
-            SYSTEMTIME utc, local;
-            FileTimeToSystemTime(&ft, &utc);
-            SystemTimeToTzSpecificLocalTime(&zone, &utc, &local);
-        }
-    });
-    Note("date keys n=%zu: %.4f s through ToLocalCalendar, %.4f s with the time zone read once", list.Count(), seam,
-         zoneOnce);
-}
+// Counts the listing's calls into the platform, to split its time.
+class CountingVisitor final : public ListingVisitor {
+public:
+    bool Visit(const FoundFile&) override {
+        ++count;
+        return true;
+    }
+    std::size_t count = 0;
+};
 
 void MeasurePlan(const Sample& sample) {
     FileSystem& fs = PlatformFileSystem();
-    AppState& state = *CurrentAppState();
     for (const std::int32_t order : {kSortNumeric, kSortAlphanumeric, kSortByDate}) {
-        PrepareState(state, sample, order, false);
-        RebuildWorkingList(state, fs);  // warms the directory cache for both
-        BareListing(sample);
-        std::vector<double> tallix, bare, scan, sort, names;
+        const RenameOptions options = BenchOptions(sample, order, false);
+        // Both sides once untimed, so the folder is in the host's cache for both.
+        BuildPlan(options, ListFolder(fs, sample.source));
+        BareListing(sample.source);
+        std::vector<double> tallix, bare, listing, enumerate, planning;
         for (int r = 0; r < RunsFor(sample.files); ++r) {
-            tallix.push_back(Seconds([&] { RebuildWorkingList(state, fs); }));
-            if (state.workingList.Count() != sample.files) Fail("the plan misses files");
-            bare.push_back(Seconds([&] { BareListing(sample); }));
-            // The same three steps one by one, to see where the time goes.
-            state.workingList.Clear();
-            scan.push_back(Seconds([&] {
-                CollectEntries(fs, DirectoryPath(state.sourceDirectory.View()), state.workingList, L"*.txt");
+            // Alternating which side goes first.
+            const auto timeTallix = [&] {
+                std::size_t pairs = 0;
+                tallix.push_back(Seconds([&] { pairs = BuildPlan(options, ListFolder(fs, sample.source)).pairs.size(); }));
+                if (pairs != sample.files) Fail("the plan misses files");
+            };
+            const auto timeBare = [&] { bare.push_back(Seconds([&] { BareListing(sample.source); })); };
+            if (r % 2) {
+                timeBare();
+                timeTallix();
+            } else {
+                timeTallix();
+                timeBare();
+            }
+            // The same steps one by one, to see where the time goes.
+            SourceListing held;
+            listing.push_back(Seconds([&] { held = ListFolder(fs, sample.source); }));
+            enumerate.push_back(Seconds([&] {
+                CountingVisitor visitor;
+                fs.List((sample.source + L"\\*.*").c_str(), visitor);
             }));
-            sort.push_back(Seconds([&] { SortEntries(state.workingList, state.sortOrder, fs); }));
-            names.push_back(Seconds([&] { GenerateNames(state, state.workingList, fs); }));
+            planning.push_back(Seconds([&] { BuildPlan(options, held); }));
         }
-        Record({std::string("plan ") + OrderName(order), sample.files, Median(tallix), Median(bare), 1.3});
-        Note("plan %s n=%zu split: scan %.4f s, sort %.4f s, names %.4f s", OrderName(order), sample.files, Median(scan),
-             Median(sort), Median(names));
-        if (order == kSortByDate) NoteDateKeys(state.workingList);
+        Record({std::string("plan ") + OrderName(order), sample.files, Median(tallix), Median(bare), 1.1});
+        Note("plan %s n=%zu split: ListFolder %.4f s (of it the platform's listing alone %.4f s), BuildPlan %.4f s",
+             OrderName(order), sample.files, Median(listing), Median(enumerate), Median(planning));
     }
 }
 
-using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
-
-Pairs PlannedPairs(const EntryList& list) {
-    Pairs pairs;
-    for (const FileEntry& entry : list) pairs.emplace_back(entry.name.View(), entry.newName.View());
-    return pairs;
+// A fresh, empty folder for one pass of a run.
+std::wstring FreshFolder(const Sample& sample, int& serial) {
+    const std::wstring folder = sample.root + L"\\run" + std::to_wstring(++serial);
+    if (!CreateDirectoryW(folder.c_str(), nullptr)) Fail("cannot create a run folder");
+    return folder;
 }
 
-// The bare loop over the same pairs, paths built per file as Tallix does.
-void BareLoop(const Pairs& pairs, const std::wstring& from, const std::wstring& to, bool copy, bool reverse) {
+void BareLoop(const Plan& plan) {
     std::wstring a, b;
-    for (const auto& [oldName, newName] : pairs) {
-        a.assign(from).append(L"\\").append(reverse ? newName : oldName);
-        b.assign(to).append(L"\\").append(reverse ? oldName : newName);
-        const BOOL done = copy ? CopyFileW(a.c_str(), b.c_str(), TRUE) : MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_COPY_ALLOWED);
+    for (const PlannedPair& pair : plan.pairs) {
+        a.assign(plan.sourceDirectory).append(L"\\").append(pair.oldName);
+        b.assign(plan.targetDirectory).append(L"\\").append(pair.newName);
+        const BOOL done = plan.copyFiles ? CopyFileW(a.c_str(), b.c_str(), TRUE)
+                                         : MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_COPY_ALLOWED);
         if (!done) Fail("a bare move or copy failed");
     }
 }
 
-void RemoveCopies(const Sample& sample, const Pairs& pairs) {
-    for (const auto& pair : pairs)
-        if (!DeleteFileW((sample.target + L"\\" + pair.second).c_str())) Fail("cannot remove a copy");
+Plan Reversed(const Plan& plan) {
+    Plan back = plan;
+    for (PlannedPair& pair : back.pairs) std::swap(pair.oldName, pair.newName);
+    return back;
 }
 
-// Each repetition is two timed passes: Tallix moves the files to their new
-// names, then the bare loop moves them back over the same pairs reversed.
-// Copies are removed between passes, untimed.
-void MeasureRun(const Sample& sample, bool copy) {
+// Every pass moves or copies the same pairs out of a folder holding the n
+// files into a fresh, empty folder, for Tallix and the bare loop alike;
+// which side goes first alternates. Moves go forward and back: the second
+// pass of a repetition moves the renamed files on into another fresh folder
+// under their old names, which then becomes the source folder again.
+void MeasureRun(Sample& sample, bool copy) {
     FileSystem& fs = PlatformFileSystem();
-    AppState& state = *CurrentAppState();
-    PrepareState(state, sample, kSortNumeric, copy);
-    RebuildWorkingList(state, fs);
-    const Pairs pairs = PlannedPairs(state.workingList);
+    RenameOptions options = BenchOptions(sample, kSortNumeric, copy);
+    const Plan planned = BuildPlan(options, ListFolder(fs, sample.source));
+    if (planned.pairs.size() != sample.files) Fail("the run's plan misses files");
     std::vector<double> tallix, bare;
+    int serial = 0;
     const int runs = sample.files >= 10000 ? 2 : RunsFor(sample.files);
     for (int r = 0; r < runs; ++r) {
-        PrepareState(state, sample, kSortNumeric, copy);
-        RebuildWorkingList(state, fs);
-        RunResult result = RunResult::completed;
-        tallix.push_back(Seconds([&] { result = ApplyNewNames(state, fs).result; }));
-        if (result != RunResult::completed) Fail("the run failed");
-        if (copy) {
-            RemoveCopies(sample, pairs);
-            bare.push_back(Seconds([&] { BareLoop(pairs, sample.source, sample.target, true, false); }));
-            RemoveCopies(sample, pairs);
-        } else {
-            bare.push_back(Seconds([&] { BareLoop(pairs, sample.target, sample.source, false, true); }));
+        for (int side = 0; side < 2; ++side) {
+            const bool tallixTurn = (side == 0) == (r % 2 == 0);
+            Plan plan = planned;
+            plan.copyFiles = copy;
+            plan.sourceDirectory = sample.source;
+            if (!copy && side == 1) {
+                plan = Reversed(plan);
+                plan.sourceDirectory = sample.root + L"\\run" + std::to_wstring(serial);
+            }
+            plan.targetDirectory = FreshFolder(sample, serial);
+            if (tallixTurn) {
+                RunResult result = RunResult::completed;
+                tallix.push_back(Seconds([&] { result = ExecutePlan(plan, fs).result; }));
+                if (result != RunResult::completed) Fail("the run failed");
+            } else {
+                bare.push_back(Seconds([&] { BareLoop(plan); }));
+            }
+            if (copy) {
+                RemoveTree(plan.targetDirectory);
+            } else if (side == 1) {
+                // The files are back under their old names: that folder is the source now.
+                RemoveTree(plan.sourceDirectory);
+                RemoveTree(sample.source);
+                if (!MoveFileW(plan.targetDirectory.c_str(), sample.source.c_str())) Fail("cannot restore the source folder");
+            }
         }
     }
     Record({copy ? "run copy" : "run move", sample.files, Median(tallix), Median(bare), 1.1});
-    if (copy || sample.files > 1000) return;
-    // The run builds its paths from the folded directory text. Under Wine a
-    // path whose letter case differs from the disk's costs a folder scan per
-    // differing part; this pass shows what that adds.
-    std::wstring from = sample.source, to = sample.target;
-    std::transform(from.begin(), from.end(), from.begin(), FoldAscii);
-    std::transform(to.begin(), to.end(), to.begin(), FoldAscii);
-    const double folded = Seconds([&] { BareLoop(pairs, from, to, false, false); });
-    BareLoop(pairs, sample.target, sample.source, false, true);
-    Note("run move n=%zu: the bare loop with the folded directory text takes %.4f s", sample.files, folded);
 }
 
-// The owner of the comparison dialog. The dialog's modal loop sends it
-// WM_ENTERIDLE once the dialog is shown, painted and waiting for input:
-// that is the moment the user sees every line.
-double dialogShownAt = 0;
+void SetSetting(const wchar_t* section, const wchar_t* name, const std::wstring& value) {
+    RegKey key;
+    std::wstring path = kSettingsKey;
+    if (*section) path.append(L"\\").append(section);
+    RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
+    RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+void SetNumber(const wchar_t* section, const wchar_t* name, DWORD value) {
+    RegKey key;
+    std::wstring path = kSettingsKey;
+    if (*section) path.append(L"\\").append(section);
+    RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
+    RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+// True once the window's thread has handled a sent message: it is answering.
+bool Answers(HWND window, UINT timeoutMs = 120000) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+}
+
+std::wstring BenchExeFolder() {
+    wchar_t self[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self, n);
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+// A started program whose main window is visible and answering.
+class Started {
+public:
+    // The seconds from CreateProcess to the window visible and answering;
+    // fails when it does not come within two minutes.
+    Started(const std::wstring& commandLine, const wchar_t* title) {
+        std::wstring line = commandLine;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        const double start = Now();
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+            Fail("cannot start a program");
+        process_.Reset(info.hProcess);
+        CloseHandle(info.hThread);
+        id_ = info.dwProcessId;
+        runningChild = process_.Get();
+        const ULONGLONG deadline = GetTickCount64() + 120000;
+        while (!(window_ = FindProcessWindow(id_, title, L"#32770"))) {
+            if (GetTickCount64() > deadline) Fail("a started program did not show its window");
+            Sleep(1);
+        }
+        if (!Answers(window_)) Fail("a started program does not answer");
+        seconds_ = Now() - start;
+    }
+    ~Started() {
+        if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.Get(), 1);
+        runningChild = nullptr;
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    double Seconds() const { return seconds_; }
+    HWND Window() const { return window_; }
+    DWORD Id() const { return id_; }
+    double PeakWorkingSetMB() const {
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        if (!GetProcessMemoryInfo(process_.Get(), &counters, sizeof counters)) Fail("cannot read a working set");
+        return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+    }
+    void Close(HWND window, int command) {
+        if (command) PostCommand(window, command);
+        else PostMessageW(window, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(process_.Get(), 60000) != WAIT_OBJECT_0) Fail("a started program did not end");
+        runningChild = nullptr;
+    }
+
+private:
+    KernelHandle process_;
+    DWORD id_ = 0;
+    HWND window_ = nullptr;
+    double seconds_ = 0;
+};
+
+std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+std::wstring BareCommand(std::wstring_view mode, const std::wstring& folder) {
+    std::wstring line = Quoted(BenchExeFolder() + L"\\BareProgram.exe");
+    if (!mode.empty()) line.append(L" ").append(mode).append(L" ").append(Quoted(folder));
+    return line;
+}
+
+// Tallix's stored settings for the sample: the counter starts at 0 so that
+// the widest pattern offered ("00000") names 100,000 files.
+void StoreSettings(const Sample& sample, const std::wstring& target) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+    SetSetting(kSectionSelection, kValueSourcePath, sample.source);
+    SetSetting(kSectionSelection, kValueTargetPath, target);
+    SetSetting(kSectionSelection, kValueExtend, L".txt");
+    SetSetting(kSectionSelection, kValueFilter, L"*");
+    SetSetting(kSectionBase, kValueNamePrefix, L"Bench ");
+    SetSetting(kSectionBase, kValueNameSuffix, L"");
+    SetSetting(kSectionBase, kValueNameCounter, L"00000");
+    SetNumber(kSectionBase, kValueCounterStart, 0);
+    SetNumber(kSectionBase, kValueCounterSteps, 1);
+}
+
+std::wstring TallixCommand() { return Quoted(TallixProcess::ExePath()); }
+
+void CloseTallix(Started& tallix) {
+    tallix.Close(tallix.Window(), IDM_EXIT);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+}
+
+// Start-up with n files in the source and n in the target folder, against
+// the bare program showing its empty dialog after one listing of the source.
+void MeasureStartup(const Sample& sample) {
+    std::vector<double> tallix, bare, empty, floor;
+    // Tallix.exe with both folders empty: what its start costs without any listing work.
+    Sample none = sample;
+    none.source = sample.root + L"\\empty";
+    CreateDirectoryW(none.source.c_str(), nullptr);
+    for (int r = 0; r < RunsFor(sample.files); ++r) {
+        StoreSettings(none, none.source);
+        {
+            Started main(TallixCommand(), kMainTitle);
+            floor.push_back(main.Seconds());
+            CloseTallix(main);
+        }
+        StoreSettings(sample, sample.full);
+        {
+            Started main(TallixCommand(), kMainTitle);
+            tallix.push_back(main.Seconds());
+            if (ControlText(main.Window(), IDC_FOUND_COUNT) != std::to_wstring(sample.files) ||
+                ControlText(main.Window(), IDC_TARGET_COUNT) != std::to_wstring(sample.files))
+                Fail("Tallix.exe shows other counts than the sample's");
+            CloseTallix(main);
+        }
+        {
+            Started listed(BareCommand(L"--list", sample.source), kBareTitle);
+            bare.push_back(listed.Seconds());
+            listed.Close(listed.Window(), 0);
+        }
+        {
+            Started nothing(BareCommand({}, {}), kBareTitle);
+            empty.push_back(nothing.Seconds());
+            nothing.Close(nothing.Window(), 0);
+        }
+    }
+    Record({"startup", sample.files, Median(tallix), Median(bare), 1.3});
+    Note("startup n=%zu: the empty dialog alone %.4f s; one bare listing %.4f s in the bench; Tallix.exe with empty folders %.4f s",
+         sample.files, Median(empty), Seconds([&] { BareListing(sample.source); }), Median(floor));
+}
+
+// One edit of the main dialog: what a user's input sends, then the time
+// until the dialog answers again.
+struct Edit {
+    const char* name;
+    int id;
+    const wchar_t* values[2];  // alternated: each value differs from the one before
+    bool combo;
+};
+
+// Input is sent, not posted: a thread in its message loop answers a sent
+// WM_NULL before it takes any posted message, so posting would time nothing.
+void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 120000, &result))
+        Fail("the main dialog does not answer");
+}
+
+void FocusControl(HWND dialog, int id) {
+    Deliver(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
+}
+
+double TimeEdit(HWND dialog, const Edit& edit, const wchar_t* value) {
+    HWND control = GetDlgItem(dialog, edit.id);
+    if (edit.combo) {
+        const LRESULT index = SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value));
+        if (index < 0) Fail("the combo box lacks a value to pick");
+        SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        const double start = Now();
+        Deliver(dialog, WM_COMMAND, MAKEWPARAM(edit.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+        if (!Answers(dialog)) Fail("the main dialog does not answer");
+        return Now() - start;
+    }
+    // Typed into the focused field, then left for the next field, as a tab would.
+    FocusControl(dialog, edit.id);
+    SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value));
+    const double start = Now();
+    Deliver(dialog, WM_NEXTDLGCTL, 0, FALSE);
+    if (!Answers(dialog)) Fail("the main dialog does not answer");
+    return Now() - start;
+}
+
+void MeasureEdits(const Sample& sample) {
+    const Edit edits[] = {
+        {"edit filter", IDC_FILTER, {L"Scan 1*", L"*"}, false},
+        {"edit begin", IDC_BEGIN_TEXT, {L"Renamed ", L"Bench "}, false},
+        {"edit end", IDC_END_TEXT, {L" x", L""}, false},
+        {"edit start", IDC_COUNTER_START, {L"1", L"0"}, false},
+        {"edit step", IDC_COUNTER_STEP, {L"2", L"1"}, false},
+        {"edit file type", IDC_FILE_TYPE, {L".*", L".txt"}, true},
+        {"edit counter pattern", IDC_COUNTER_PATTERN, {L"0000", L"00000"}, true},
+    };
+    StoreSettings(sample, sample.full);
+    Started main(TallixCommand(), kMainTitle);
+    HWND dialog = main.Window();
+    const std::wstring preview = ControlText(dialog, IDC_PREVIEW);
+    if (preview.find(L"Bench 00000") == std::wstring::npos) Fail("the main dialog's preview does not show the sample's names");
+    for (const Edit& edit : edits) {
+        std::vector<double> times;
+        for (int r = 0; r < 6; ++r) {
+            const std::wstring countBefore = ControlText(dialog, IDC_FOUND_COUNT);
+            const std::wstring previewBefore = ControlText(dialog, IDC_PREVIEW);
+            times.push_back(TimeEdit(dialog, edit, edit.values[r % 2]));
+            // The edit took effect: the count or the preview changed with it.
+            // Both file types name the sample's files alike, so only the others show it.
+            if (edit.id == IDC_FILE_TYPE) continue;
+            const std::wstring previewAfter = ControlText(dialog, IDC_PREVIEW);
+            if (ControlText(dialog, IDC_FOUND_COUNT) == countBefore && previewAfter == previewBefore) {
+                std::fprintf(stderr, "TallixBench: %s to \"%ls\" showed no change; preview:\n%ls\n", edit.name,
+                             edit.values[r % 2], previewAfter.c_str());
+                Fail("an edit of the main dialog did not take effect");
+            }
+        }
+        Record({edit.name, sample.files, Median(times), 0, kEditBound, "bound"});
+        Note("%s n=%zu: slowest of 6 %.4f s", edit.name, sample.files, *std::max_element(times.begin(), times.end()));
+    }
+    CloseTallix(main);
+}
+
+// The bare comparison: listing, sort, new names and an owner-data list view
+// in a dialog of the program's own template, shown until it waits for input.
+struct BareComparison {
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> newNames;
+};
+
+INT_PTR CALLBACK BareComparisonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+        auto* bare = reinterpret_cast<BareComparison*>(lParam);
+        HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.cx = 120;
+        column.pszText = const_cast<wchar_t*>(L"old");
+        SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        column.pszText = const_cast<wchar_t*>(L"new");
+        SendMessageW(list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+        SendMessageW(list, LVM_SETITEMCOUNT, bare->names.size(), LVSICF_NOINVALIDATEALL);
+        return TRUE;
+    }
+    auto* bare = reinterpret_cast<BareComparison*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+    if (!bare) return FALSE;
+    if (message == WM_NOTIFY) {
+        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+        if (info->hdr.code == LVN_GETDISPINFOW && (info->item.mask & LVIF_TEXT)) {
+            const auto i = static_cast<std::size_t>(info->item.iItem);
+            const std::wstring& text = info->item.iSubItem == 0 ? bare->names[i] : bare->newNames[i];
+            lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
+        }
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 2);
+    return FALSE;
+}
+
+// The modal loop of a dialog shown here sends its owner WM_ENTERIDLE once
+// the dialog is shown and waits for input: that moment is taken and the
+// dialog closed.
+double idleAt = 0;
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && dialogShownAt == 0) {
-        dialogShownAt = Now();
+    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && idleAt == 0) {
+        idleAt = Now();
         PostMessageW(reinterpret_cast<HWND>(lParam), WM_COMMAND, IDCANCEL, 0);
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -317,7 +566,6 @@ HWND MakeOwner() {
     wc.lpfnWndProc = OwnerProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"TallixBenchOwner";
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     RegisterClassW(&wc);
     HWND owner = CreateWindowExW(0, wc.lpszClassName, L"Bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
                                  nullptr, wc.hInstance, nullptr);
@@ -333,188 +581,89 @@ void Pump() {
     }
 }
 
-// The bare fill: the same lines into a list box of the dialog's styles,
-// redraw off while adding.
-double BareFill(HWND owner, const std::vector<std::wstring>& lines) {
-    HWND list = CreateWindowExW(WS_EX_STATICEDGE, L"ListBox", L"",
-                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY |
-                                    LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL,
-                                10, 10, 340, 280, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!list) Fail("cannot create the bare list box");
-    Pump();
-    const double seconds = Seconds([&] {
-        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-        for (const std::wstring& line : lines) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(list, nullptr, TRUE);
-        UpdateWindow(list);
-    });
-    if (SendMessageW(list, LB_GETCOUNT, 0, 0) != static_cast<LRESULT>(lines.size())) Fail("the bare fill lost lines");
-    DestroyWindow(list);
-    Pump();
-    return seconds;
-}
-
-void MeasureComparison(const Sample& sample, HWND owner) {
-    FileSystem& fs = PlatformFileSystem();
-    AppState& state = *CurrentAppState();
-    PrepareState(state, sample, kSortNumeric, false);
-    RebuildWorkingList(state, fs);
-    std::vector<std::wstring> lines;
-    for (const FileEntry& entry : state.workingList)
-        lines.push_back(std::wstring(entry.name.View()) + L"  -> " + std::wstring(entry.newName.View()));
-    std::vector<double> tallix, bare;
-    for (int r = 0; r < RunsFor(sample.files); ++r) {
-        PrepareState(state, sample, kSortNumeric, false);
-        dialogShownAt = 0;
-        const double start = Now();
-        if (ShowComparisonDialog(owner) != 2 || dialogShownAt == 0) Fail("the comparison dialog did not open");
-        tallix.push_back(dialogShownAt - start);
-        Pump();
-        bare.push_back(BareFill(owner, lines));
-    }
-    Record({"comparison", sample.files, Median(tallix), Median(bare), 2.0});
-    if (Median(tallix) > 2.0) Note("comparison n=%zu takes %.2f s, over the 2 s bound", sample.files, Median(tallix));
-}
-
-void SetSetting(const wchar_t* section, const wchar_t* name, const std::wstring& value) {
-    RegKey key;
-    std::wstring path = kSettingsKey;
-    if (*section) path.append(L"\\").append(section);
-    RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
-    RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-}
-
-// Starts a program and waits for its visible window; the seconds from the
-// start to the window, or a negative value when it did not come.
-double TimeToWindow(const std::wstring& commandLine, const wchar_t* title, PROCESS_INFORMATION& info) {
-    std::wstring line = commandLine;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+double BareComparisonSeconds(const Sample& sample, HWND owner) {
+    BareComparison bare;
+    idleAt = 0;
     const double start = Now();
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return -1;
-    const ULONGLONG deadline = GetTickCount64() + 120000;
-    while (!FindProcessWindow(info.dwProcessId, title, L"#32770")) {
-        if (GetTickCount64() > deadline) return -1;
-        Sleep(2);
+    bare.names = BareListing(sample.source);
+    wchar_t number[16];
+    bare.newNames.reserve(bare.names.size());
+    for (std::size_t i = 0; i < bare.names.size(); ++i) {
+        std::swprintf(number, 16, L"%05zu", i);
+        bare.newNames.push_back(L"Bench " + std::wstring(number) + L".txt");
     }
-    return Now() - start;
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_COMPARISON), owner, BareComparisonProc,
+                    reinterpret_cast<LPARAM>(&bare));
+    if (idleAt == 0) Fail("the bare comparison dialog did not wait for input");
+    Pump();
+    return idleAt - start;
 }
 
-std::wstring SelfPath() {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    return self;
-}
-
-double StartBareDialog(double& peakWorkingSet) {
-    PROCESS_INFORMATION info{};
-    const double seconds = TimeToWindow(L"\"" + SelfPath() + L"\" --bare-dialog", kBareDialogTitle, info);
-    KernelHandle process(info.hProcess);
-    KernelHandle thread(info.hThread);
-    if (seconds < 0) Fail("the bare dialog did not come up");
-    HWND window = FindProcessWindow(info.dwProcessId, kBareDialogTitle, L"#32770");
-    WaitForInputIdle(process.Get(), 10000);
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(process.Get(), &counters, sizeof counters);
-    peakWorkingSet = static_cast<double>(counters.PeakWorkingSetSize);
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    WaitForSingleObject(process.Get(), 30000);
-    return seconds;
-}
-
-struct TallixStart {
-    double seconds = 0;         // start to the visible main dialog
-    double comparison = 0;      // click on Start to the comparison dialog waiting for input
-    double peakWorkingSet = 0;  // bytes, after the comparison list was shown
-};
-
-// The real program with the sample as its source folder: start-up, then the
-// comparison list opened from the main dialog, then its peak working set.
-TallixStart StartTallix(const Sample& sample) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
-    SetSetting(kSectionSelection, kValueSourcePath, sample.source);
-    SetSetting(kSectionSelection, kValueTargetPath, sample.target);
-    SetSetting(kSectionSelection, kValueExtend, L".txt");
-    // The default pattern "00" has no room for 1,000 numbers.
-    SetSetting(kSectionBase, kValueNameCounter, L"000000");
-    TallixStart result;
-    PROCESS_INFORMATION info{};
-    result.seconds = TimeToWindow(L"\"" + TallixProcess::ExePath() + L"\"", L"Tallix Files", info);
-    KernelHandle process(info.hProcess);
-    KernelHandle thread(info.hThread);
-    runningChild = process.Get();
-    if (result.seconds < 0) Fail("Tallix.exe did not show its main dialog");
-    HWND main = FindProcessWindow(info.dwProcessId, L"Tallix Files", L"#32770");
-    WaitForInputIdle(process.Get(), 60000);
-
+// Tallix's own comparison dialog in this process on a plan made here: the
+// dialog's share of the figure measured from outside.
+double InProcessDialogSeconds(const Plan& plan, HWND owner) {
+    idleAt = 0;
     const double start = Now();
-    PostClick(main, IDOK);
-    HWND comparison = WaitForProcessWindow(info.dwProcessId, kComparisonTitle, L"#32770", 120000);
-    if (!comparison) Fail("Tallix.exe did not open its comparison dialog");
-    WaitForInputIdle(process.Get(), 60000);
-    result.comparison = Now() - start;
-    const LRESULT shown = SendMessageW(GetDlgItem(comparison, IDC_COMPARISON_LIST), LB_GETCOUNT, 0, 0);
-    if (shown != static_cast<LRESULT>(sample.files)) {
-        std::fprintf(stderr, "TallixBench: %ld of %zu lines\n", static_cast<long>(shown), sample.files);
-        Fail("the comparison list of Tallix.exe misses lines");
-    }
-
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(process.Get(), &counters, sizeof counters)) Fail("cannot read the working set of Tallix.exe");
-    result.peakWorkingSet = static_cast<double>(counters.PeakWorkingSetSize);
-
-    PostClick(comparison, IDCANCEL);
-    for (int i = 0; i < 3000 && IsWindow(comparison); ++i) Sleep(10);
-    PostCommand(main, IDM_EXIT);
-    if (WaitForSingleObject(process.Get(), 60000) != WAIT_OBJECT_0) Fail("Tallix.exe did not end");
-    runningChild = nullptr;
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
-    return result;
+    ShowComparisonDialog(owner, plan);
+    if (idleAt == 0) Fail("the comparison dialog did not wait for input");
+    Pump();
+    return idleAt - start;
 }
 
-void MeasureStartup(const Sample& sample) {
-    std::vector<double> tallix, bare, comparison, peak, barePeak;
+// From a click on Start in the real Tallix.exe to its comparison dialog
+// visible and answering with every line; then, with it open, the peak
+// working set against the bare program holding the same names and lines.
+void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memory) {
+    std::vector<double> tallix, bare, peak, barePeak, plans, dialog;
     for (int r = 0; r < RunsFor(sample.files); ++r) {
-        const TallixStart start = StartTallix(sample);
-        tallix.push_back(start.seconds);
-        comparison.push_back(start.comparison);
-        peak.push_back(start.peakWorkingSet);
-        double bareWorkingSet = 0;
-        bare.push_back(StartBareDialog(bareWorkingSet));
-        barePeak.push_back(bareWorkingSet);
+        StoreSettings(sample, sample.full);
+        {
+            Started main(TallixCommand(), kMainTitle);
+            const double start = Now();
+            PostClick(main.Window(), IDOK);
+            HWND comparison = nullptr;
+            const ULONGLONG deadline = GetTickCount64() + 120000;
+            while (!(comparison = FindProcessWindow(main.Id(), kComparisonTitle, L"#32770"))) {
+                if (GetTickCount64() > deadline) Fail("Tallix.exe did not open its comparison dialog");
+                Sleep(1);
+            }
+            if (!Answers(comparison)) Fail("the comparison dialog does not answer");
+            tallix.push_back(Now() - start);
+            const LRESULT lines = SendMessageW(GetDlgItem(comparison, IDC_COMPARISON_LIST), LVM_GETITEMCOUNT, 0, 0);
+            if (lines != static_cast<LRESULT>(sample.files)) Fail("the comparison list of Tallix.exe misses lines");
+            peak.push_back(main.PeakWorkingSetMB());
+            PostClick(comparison, IDCANCEL);
+            for (int i = 0; i < 3000 && IsWindow(comparison); ++i) Sleep(10);
+            CloseTallix(main);
+        }
+        if (timing) {
+            bare.push_back(BareComparisonSeconds(sample, owner));
+            RenameOptions options = BenchOptions(sample, kSortNumeric, true);
+            options.counterPattern = L"00000";
+            options.counterStart = 0;
+            Plan plan;
+            plans.push_back(Seconds([&] { plan = BuildPlan(options, ListFolder(PlatformFileSystem(), sample.source)); }));
+            dialog.push_back(InProcessDialogSeconds(plan, owner));
+        }
+        if (memory) {
+            Started holder(BareCommand(L"--hold", sample.source), kBareTitle);
+            barePeak.push_back(holder.PeakWorkingSetMB());
+            holder.Close(holder.Window(), 0);
+        }
     }
-    Record({"startup", sample.files, Median(tallix), Median(bare), 0});
-    const double records = static_cast<double>(sample.files * sizeof(FileEntry));
-    constexpr double kMegabyte = 1024.0 * 1024.0;
-    // The bound is meant for large plans; at small ones the process's own
-    // floor (the bare dialog's) outweighs the records.
-    Record({"memory", sample.files, Median(peak) / kMegabyte, records / kMegabyte, sample.files >= 100000 ? 2.0 : 0, "MB"});
-    Note("memory n=%zu: the bare dialog's peak working set is %.1f MB", sample.files, Median(barePeak) / kMegabyte);
-    Note("Tallix.exe n=%zu: Start to the comparison list waiting for input %.3f s; sizeof(FileEntry) = %zu bytes",
-         sample.files, Median(comparison), sizeof(FileEntry));
+    if (timing) {
+        Record({"comparison", sample.files, Median(tallix), Median(bare), 1.5});
+        Note("comparison n=%zu split in this process: listing and plan %.4f s, ShowComparisonDialog to waiting %.4f s",
+             sample.files, Median(plans), Median(dialog));
+    }
+    if (memory) Record({"memory", sample.files, Median(peak), Median(barePeak), 1.5, "MB"});
 }
 
 void PrintTable() {
-    std::printf("\n%-14s %8s %12s %12s %7s %7s\n", "figure", "files", "tallix", "bare", "ratio", "target");
+    std::printf("\n%-22s %8s %12s %12s %7s %8s\n", "figure", "files", "tallix", "bare", "ratio", "target");
     for (const Figure& f : figures)
-        std::printf("%-14s %8zu %12.4f %12.4f %7.2f %7s%s\n", f.name.c_str(), f.files, f.tallix, f.bare, f.Ratio(),
-                    f.target > 0 ? (std::to_string(f.target).substr(0, 3) + "x").c_str() : "-",
-                    f.target > 0 && f.Ratio() > f.target ? "  MISSED" : "");
-
-    // Growth against the smallest size: the exponent k of t ~ n^k.
-    std::printf("\n%-14s %8s %10s %9s\n", "growth", "files", "t/t(min)", "exponent");
-    for (const Figure& f : figures) {
-        const auto base = std::find_if(figures.begin(), figures.end(), [&](const Figure& g) { return g.name == f.name; });
-        if (base->files == f.files || base->tallix <= 0) continue;
-        const double growth = f.tallix / base->tallix;
-        const double exponent = std::log(growth) / std::log(static_cast<double>(f.files) / base->files);
-        std::printf("%-14s %8zu %10.2f %9.2f%s\n", f.name.c_str(), f.files, growth, exponent,
-                    exponent > 1.5 ? "  n^2?" : "");
-    }
+        std::printf("%-22s %8zu %12.4f %12.4f %7.2f %8.2f%s\n", f.name.c_str(), f.files, f.tallix, f.bare, f.Ratio(), f.target,
+                    f.Missed() ? "  MISSED" : "");
 }
 
 void WriteCsv(const wchar_t* path) {
@@ -528,33 +677,13 @@ void WriteCsv(const wchar_t* path) {
     std::fclose(out);
 }
 
-INT_PTR CALLBACK BareDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_CLOSE || (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL)) EndDialog(dialog, 2);
-    return message == WM_INITDIALOG;
-}
-
-// An empty visible dialog from a template in memory: what any dialog
-// program pays to come up under this platform.
-int ShowBareDialog() {
-    struct alignas(4) Template {
-        DLGTEMPLATE head;
-        WORD menu = 0, windowClass = 0;
-        wchar_t title[sizeof kBareDialogTitle / sizeof(wchar_t)];
-    } t{};
-    t.head.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_CENTER;
-    t.head.cx = 200;
-    t.head.cy = 100;
-    std::copy(std::begin(kBareDialogTitle), std::end(kBareDialogTitle), t.title);
-    return static_cast<int>(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &t.head, nullptr, BareDialogProc, 0));
-}
-
 std::vector<std::size_t> ParseSizes(const wchar_t* text) {
     std::vector<std::size_t> sizes;
     for (const wchar_t* p = text; *p;) {
         wchar_t* end = nullptr;
         sizes.push_back(std::wcstoul(p, &end, 10));
+        if (end == p) Fail("bad --sizes");
         p = *end == L',' ? end + 1 : end;
-        if (end == p && *p) Fail("bad --sizes");
     }
     return sizes;
 }
@@ -566,12 +695,11 @@ int wmain(int argc, wchar_t** argv) {
     const wchar_t* csv = nullptr;
     std::wstring_view only;  // groups to measure, e.g. "plan,run"; empty for all
     std::wstring sampleRoot;
-    // Under Wine one pass of 100,000 moves takes well over an hour (see
-    // MakeSample), so runs are measured up to this size unless asked.
+    // Under Wine every new name makes it read the whole target folder, so
+    // runs grow as n^1.6: measured up to this size unless asked.
     std::size_t runLimit = 10000;
     for (int i = 1; i < argc; ++i) {
         const std::wstring_view arg = argv[i];
-        if (arg == L"--bare-dialog") return ShowBareDialog();
         if (arg == L"--sizes" && i + 1 < argc) sizes = ParseSizes(argv[++i]);
         else if (arg == L"--csv" && i + 1 < argc) csv = argv[++i];
         else if (arg == L"--only" && i + 1 < argc) only = argv[++i];
@@ -579,40 +707,31 @@ int wmain(int argc, wchar_t** argv) {
         else if (arg == L"--run-limit" && i + 1 < argc) runLimit = std::wcstoul(argv[++i], nullptr, 10);
         else Fail(kUsage);
     }
-    if (sampleRoot.empty()) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        sampleRoot = std::wstring(temp) + L"TallixBench";
-    }
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
+    if (sampleRoot.empty()) Fail(kUsage);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
-    AppState state;
-    SetCurrentAppState(&state);
     HWND owner = MakeOwner();
     Pump();
+    const auto wanted = [&](std::wstring_view group) { return only.empty() || only.find(group) != std::wstring_view::npos; };
 
     for (const std::size_t n : sizes) {
         std::printf("== %zu files\n", n);
         std::fflush(stdout);
-        double made = 0;
-        Sample sample;
-        made = Seconds([&] { sample = MakeSample(sampleRoot, n); });
-        std::printf("  sample ready in %.1f s\n", made);
-        const auto wanted = [&](std::wstring_view group) { return only.empty() || only.find(group) != std::wstring_view::npos; };
+        Sample sample = FindSample(sampleRoot, n);
         if (wanted(L"plan")) MeasurePlan(sample);
-        if (wanted(L"run") && n > runLimit)
-            Note("run n=%zu not measured: over --run-limit %zu (Wine reads the whole folder for every new name)", n, runLimit);
-        else if (wanted(L"run")) {
+        if (wanted(L"run") && n > runLimit) {
+            Note("run n=%zu not measured: over --run-limit %zu", n, runLimit);
+        } else if (wanted(L"run")) {
             MeasureRun(sample, false);
             MeasureRun(sample, true);
         }
-        if (wanted(L"comparison")) MeasureComparison(sample, owner);
         if (wanted(L"startup")) MeasureStartup(sample);
-        state.workingList.Clear();
-        RemoveTree(sample.root);
+        // The edits are what users wait for with large folders; their bound is absolute.
+        if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);
+        if (wanted(L"comparison") || (wanted(L"memory") && n >= 100000))
+            MeasureComparison(sample, owner, wanted(L"comparison"), wanted(L"memory") && n >= 100000);
     }
     DestroyWindow(owner);
-    SetCurrentAppState(nullptr);
     PrintTable();
     if (csv) WriteCsv(csv);
     return 0;

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the benchmark's sample folders ROOT/<n>/src (and an empty dst) for
-the sizes given with --sizes (default 1000,10000,100000): the names, content
-and last-write times that TallixBench.exe would make itself, written from the
-Unix side because Wine reads the whole folder for every file it creates."""
+"""Writes the benchmark's sample folders for the sizes given with --sizes
+(default 1000,10000,100000): ROOT/<n>/src, n files with shuffled numbers in
+their names and last-write times in another order, so every sort order has
+real work, and ROOT/<n>/full, n other files for the target folder at
+start-up. Written from the Unix side because Wine reads the whole folder
+for every file it creates."""
 import os
 import sys
 
@@ -21,7 +23,8 @@ def shuffled(n, seed):
 def make(root, n):
     src = os.path.join(root, str(n), "src")
     os.makedirs(src, exist_ok=True)
-    os.makedirs(os.path.join(root, str(n), "dst"), exist_ok=True)
+    full = os.path.join(root, str(n), "full")
+    os.makedirs(full, exist_ok=True)
     numbers = shuffled(n, 7)
     minutes = shuffled(n, 11)
     for number, minute in zip(numbers, minutes):
@@ -30,6 +33,9 @@ def make(root, n):
             f.write(b"Tallix benchmark")
         when = FILETIME_2001 + minute * 60
         os.utime(path, (when, when))
+    for number in range(1, n + 1):
+        with open(os.path.join(full, f"Kept {number}.txt"), "wb") as f:
+            f.write(b"Tallix benchmark")
 
 
 def main():

@@ -153,10 +153,14 @@ def plot(rows, out):
 
 def table(rows, notes):
     lines = ["| figure | files | Tallix | bare | ratio | target |", "|---|---:|---:|---:|---:|---|"]
-    for r in rows:
+    for r in sorted(rows, key=lambda r: int(r["files"])):
         unit = r["unit"]
         tallix, bare, target = float(r["tallix"]), float(r["bare"]), float(r["target"])
         shown = (lambda v: f"{v:.1f} MB") if unit == "MB" else (lambda v: f"{v * 1000:.1f} ms" if v < 1 else f"{v:.2f} s")
+        if unit == "bound":  # an absolute bound in seconds, no bare figure
+            verdict = f"<= {shown(target)} " + ("met" if tallix <= target else "**missed**")
+            lines.append(f"| {r['figure']} | {int(r['files']):,} | {shown(tallix)} | - | - | {verdict} |")
+            continue
         verdict = "-" if target <= 0 else (f"<= {target:g}x " + ("met" if float(r["ratio"]) <= target else "**missed**"))
         lines.append(f"| {r['figure']} | {int(r['files']):,} | {shown(tallix)} | {shown(bare)} | {float(r['ratio']):.2f} | {verdict} |")
     lines += ["", "| growth (Tallix) | 10x files | 100x files | exponent |", "|---|---:|---:|---:|"]

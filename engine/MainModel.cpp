@@ -36,7 +36,8 @@ void MainModel::RelistSource() {
     Recount();
 }
 
-void MainModel::RelistTarget() { target_ = ListFolder(fs_, options_.targetDirectory); }
+// The target is only counted: its names and times are never shown.
+void MainModel::RelistTarget() { targetCount_ = CountFolderFiles(fs_, options_.targetDirectory); }
 
 void MainModel::Recount() {
     foundCount_ = static_cast<std::int32_t>(MatchingFiles(source_, options_.filter, options_.fileType).size());

@@ -51,7 +51,7 @@ public:
     const std::vector<std::wstring>& FileTypes() const { return fileTypes_; }
     std::size_t FileTypeIndex() const;
     std::int32_t FoundCount() const { return foundCount_; }
-    std::int32_t TargetCount() const { return static_cast<std::int32_t>(target_.files.size()); }
+    std::int32_t TargetCount() const { return static_cast<std::int32_t>(targetCount_); }
     // Six sample names, or none when they cannot be generated.
     const std::vector<std::wstring>& Preview() const { return preview_; }
 
@@ -68,7 +68,7 @@ private:
     RenameOptions options_;
     FileSystem& fs_;
     SourceListing source_;
-    SourceListing target_;
+    std::size_t targetCount_ = 0;
     std::vector<std::wstring> extensions_;
     std::vector<std::wstring> fileTypes_;
     std::int32_t foundCount_ = 0;

@@ -7,22 +7,20 @@ namespace {
 
 // A text as a comparison sees it: `pad` zeros inserted at `at` (none but in
 // the numeric order). The padded text is never built.
-template <typename Char>
 struct PaddedText {
-    std::basic_string_view<Char> text;
+    std::wstring_view text;
     std::size_t at = 0;
     std::size_t pad = 0;
 
     std::size_t Length() const { return text.size() + pad; }
     wchar_t operator[](std::size_t i) const {
-        if (i < at) return static_cast<wchar_t>(text[i]);
+        if (i < at) return text[i];
         if (i < at + pad) return L'0';
-        return static_cast<wchar_t>(text[i - pad]);
+        return text[i - pad];
     }
 };
 
-template <typename Char>
-bool FoldedBefore(const PaddedText<Char>& a, const PaddedText<Char>& b) {
+bool FoldedBefore(const PaddedText& a, const PaddedText& b) {
     const std::size_t n = a.Length() < b.Length() ? a.Length() : b.Length();
     for (std::size_t i = 0; i < n; ++i) {
         const wchar_t ca = FoldAscii(a[i]);
@@ -68,14 +66,15 @@ void SortStable(std::vector<std::size_t>& order, Before before) {
 }  // namespace
 
 bool AlphaBefore(std::wstring_view a, std::wstring_view b) {
-    return FoldedBefore(PaddedText<wchar_t>{a}, PaddedText<wchar_t>{b});
+    return FoldedBefore(PaddedText{a}, PaddedText{b});
 }
 
-bool DateBefore(const DateKey& a, const DateKey& b) { return FoldedBefore(PaddedText<char>{a.View()}, PaddedText<char>{b.View()}); }
+// The keys hold digits only, so their plain order is the folded one.
+bool DateBefore(const DateKey& a, const DateKey& b) { return a.View() < b.View(); }
 
 bool NumericBefore(std::wstring_view a, std::wstring_view b) {
-    PaddedText<wchar_t> pa{a};
-    PaddedText<wchar_t> pb{b};
+    PaddedText pa{a};
+    PaddedText pb{b};
     std::size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     if (i < a.size() && IsAsciiDigit(a[i])) {
@@ -83,7 +82,7 @@ bool NumericBefore(std::wstring_view a, std::wstring_view b) {
         while (s > 0 && IsAsciiDigit(a[s - 1])) --s;
         const std::size_t ja = DigitRun(a, s);
         const std::size_t jb = DigitRun(b, s);
-        PaddedText<wchar_t>& shorter = ja < jb ? pa : pb;
+        PaddedText& shorter = ja < jb ? pa : pb;
         shorter.at = s;
         shorter.pad = ja < jb ? jb - ja : ja - jb;
     }

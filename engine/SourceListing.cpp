@@ -29,9 +29,11 @@ DateKey MakeDateKey(FileSystem& fs, FileTime time) {
     return key;
 }
 
-class FolderListing final : public ListingVisitor {
+// Hands each accepted file of a listing to `take`.
+template <typename Take>
+class AcceptedFiles final : public ListingVisitor {
 public:
-    FolderListing(FileSystem& fs, SourceListing& out) : fs_(fs), out_(out) {}
+    explicit AcceptedFiles(Take& take) : take_(take) {}
 
     bool Visit(const FoundFile& file) override {
         const std::size_t length = BoundedLength(file.name, kPathCapacity);
@@ -39,26 +41,40 @@ public:
         const std::wstring_view name(file.name, length);
         if (name == L"." || name == L"..") return true;
         if (file.attributes & (kAttributeDirectory | kAttributeSystem | kAttributeHidden)) return true;
-        out_.files.push_back({std::wstring(name), file.lastWriteTime, MakeDateKey(fs_, file.lastWriteTime)});
+        take_(file, name);
         return true;
     }
 
 private:
-    FileSystem& fs_;
-    SourceListing& out_;
+    Take& take_;
 };
+
+// False when the folder could not be listed; a search path that would not
+// fit is refused rather than cut.
+template <typename Take>
+bool ListAccepted(FileSystem& fs, std::wstring_view directory, Take take) {
+    if (directory.empty()) return false;
+    const std::wstring search = DirectoryPrefix(directory) + L"*.*";
+    if (!FitsPath(search.size())) return false;
+    AcceptedFiles<Take> visitor(take);
+    return fs.List(search.c_str(), visitor);
+}
 
 }  // namespace
 
 SourceListing ListFolder(FileSystem& fs, std::wstring_view directory) {
     SourceListing listing;
     listing.directory = directory;
-    if (directory.empty()) return listing;
-    const std::wstring search = DirectoryPrefix(directory) + L"*.*";
-    if (!FitsPath(search.size())) return listing;
-    FolderListing visitor(fs, listing);
-    listing.listed = fs.List(search.c_str(), visitor);
+    listing.listed = ListAccepted(fs, directory, [&](const FoundFile& file, std::wstring_view name) {
+        listing.files.push_back({std::wstring(name), file.lastWriteTime, MakeDateKey(fs, file.lastWriteTime)});
+    });
     return listing;
+}
+
+std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory) {
+    std::size_t count = 0;
+    ListAccepted(fs, directory, [&](const FoundFile&, std::wstring_view) { ++count; });
+    return count;
 }
 
 bool IsNamePattern(std::wstring_view pattern) {

@@ -35,6 +35,10 @@ struct SourceListing {
 // a search path that would not fit is refused rather than cut.
 SourceListing ListFolder(FileSystem& fs, std::wstring_view directory);
 
+// How many files a listing of the folder would hold, without their names
+// and times.
+std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory);
+
 // A filter or file type is a pattern for names within the folder: one that
 // holds '\', '/' or ':', or names the parent "..", is no name pattern.
 bool IsNamePattern(std::wstring_view pattern);

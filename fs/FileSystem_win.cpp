@@ -103,17 +103,16 @@ public:
         return {deleteError};
     }
 
-    // The copy refuses to replace, so a target that was absent before a
-    // failed copy and is present after it is the copy's own partial file
-    // (Wine leaves one behind on a full disk).
+    // The copy refuses to replace: it fails with "file exists" and touches
+    // nothing when the target was there. Any other failure that leaves a
+    // target behind left the copy's own partial file (Wine does on a full
+    // disk). The target is not looked up before the copy: under Wine a name
+    // that does not exist yet is searched for through the whole folder.
     FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override {
-        const bool targetWasAbsent = Absent(to);
         BOOL cancel = FALSE;
         if (CopyFileExW(from, to, progress ? CopiedSoFar : nullptr, progress, &cancel, COPY_FILE_FAIL_IF_EXISTS)) return {};
         const DWORD error = GetLastError();
-        if (targetWasAbsent && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && !Absent(to)) {
-            RemoveOwnTarget(to);
-        }
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && !Absent(to)) RemoveOwnTarget(to);
         return {error};
     }
 

@@ -297,6 +297,32 @@ const StringCase kStrings[] = {
      L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden verschoben."},
     {IDS_RUN_STOPPED_COPYING, L"The run was cancelled: %s of %s files were copied.",
      L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden kopiert."},
+    {IDS_CONFLICTS, L"%u of the planned names cannot be given; nothing was renamed.\nThe first: %s",
+     L"%u der geplanten Namen können nicht vergeben werden; nichts wurde umbenannt.\nDer erste: %s"},
+    {IDS_CONFLICT_INVALID, L"not a name a file can have",
+     L"kein Name, den eine Datei haben kann"},
+    {IDS_CONFLICT_RESERVED, L"a name the system reserves for a device",
+     L"ein Name, den das System für ein Gerät reserviert"},
+    {IDS_CONFLICT_PATH, L"the path is too long",
+     L"der Pfad ist zu lang"},
+    {IDS_CONFLICT_DUPLICATE, L"another file gets the same name",
+     L"eine andere Datei bekommt denselben Namen"},
+    {IDS_CONFLICT_EXISTS, L"a file of this name is already there",
+     L"eine Datei dieses Namens ist schon da"},
+    {IDS_CONFLICT_MISSING, L"the file is gone",
+     L"die Datei ist nicht mehr da"},
+    {IDS_JOURNAL_FAILED, L"The run was not started: its journal could not be written in\n%s\nNothing was renamed.",
+     L"Der Lauf wurde nicht begonnen: Sein Protokoll konnte nicht geschrieben werden in\n%s\nNichts wurde umbenannt."},
+    {IDS_UNDO_HINT, L"\"Undo last run\" in the File menu restores the files renamed so far.",
+     L"„Letzte Umbenennung rückgängig machen“ im Menü Datei stellt die bisher umbenannten Dateien wieder her."},
+    {IDS_UNDO_DONE, L"%u files were restored.",
+     L"%u Dateien wurden wiederhergestellt."},
+    {IDS_UNDO_LEFT, L"These files were left alone, since they are gone or changed:",
+     L"Diese Dateien blieben unberührt, da sie fehlen oder geändert wurden:"},
+    {IDS_RECOVER_QUESTION, L"The last run (%s to %s) was cut short after %u of %u files.\nUndo it now?\n\nNo leaves the files as they are; \"Undo last run\" stays in the File menu.",
+     L"Der letzte Lauf (%s nach %s) wurde nach %u von %u Dateien abgebrochen.\nJetzt rückgängig machen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
+    {IDS_JOURNAL_DAMAGED, L"The journal of the last run is damaged and was set aside:\n%s",
+     L"Das Protokoll des letzten Laufs ist beschädigt und wurde beiseitegelegt:\n%s"},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }
@@ -511,9 +537,11 @@ void Flatten(HMENU menu, int depth, std::vector<MenuLine>& out) {
 }
 
 TEST(Resources, MainMenuInBothLanguages) {
-    const std::vector<MenuLine> english = {{0, 0, L"&File"},      {1, IDM_EXIT, L"E&xit"}, {0, 0, L"&Help"},
+    const std::vector<MenuLine> english = {{0, 0, L"&File"},      {1, IDM_UNDO, L"&Undo last run"}, {1, 0, L""},
+                                           {1, IDM_EXIT, L"E&xit"}, {0, 0, L"&Help"},
                                            {1, IDM_HELP, L"&View Help"}, {1, 0, L""},      {1, IDM_ABOUT, L"&About..."}};
-    const std::vector<MenuLine> german = {{0, 0, L"&Datei"},        {1, IDM_EXIT, L"&Beenden"}, {0, 0, L"&Hilfe"},
+    const std::vector<MenuLine> german = {{0, 0, L"&Datei"},        {1, IDM_UNDO, L"&Letzte Umbenennung rückgängig machen"},
+                                          {1, 0, L""},              {1, IDM_EXIT, L"&Beenden"}, {0, 0, L"&Hilfe"},
                                           {1, IDM_HELP, L"&Hilfethemen"}, {1, 0, L""},         {1, IDM_ABOUT, L"Inf&o..."}};
     for (const auto& [language, expected] : {std::pair{kEnglish, english}, std::pair{kGerman, german}}) {
         SCOPED_TRACE(language);

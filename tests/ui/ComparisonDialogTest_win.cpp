@@ -118,13 +118,8 @@ TEST_F(ComparisonDialogTest, RunsMoveOrCopyEveryFileInTheChosenOrder) {
 }
 
 TEST_F(ComparisonDialogTest, ACollisionRefusesTheWholeRunWithBothPathsNamed) {
-    struct Row {
-        bool copy;
-        const wchar_t* message;
-    };
-    const Row rows[] = {{false, L"Error moving the file"}, {true, L"Error copying file"}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.copy ? "copy" : "move");
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
         ScratchFolder folder;
         folder.MakeDir(L"Src");
         folder.MakeDir(L"Dst");
@@ -132,21 +127,28 @@ TEST_F(ComparisonDialogTest, ACollisionRefusesTheWholeRunWithBothPathsNamed) {
         folder.WriteFile(L"Src\\b.txt", "b");
         folder.WriteFile(L"Src\\c.txt", "c");
         folder.WriteFile(L"Dst\\Datei0222.txt", "already there");
-        settings.SetSelection(folder.Sub(L"Src"), folder.Sub(L"Dst"), L".txt", row.copy);
+        settings.SetSelection(folder.Sub(L"Src"), folder.Sub(L"Dst"), L".txt", copy);
         settings.SetInt(kSectionSelection, kValueSortIndex, 2);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
         PostClick(run.main, IDOK);
         HWND comparison = run.WaitForDialog(kComparisonTitle);
         ASSERT_NE(comparison, nullptr);
+        // The clash is marked in the list before anything runs.
+        const auto rows = ListViewRows(GetDlgItem(comparison, IDC_COMPARISON_LIST), 3);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][2], L"");
+        EXPECT_EQ(rows[1][2], L"! a file of this name is already there");
+        EXPECT_EQ(rows[2][2], L"");
         PostClick(comparison, IDOK);
 
         HWND box = run.WaitForDialog(L"error");
         ASSERT_NE(box, nullptr);
-        // The directory parts are folded, the file names keep their case.
-        // The check before the run found the clash, so the platform gave no reason.
-        const std::wstring expected = std::wstring(row.message) + L" \"" + FoldAsciiText(folder.Sub(L"Src")) + L"\\b.txt\" to \"" +
-                                      FoldAsciiText(folder.Sub(L"Dst")) + L"\\Datei0222.txt\" !";
+        // One message names how many clash and the first; the directory parts
+        // are folded, the file names keep their case.
+        const std::wstring expected = L"1 of the planned names cannot be given; nothing was renamed.\nThe first: \"" +
+                                      FoldAsciiText(folder.Sub(L"Src")) + L"\\b.txt\" to \"" + FoldAsciiText(folder.Sub(L"Dst")) +
+                                      L"\\Datei0222.txt\": a file of this name is already there";
         EXPECT_EQ(MessageBoxText(box), expected);
         EXPECT_EQ(GetWindow(box, GW_OWNER), comparison);
         PostClick(box, IDOK);

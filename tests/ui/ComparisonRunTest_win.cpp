@@ -207,8 +207,13 @@ TEST_F(ComparisonRunTest, CancelStopsAfterTheCurrentFileAndSaysHowManyWereDone) 
         ASSERT_GT(done, 0);
         ASSERT_LT(done, kManyFiles) << "the run ended before Cancel";
         const std::wstring count = Grouped(done) + (RunsInGerman() ? L" von " : L" of ") + Grouped(kManyFiles);
-        EXPECT_EQ(MessageBoxText(box), RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count + L" Dateien wurden " + row.german
-                                                      : L"The run was cancelled: " + count + L" files were " + row.english);
+        // The journal holds exactly the done files, and the message says how to take them back.
+        const std::wstring undo = RunsInGerman() ? L"\n\u201ELetzte Umbenennung r\u00FCckg\u00E4ngig machen\u201C im Men\u00FC Datei stellt "
+                                                   L"die bisher umbenannten Dateien wieder her."
+                                                 : L"\n\"Undo last run\" in the File menu restores the files renamed so far.";
+        EXPECT_EQ(MessageBoxText(box), (RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count + L" Dateien wurden " + row.german
+                                                       : L"The run was cancelled: " + count + L" files were " + row.english) +
+                                           undo);
         EXPECT_EQ(ControlText(comparison, IDC_COMPARISON_COUNT), count);
         EXPECT_EQ(BarPosition(comparison), done * row.partsPerFile);
         // The files before the stop went, in the plan's order; the rest stayed.

@@ -8,11 +8,18 @@
 #include <utility>
 
 #include "base/ScopedHandle_win.h"
+#include "engine/JournalFile_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
 #include "settings/StoredInt.h"
 
-StoredSettings::StoredSettings() : key_(L"Tallix") { EXPECT_TRUE(key_.IsReady()) << "the settings key could not be cleared"; }
+StoredSettings::StoredSettings() : key_(L"Tallix") {
+    EXPECT_TRUE(key_.IsReady()) << "the settings key could not be cleared";
+    // A journal left by an earlier test would be offered for recovery.
+    const std::wstring journal = JournalPath(DefaultJournalFolder());
+    DeleteFileW(journal.c_str());
+    DeleteFileW((journal + L".bad").c_str());
+}
 
 void StoredSettings::SetText(const wchar_t* section, const wchar_t* name, std::wstring_view value) const {
     const std::wstring text(value);

@@ -1,0 +1,140 @@
+// Undo of the last run and the recovery of a run cut short, in the real
+// Tallix.exe under Wine: the File menu's Undo after a move and after a copy,
+// and a run killed midway followed by a start that answers Yes or No.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "res/resource.h"
+#include "settings/SettingNames.h"
+#include "tests/support/ScratchFolder_win.h"
+#include "tests/ui/UiDriver_win.h"
+
+namespace {
+
+constexpr wchar_t kComparisonTitle[] = L"Vergleich";
+
+bool UndoEnabled(HWND main) {
+    HMENU file = GetSubMenu(GetMenu(main), 0);
+    // The menu is brought up to date when it opens.
+    SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    return (GetMenuState(file, IDM_UNDO, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+// Runs the plan shown for the stored settings to its end.
+void RunThrough(RunningTallix& run) {
+    PostClick(run.main, IDOK);
+    HWND comparison = run.WaitForDialog(kComparisonTitle);
+    ASSERT_NE(comparison, nullptr);
+    PostClick(comparison, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
+}
+
+std::wstring AnswerBox(RunningTallix& run, const wchar_t* caption, int button) {
+    HWND box = run.WaitForDialog(caption);
+    if (!box) return L"(no box)";
+    const std::wstring text = MessageBoxText(box);
+    PostClick(box, button);
+    WaitForWindowGone(box);
+    return text;
+}
+
+class UndoTest : public testing::Test {
+protected:
+    StoredSettings settings;
+};
+
+TEST_F(UndoTest, UndoLastRunRestoresAMoveAndRemovesACopy) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) folder.WriteFile(std::wstring(L"src\\") + name, "x");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", copy);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        EXPECT_FALSE(UndoEnabled(run.main));
+        RunThrough(run);
+        EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
+        ASSERT_TRUE(UndoEnabled(run.main));
+        PostCommand(run.main, IDM_UNDO);
+        EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"3 files were restored.");
+        EXPECT_EQ(folder.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+        EXPECT_TRUE(folder.FileNames(L"dst").empty());
+        EXPECT_EQ(WaitForControlText(run.main, IDC_FOUND_COUNT, L"3"), L"3");
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+// A copy changed since the run is no longer the run's own: undo leaves it
+// and names it.
+TEST_F(UndoTest, UndoLeavesAChangedCopyAlone) {
+    ScratchFolder folder;
+    folder.MakeDir(L"src");
+    folder.MakeDir(L"dst");
+    folder.WriteFile(L"src\\a.txt", "a");
+    folder.WriteFile(L"src\\b.txt", "b");
+    settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", true);
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    RunThrough(run);
+    folder.WriteFile(L"dst\\Datei0222.txt", "changed by the user");
+    PostCommand(run.main, IDM_UNDO);
+    const std::wstring text = AnswerBox(run, L"information", IDOK);
+    EXPECT_EQ(text.substr(0, text.find(L'\n')), L"1 files were restored.");
+    EXPECT_NE(text.find(L"Datei0222.txt"), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_EQ(folder.FileNames(L"dst"), std::vector<std::wstring>{L"Datei0222.txt"});
+    EXPECT_EQ(folder.ReadFile(L"dst\\Datei0222.txt"), "changed by the user");
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// A run killed midway leaves its journal open: the next start asks, before
+// the main dialog, whether to undo it.
+TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
+    constexpr int kFiles = 3000;
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (int i = 0; i < kFiles; ++i) folder.WriteFile(L"src\\f" + std::to_wstring(i) + L".txt");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"));
+        settings.SetText(L"", kValueNameCounter, L"0000");
+        {
+            RunningTallix run;
+            ASSERT_TRUE(run.Start());
+            PostClick(run.main, IDOK);
+            HWND comparison = run.WaitForDialog(kComparisonTitle);
+            ASSERT_NE(comparison, nullptr);
+            PostClick(comparison, IDOK);
+            ASSERT_TRUE(WaitUntil([&] { return !folder.FileNames(L"dst").empty(); }));
+        }  // killed, as by a crash
+        const std::size_t moved = folder.FileNames(L"dst").size();
+        ASSERT_GT(moved, 0u);
+        ASSERT_LT(moved, static_cast<std::size_t>(kFiles)) << "the run ended before it was killed";
+
+        RunningTallix again;
+        ASSERT_TRUE(again.process.Start());
+        HWND question = again.process.WaitForWindow(L"Tallix Files", L"#32770", 30000);
+        ASSERT_NE(question, nullptr);
+        EXPECT_NE(MessageBoxText(question).find(L"was cut short"), std::wstring::npos);
+        PostClick(question, answer);
+        if (answer == IDYES) {
+            HWND done = WaitForProcessWindow(again.process.ProcessId(), L"information", L"#32770");
+            ASSERT_NE(done, nullptr);
+            PostClick(done, IDOK);
+            EXPECT_TRUE(folder.FileNames(L"dst").empty());
+            EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));
+        } else {
+            EXPECT_EQ(folder.FileNames(L"dst").size(), moved);
+        }
+        again.main = again.process.WaitForMainDialog();
+        ASSERT_NE(again.main, nullptr);
+        EXPECT_EQ(UndoEnabled(again.main), answer == IDNO);
+        EXPECT_EQ(again.Exit(), 105u);
+    }
+}
+
+}  // namespace

@@ -322,6 +322,8 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
             return;
         case IDM_ABOUT: ShowAboutDialog(dialog); return;
         case IDM_UNDO:
+            // The command may come without the menu, from a key or a message.
+            if (!CanUndoLastRun()) return;
             UndoLastRun(dialog);
             model.RelistSource();
             model.RelistTarget();

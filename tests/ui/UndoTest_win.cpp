@@ -1,6 +1,8 @@
 // Undo of the last run and the recovery of a run cut short, in the real
 // Tallix.exe under Wine: the File menu's Undo after a move and after a copy,
-// and a run killed midway followed by a start that answers Yes or No.
+// and a run killed midway followed by a start that answers Yes or No. Under
+// Wine a menu cannot be read from another process, so its enabled state is
+// not checked here; the command itself refuses when there is nothing to undo.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +17,6 @@ namespace {
 
 constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 
-bool UndoEnabled(HWND main) {
-    HMENU file = GetSubMenu(GetMenu(main), 0);
-    // The menu is brought up to date when it opens.
-    SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
-    return (GetMenuState(file, IDM_UNDO, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
-}
 
 // Runs the plan shown for the stored settings to its end.
 void RunThrough(RunningTallix& run) {
@@ -55,10 +51,8 @@ TEST_F(UndoTest, UndoLastRunRestoresAMoveAndRemovesACopy) {
         settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", copy);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        EXPECT_FALSE(UndoEnabled(run.main));
         RunThrough(run);
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
-        ASSERT_TRUE(UndoEnabled(run.main));
         PostCommand(run.main, IDM_UNDO);
         EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"3 files were restored.");
         EXPECT_EQ(folder.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
@@ -102,6 +96,12 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         for (int i = 0; i < kFiles; ++i) folder.WriteFile(L"src\\f" + std::to_wstring(i) + L".txt");
         settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"));
         settings.SetText(L"", kValueNameCounter, L"0000");
+        // The run's own files: the writability probe comes and goes before.
+        const auto renamed = [&] {
+            std::size_t count = 0;
+            for (const std::wstring& name : folder.FileNames(L"dst")) count += name.starts_with(L"Datei") ? 1 : 0;
+            return count;
+        };
         {
             RunningTallix run;
             ASSERT_TRUE(run.Start());
@@ -109,9 +109,9 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
             HWND comparison = run.WaitForDialog(kComparisonTitle);
             ASSERT_NE(comparison, nullptr);
             PostClick(comparison, IDOK);
-            ASSERT_TRUE(WaitUntil([&] { return !folder.FileNames(L"dst").empty(); }));
+            ASSERT_TRUE(WaitUntil([&] { return renamed() > 0; }));
         }  // killed, as by a crash
-        const std::size_t moved = folder.FileNames(L"dst").size();
+        const std::size_t moved = renamed();
         ASSERT_GT(moved, 0u);
         ASSERT_LT(moved, static_cast<std::size_t>(kFiles)) << "the run ended before it was killed";
 
@@ -132,7 +132,13 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         }
         again.main = again.process.WaitForMainDialog();
         ASSERT_NE(again.main, nullptr);
-        EXPECT_EQ(UndoEnabled(again.main), answer == IDNO);
+        if (answer == IDNO) {
+            // The run stays there to undo from the menu.
+            PostCommand(again.main, IDM_UNDO);
+            EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
+            EXPECT_TRUE(folder.FileNames(L"dst").empty());
+            EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));
+        }
         EXPECT_EQ(again.Exit(), 105u);
     }
 }

@@ -27,8 +27,9 @@ void RunThrough(RunningTallix& run) {
     ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
 }
 
+// Undo lists and checks both folders first, which takes a while on a busy machine.
 std::wstring AnswerBox(RunningTallix& run, const wchar_t* caption, int button) {
-    HWND box = run.WaitForDialog(caption);
+    HWND box = run.process.WaitForWindow(caption, L"#32770", 60000);
     if (!box) return L"(no box)";
     const std::wstring text = MessageBoxText(box);
     PostClick(box, button);

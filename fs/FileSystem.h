@@ -16,8 +16,6 @@ struct FoundFile {
     const wchar_t* name = L"";  // valid only during the visit
     std::uint32_t attributes = 0;
     FileTime lastWriteTime;
-    FileTime creationTime;
-    std::uint32_t sizeLow = 0;
 };
 
 class ListingVisitor {

@@ -66,8 +66,6 @@ public:
             file.name = data.cFileName;
             file.attributes = data.dwFileAttributes;
             file.lastWriteTime = FromFiletime(data.ftLastWriteTime);
-            file.creationTime = FromFiletime(data.ftCreationTime);
-            file.sizeLow = data.nFileSizeLow;
             if (!visitor.Visit(file)) break;
         } while (FindNextFileW(find.Get(), &data));
         return true;

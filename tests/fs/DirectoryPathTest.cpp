@@ -179,7 +179,6 @@ TEST_F(Probe, AnswersFalseAndLeavesNothingWhereNoFileCanBeMade) {
 TEST_F(Probe, LeavesAFileOfItsNameAlone) {
     const FakeFile mine{.attributes = 0,
                         .lastWriteTime = FakeFileSystem::TimeOf({2020, 5, 1, 12, 0, 0}),
-                        .creationTime = {},
                         .sizeLow = 4,
                         .content = "keep"};
     fs.AddFile(L"C:\\Work\\Vost.dat2", mine);

@@ -77,8 +77,8 @@ TEST(FakeFileSystem, SilentVolumesAndUnlistableFolders) {
 
 TEST(FakeFileSystem, NeverReplacesAndFailsOnRequest) {
     FakeFileSystem fs;
-    fs.AddFile(L"C:\\s\\1.txt", FakeFile{.attributes = 0, .lastWriteTime = {}, .creationTime = {}, .sizeLow = 3, .content = "one"});
-    fs.AddFile(L"C:\\s\\2.txt", FakeFile{.attributes = 0, .lastWriteTime = {}, .creationTime = {}, .sizeLow = 3, .content = "two"});
+    fs.AddFile(L"C:\\s\\1.txt", FakeFile{.attributes = 0, .lastWriteTime = {}, .sizeLow = 3, .content = "one"});
+    fs.AddFile(L"C:\\s\\2.txt", FakeFile{.attributes = 0, .lastWriteTime = {}, .sizeLow = 3, .content = "two"});
     fs.AddFile(L"C:\\s\\3.txt");
     fs.AddFolder(L"C:\\t");
 

@@ -235,8 +235,6 @@ bool FakeFileSystem::List(const wchar_t* pattern, ListingVisitor& visitor) {
         file.name = node.name.c_str();
         file.attributes = node.file.attributes | (node.folder ? kAttributeDirectory : 0);
         file.lastWriteTime = node.file.lastWriteTime;
-        file.creationTime = node.file.creationTime;
-        file.sizeLow = node.file.sizeLow;
         if (!visitor.Visit(file)) break;
     }
     return true;

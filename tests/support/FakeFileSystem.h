@@ -16,7 +16,6 @@
 struct FakeFile {
     std::uint32_t attributes = 0;
     FileTime lastWriteTime;
-    FileTime creationTime;
     std::uint32_t sizeLow = 0;
     std::string content;
 };

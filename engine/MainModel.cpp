@@ -37,7 +37,10 @@ void MainModel::RelistSource() {
 }
 
 // The target is only counted: its names and times are never shown.
-void MainModel::RelistTarget() { targetCount_ = CountFolderFiles(fs_, options_.targetDirectory); }
+void MainModel::RelistTarget() {
+    targetCount_ = FolderCount(fs_, options_.targetDirectory);
+    ContinueTargetCount();
+}
 
 void MainModel::Recount() {
     foundCount_ = static_cast<std::int32_t>(MatchingFiles(source_, options_.filter, options_.fileType).size());

@@ -51,7 +51,15 @@ public:
     const std::vector<std::wstring>& FileTypes() const { return fileTypes_; }
     std::size_t FileTypeIndex() const;
     std::int32_t FoundCount() const { return foundCount_; }
-    std::int32_t TargetCount() const { return static_cast<std::int32_t>(targetCount_); }
+    // The target is counted a slice at a time: a listing of a large target
+    // would otherwise hold up the window. The first slice is counted when
+    // the folder is listed, so a folder of up to kTargetSlice files is
+    // counted at once; the count grows with each further slice.
+    std::int32_t TargetCount() const { return static_cast<std::int32_t>(targetCount_.Count()); }
+    bool TargetCounted() const { return targetCount_.Done(); }
+    // Counts a further slice; true once the count is whole.
+    bool ContinueTargetCount() { return targetCount_.Continue(kTargetSlice); }
+    static constexpr std::size_t kTargetSlice = 2000;
     // Six sample names, or none when they cannot be generated.
     const std::vector<std::wstring>& Preview() const { return preview_; }
 
@@ -68,7 +76,7 @@ private:
     RenameOptions options_;
     FileSystem& fs_;
     SourceListing source_;
-    std::size_t targetCount_ = 0;
+    FolderCount targetCount_;
     std::vector<std::wstring> extensions_;
     std::vector<std::wstring> fileTypes_;
     std::int32_t foundCount_ = 0;

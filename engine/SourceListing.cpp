@@ -49,15 +49,20 @@ private:
     Take& take_;
 };
 
-// False when the folder could not be listed; a search path that would not
-// fit is refused rather than cut.
+// The search for every entry of the folder; empty for no folder, or when it
+// would not fit (refused rather than cut).
+std::wstring SearchAll(std::wstring_view directory) {
+    if (directory.empty()) return {};
+    std::wstring search = DirectoryPrefix(directory) + L"*.*";
+    return FitsPath(search.size()) ? search : std::wstring();
+}
+
+// False when the folder could not be listed.
 template <typename Take>
 bool ListAccepted(FileSystem& fs, std::wstring_view directory, Take take) {
-    if (directory.empty()) return false;
-    const std::wstring search = DirectoryPrefix(directory) + L"*.*";
-    if (!FitsPath(search.size())) return false;
+    const std::wstring search = SearchAll(directory);
     AcceptedFiles<Take> visitor(take);
-    return fs.List(search.c_str(), visitor);
+    return !search.empty() && fs.List(search.c_str(), visitor);
 }
 
 }  // namespace
@@ -72,9 +77,22 @@ SourceListing ListFolder(FileSystem& fs, std::wstring_view directory) {
 }
 
 std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory) {
-    std::size_t count = 0;
-    ListAccepted(fs, directory, [&](const FoundFile&, std::wstring_view) { ++count; });
-    return count;
+    FolderCount count(fs, directory);
+    count.Continue(static_cast<std::size_t>(-1));
+    return count.Count();
+}
+
+FolderCount::FolderCount(FileSystem& fs, std::wstring_view directory) {
+    const std::wstring search = SearchAll(directory);
+    if (!search.empty()) cursor_ = fs.OpenListing(search.c_str());
+}
+
+bool FolderCount::Continue(std::size_t entries) {
+    if (!cursor_) return true;
+    auto take = [this](const FoundFile&, std::wstring_view) { ++count_; };
+    AcceptedFiles<decltype(take)> visitor(take);
+    if (!cursor_->Continue(entries, visitor)) cursor_.reset();
+    return Done();
 }
 
 bool IsNamePattern(std::wstring_view pattern) {

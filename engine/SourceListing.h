@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,25 @@ SourceListing ListFolder(FileSystem& fs, std::wstring_view directory);
 // How many files a listing of the folder would hold, without their names
 // and times.
 std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory);
+
+// The same count taken a slice of entries at a time, so that a folder of
+// any size is counted between the messages of a window. A folder that
+// cannot be listed counts 0 files.
+class FolderCount {
+public:
+    FolderCount() = default;
+    FolderCount(FileSystem& fs, std::wstring_view directory);
+
+    // Reads up to `entries` further entries; true once the count is whole.
+    bool Continue(std::size_t entries);
+    bool Done() const { return cursor_ == nullptr; }
+    // The files counted so far.
+    std::size_t Count() const { return count_; }
+
+private:
+    std::unique_ptr<ListingCursor> cursor_;
+    std::size_t count_ = 0;
+};
 
 // A filter or file type is a pattern for names within the folder: one that
 // holds '\', '/' or ':', or names the parent "..", is no name pattern.

@@ -3,7 +3,9 @@
 // The Windows implementation lives in FileSystem_win.cpp; tests may hand the
 // engine a fake of their own.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "fs/FileTime.h"
 
@@ -25,6 +27,16 @@ public:
 
 protected:
     ~ListingVisitor() = default;
+};
+
+// A listing read a slice at a time, so that a large folder can be read
+// between the messages of a window.
+class ListingCursor {
+public:
+    virtual ~ListingCursor() = default;
+    // Hands up to `entries` further entries to the visitor. False once the
+    // listing has ended, or the visitor ended it.
+    virtual bool Continue(std::size_t entries, ListingVisitor& visitor) = 0;
 };
 
 // Told how far one copy has come, on the thread that copies. Returning
@@ -71,6 +83,8 @@ public:
     // blind, "*.*" matches names without a dot). False when it could not be
     // started; every entry found, "." and ".." included, goes to the visitor.
     virtual bool List(const wchar_t* pattern, ListingVisitor& visitor) = 0;
+    // The same listing a slice at a time; null when it could not be started.
+    virtual std::unique_ptr<ListingCursor> OpenListing(const wchar_t* pattern) = 0;
     // Creates an empty file exclusively and closes it again; one that cannot
     // be closed is removed and reported as failed.
     virtual CreateResult CreateNewFile(const wchar_t* path) = 0;

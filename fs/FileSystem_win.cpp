@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "base/ScopedHandle_win.h"
 
 namespace {
@@ -41,6 +43,36 @@ DWORD CALLBACK CopiedSoFar(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTE
     return goOn ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
 }
 
+// FindFirstFileW's entry is held until the first slice asks for it.
+class FindCursor final : public ListingCursor {
+public:
+    // Quiet as well: the scans list a directory text as it stands, which
+    // may sit on a drive whose medium has gone.
+    bool Open(const wchar_t* pattern) {
+        QuietErrors quiet;
+        find_.Reset(FindFirstFileW(pattern, &data_));
+        return static_cast<bool>(find_);
+    }
+
+    bool Continue(std::size_t entries, ListingVisitor& visitor) override {
+        for (; entries > 0; --entries) {
+            if (!find_) return false;
+            data_.cFileName[MAX_PATH - 1] = 0;
+            FoundFile file;
+            file.name = data_.cFileName;
+            file.attributes = data_.dwFileAttributes;
+            file.lastWriteTime = FromFiletime(data_.ftLastWriteTime);
+            const bool goOn = visitor.Visit(file);
+            if (!goOn || !FindNextFileW(find_.Get(), &data_)) find_.Reset();
+        }
+        return static_cast<bool>(find_);
+    }
+
+private:
+    FindHandle find_;
+    WIN32_FIND_DATAW data_{};
+};
+
 class Win32FileSystem final : public FileSystem {
 public:
     using FileSystem::CopyNoReplace;
@@ -50,25 +82,16 @@ public:
         return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
     }
 
-    // Quiet as well: the scans list a directory text as it stands, which may
-    // sit on a drive whose medium has gone.
     bool List(const wchar_t* pattern, ListingVisitor& visitor) override {
-        WIN32_FIND_DATAW data;
-        FindHandle find;
-        {
-            QuietErrors quiet;
-            find.Reset(FindFirstFileW(pattern, &data));
-        }
-        if (!find) return false;
-        do {
-            data.cFileName[MAX_PATH - 1] = 0;
-            FoundFile file;
-            file.name = data.cFileName;
-            file.attributes = data.dwFileAttributes;
-            file.lastWriteTime = FromFiletime(data.ftLastWriteTime);
-            if (!visitor.Visit(file)) break;
-        } while (FindNextFileW(find.Get(), &data));
+        const std::unique_ptr<ListingCursor> cursor = OpenListing(pattern);
+        if (!cursor) return false;
+        cursor->Continue(static_cast<std::size_t>(-1), visitor);
         return true;
+    }
+
+    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* pattern) override {
+        auto cursor = std::make_unique<FindCursor>();
+        return cursor->Open(pattern) ? std::move(cursor) : nullptr;
     }
 
     CreateResult CreateNewFile(const wchar_t* path) override {

@@ -31,6 +31,7 @@ constexpr int kCountFontHeight = 16;  // cell height in pixels at 96 DPI
 constexpr int kNumberFieldLimit = 10;
 constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchInterval = 500;  // milliseconds: a look at two folder times
+constexpr UINT_PTR kCountTimer = 2;     // the next slice of the target's count, when the queue is idle
 
 // What the main dialog draws for its DPI: the bold count font and the arrow
 // icons, made again when the DPI changes.
@@ -61,7 +62,10 @@ std::wstring ControlText(HWND dialog, int id) {
     return text;
 }
 
-void SetText(HWND dialog, int id, std::wstring_view text) { SetDlgItemTextW(dialog, id, std::wstring(text).c_str()); }
+// An unchanged text is not set again: each setting repaints the control.
+void SetText(HWND dialog, int id, std::wstring_view text) {
+    if (ControlText(dialog, id) != text) SetDlgItemTextW(dialog, id, std::wstring(text).c_str());
+}
 
 void ShowNumber(HWND dialog, int id, std::int32_t value) { SetText(dialog, id, std::to_wstring(value)); }
 
@@ -87,6 +91,12 @@ void ShowDerived(HWND dialog, const MainModel& model) {
     ShowNumber(dialog, IDC_FOUND_COUNT, model.FoundCount());
     ShowNumber(dialog, IDC_TARGET_COUNT, model.TargetCount());
     EnableWindow(GetDlgItem(dialog, IDOK), model.FoundCount() > 0);
+    if (!model.TargetCounted()) SetTimer(dialog, kCountTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void CountTargetSlice(HWND dialog, MainModel& model) {
+    if (model.ContinueTargetCount()) KillTimer(dialog, kCountTimer);
+    ShowNumber(dialog, IDC_TARGET_COUNT, model.TargetCount());
 }
 
 void WatchFolders(MainDialogState& state) {
@@ -398,8 +408,12 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             return FALSE;  // the dialog manager then rescales the other controls and the dialog font
         case WM_TIMER:
             if (wParam == kWatchTimer) CheckWatches(dialog, *state);
+            if (wParam == kCountTimer) CountTargetSlice(dialog, state->Model());
             return TRUE;
-        case WM_DESTROY: KillTimer(dialog, kWatchTimer); return FALSE;
+        case WM_DESTROY:
+            KillTimer(dialog, kWatchTimer);
+            KillTimer(dialog, kCountTimer);
+            return FALSE;
     }
     return FALSE;
 }

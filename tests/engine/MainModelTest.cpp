@@ -203,6 +203,27 @@ TEST_F(Model, ANewSourceFolderBringsItsOwnTypesAndCounts) {
     EXPECT_EQ(model.TargetCount(), 4);
 }
 
+// A large target is counted a slice at a time, the first slice at once;
+// a new target starts its count afresh.
+TEST_F(Model, ALargeTargetIsCountedInSlices) {
+    const std::size_t files = 2 * MainModel::kTargetSlice + 5;
+    for (std::size_t i = 0; i < files; ++i) fs.AddFile(L"C:\\Big\\f" + std::to_wstring(i) + L".bin");
+    RenameOptions options = Options();
+    options.targetDirectory = L"C:\\Big";
+    MainModel model(options, fs);
+    model.Start();
+    EXPECT_FALSE(model.TargetCounted());
+    // A slice is of entries: "." and ".." are among the first.
+    EXPECT_EQ(model.TargetCount(), static_cast<int>(MainModel::kTargetSlice) - 2);
+    EXPECT_FALSE(model.ContinueTargetCount());
+    EXPECT_TRUE(model.ContinueTargetCount());
+    EXPECT_EQ(model.TargetCount(), static_cast<int>(files));
+
+    model.EditDirectory(false, L"C:\\Dst");
+    EXPECT_TRUE(model.TargetCounted());
+    EXPECT_EQ(model.TargetCount(), 1);
+}
+
 TEST_F(Model, PlanForRunListsTheSourceAgain) {
     MainModel model(Options(), fs);
     model.Start();

@@ -197,3 +197,29 @@ TEST(MatchPattern, IsTheFilterFollowedByTheExtensionPartOrNothing) {
         EXPECT_EQ(MatchPattern(c.filter, c.fileType), c.pattern);
     }
 }
+
+// A count taken in slices of any size sees what one listing sees: the
+// hidden, system and folder entries skipped, "." and ".." as well.
+TEST_F(Listing, ACountInSlicesEqualsTheWholeCount) {
+    const std::size_t whole = CountFolderFiles(fs, L"C:\\s");
+    EXPECT_EQ(whole, kVisible.size());
+    for (std::size_t slice : {1u, 2u, 5u, 100u}) {
+        SCOPED_TRACE(testing::Message() << "slice " << slice);
+        FolderCount count(fs, L"C:\\s");
+        std::size_t slices = 0;
+        while (!count.Continue(slice)) {
+            EXPECT_LE(count.Count(), slices * slice + slice);
+            ++slices;
+        }
+        EXPECT_TRUE(count.Done());
+        EXPECT_EQ(count.Count(), whole);
+        // 16 entries with "." and "..": the slice that reads the last one ends the count.
+        EXPECT_EQ(slices, (16 + slice - 1) / slice - 1);
+    }
+    for (const wchar_t* nothing : {L"", L"C:\\missing", L"C:\\s\\a.JPG"}) {
+        FolderCount count(fs, nothing);
+        EXPECT_TRUE(count.Done());
+        EXPECT_TRUE(count.Continue(1));
+        EXPECT_EQ(count.Count(), 0u);
+    }
+}

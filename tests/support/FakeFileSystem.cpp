@@ -1,6 +1,7 @@
 #include "tests/support/FakeFileSystem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/Text.h"
 #include "fs/WildcardPattern.h"
@@ -201,15 +202,54 @@ bool FakeFileSystem::VolumeAnswers(const wchar_t* root) {
     return IsDriveRootKey(key) && DriveAnswers(key);
 }
 
+namespace {
+
+// A snapshot of the entries taken when the listing was opened, as the
+// platform's search would have found them then.
+class FakeCursor final : public ListingCursor {
+public:
+    struct Entry {
+        std::wstring name;
+        std::uint32_t attributes = 0;
+        FileTime lastWriteTime;
+    };
+    explicit FakeCursor(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+
+    bool Continue(std::size_t entries, ListingVisitor& visitor) override {
+        for (; entries > 0 && next_ < entries_.size(); --entries) {
+            const Entry& entry = entries_[next_++];
+            FoundFile file;
+            file.name = entry.name.c_str();
+            file.attributes = entry.attributes;
+            file.lastWriteTime = entry.lastWriteTime;
+            if (!visitor.Visit(file)) next_ = entries_.size();
+        }
+        return next_ < entries_.size();
+    }
+
+private:
+    std::vector<Entry> entries_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
 bool FakeFileSystem::List(const wchar_t* pattern, ListingVisitor& visitor) {
+    const std::unique_ptr<ListingCursor> cursor = OpenListing(pattern);
+    if (!cursor) return false;
+    cursor->Continue(static_cast<std::size_t>(-1), visitor);
+    return true;
+}
+
+std::unique_ptr<ListingCursor> FakeFileSystem::OpenListing(const wchar_t* pattern) {
     const std::wstring_view text(pattern);
     lastListPattern_ = text;
-    if (Failing(FakeOperation::list, text) != 0) return false;
+    if (Failing(FakeOperation::list, text) != 0) return nullptr;
     const auto slash = text.rfind(L'\\');
-    if (slash == std::wstring_view::npos || slash + 1 == text.size()) return false;
+    if (slash == std::wstring_view::npos || slash + 1 == text.size()) return nullptr;
     const std::wstring_view namePattern = text.substr(slash + 1);
     const Node* folder = Lookup(text.substr(0, slash + 1));
-    if (!folder || !folder->folder || !folder->listable) return false;
+    if (!folder || !folder->folder || !folder->listable) return nullptr;
     const std::wstring key = Key(text.substr(0, slash + 1));
 
     std::vector<const Node*> found;
@@ -217,27 +257,16 @@ bool FakeFileSystem::List(const wchar_t* pattern, ListingVisitor& visitor) {
         if (ParentKey(k) == key && MatchesPattern(namePattern, node.name)) found.push_back(&node);
     }
     std::sort(found.begin(), found.end(), [](const Node* a, const Node* b) { return a->order < b->order; });
-    std::vector<Node> listing;
+    std::vector<FakeCursor::Entry> entries;
     if (!IsDriveRootKey(key)) {
         for (const wchar_t* dots : {L".", L".."}) {
-            if (!MatchesPattern(namePattern, dots)) continue;
-            Node dot;
-            dot.name = dots;
-            dot.folder = true;
-            listing.push_back(dot);
+            if (MatchesPattern(namePattern, dots)) entries.push_back({dots, kAttributeDirectory, {}});
         }
     }
-    for (const Node* node : found) listing.push_back(*node);
-    if (listing.empty()) return false;
-
-    for (const Node& node : listing) {
-        FoundFile file;
-        file.name = node.name.c_str();
-        file.attributes = node.file.attributes | (node.folder ? kAttributeDirectory : 0);
-        file.lastWriteTime = node.file.lastWriteTime;
-        if (!visitor.Visit(file)) break;
-    }
-    return true;
+    for (const Node* node : found)
+        entries.push_back({node->name, node->file.attributes | (node->folder ? kAttributeDirectory : 0), node->file.lastWriteTime});
+    if (entries.empty()) return nullptr;
+    return std::make_unique<FakeCursor>(std::move(entries));
 }
 
 FakeFileSystem::Node* FakeFileSystem::WritableFolderFor(const std::wstring& key) {

@@ -72,6 +72,7 @@ public:
 
     bool VolumeAnswers(const wchar_t* root) override;
     bool List(const wchar_t* pattern, ListingVisitor& visitor) override;
+    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* pattern) override;
     CreateResult CreateNewFile(const wchar_t* path) override;
     bool RemoveFile(const wchar_t* path) override;
     FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override;

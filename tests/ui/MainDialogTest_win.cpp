@@ -440,3 +440,18 @@ TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {
 }
 
 }  // namespace
+
+// A target of more files than one slice of its count holds: the dialog
+// answers at once and the count grows to the whole number.
+TEST_F(MainDialogTest, ALargeTargetIsCountedWhileTheDialogAnswers) {
+    constexpr int kFiles = 2500;
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt");
+    for (int i = 0; i < kFiles; ++i) scratch.WriteFile(L"dst\\f" + std::to_wstring(i) + L".bin");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    ASSERT_TRUE(tallix.Start());
+    EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), L"1");
+    EXPECT_EQ(WaitForControlText(tallix.main, IDC_TARGET_COUNT, std::to_wstring(kFiles)), std::to_wstring(kFiles));
+    EXPECT_EQ(tallix.Exit(), 105u);
+}

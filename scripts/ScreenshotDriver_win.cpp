@@ -5,12 +5,22 @@
 //   main                    wait for the main dialog
 //   focus ID                move the focus in the main dialog to control ID
 //   open COMMAND TITLE      post COMMAND to the main dialog, wait for TITLE
-//   box                     wait for a message box captioned like the main dialog
+//   box [CAPTION]           wait for a message box (default: captioned like the main dialog)
 //   close TITLE [COMMAND]   post COMMAND (default IDCANCEL) to the dialog TITLE
-//   closebox                confirm the message box
+//   closebox [CAPTION [TITLE]]  confirm the message box, then wait until the
+//                           dialog TITLE (the one the message ends) is gone
+//   widen TITLE             size the comparison list's columns to their texts
+//                           and the dialog TITLE to hold them, as a user would
+//   hold FILE TITLE CAPTION keep FILE open, shared with nobody, post Start
+//                           to the dialog TITLE and let go once the message
+//                           box CAPTION has come (the run stops at FILE)
+//   aside TITLE CAPTION     move the message box CAPTION off the dialog TITLE,
+//                           report the dialog
 
 #include <windows.h>
+#include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string_view>
@@ -19,6 +29,8 @@ namespace {
 
 constexpr wchar_t kMainTitle[] = L"Tallix Files";
 constexpr int kMessageTextId = 0xFFFF;
+constexpr int kComparisonListId = 1027;
+constexpr int kColumnCount = 3;
 
 struct Search {
     std::wstring_view title;
@@ -48,6 +60,16 @@ HWND WaitFor(std::wstring_view title, bool messageBox) {
     return nullptr;
 }
 
+bool WaitGone(std::wstring_view title) {
+    for (int i = 0; i < 1500; ++i) {
+        Search search{title, false};
+        EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 int Report(HWND window) {
     if (!window) return 1;
     // Let the window finish painting before it is photographed.
@@ -60,13 +82,102 @@ int Report(HWND window) {
 
 void Post(HWND window, int command) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0); }
 
+// Tallix declares per-monitor awareness; a driver that is not aware gets its
+// rectangles scaled, so sizes taken from the list view would not fit them.
+void BecomeDpiAware() {
+    using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    auto set = user ? reinterpret_cast<SetContext>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")))
+                    : nullptr;
+    if (!set || !set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) SetProcessDPIAware();
+}
+
+// A file kept open and shared with nobody, so it can be neither copied nor
+// moved meanwhile.
+class HeldFile {
+public:
+    explicit HeldFile(const wchar_t* path)
+        : file_(CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() {
+        if (IsHeld()) CloseHandle(file_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool IsHeld() const { return file_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE file_;
+};
+
+int ColumnWidth(HWND list, int column, int how) {
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, column, how);
+    return static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+// Double-clicks on the header's dividers and a drag of the size grip: every
+// column as wide as its longest text (or its header), the dialog grown
+// around the list so the last one fits too.
+int Widen(HWND dialog) {
+    HWND list = GetDlgItem(dialog, kComparisonListId);
+    if (!list) return 1;
+    int needed = 0;
+    for (int column = 0; column + 1 < kColumnCount; ++column) {
+        const int width = std::max(ColumnWidth(list, column, LVSCW_AUTOSIZE), ColumnWidth(list, column, LVSCW_AUTOSIZE_USEHEADER));
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, width);
+        needed += width;
+    }
+    // Sized by its header, the last column fills the list: only its texts count.
+    needed += ColumnWidth(list, kColumnCount - 1, LVSCW_AUTOSIZE);
+    RECT client{};
+    GetClientRect(list, &client);
+    const int grow = needed + GetSystemMetrics(SM_CXVSCROLL) - client.right;
+    if (grow > 0) {
+        RECT r{};
+        GetWindowRect(dialog, &r);
+        const int width = r.right - r.left + grow;
+        // Still on the screen, or X crops it.
+        const int left = std::max(0, std::min<int>(r.left - grow / 2, GetSystemMetrics(SM_CXSCREEN) - width));
+        SetWindowPos(dialog, nullptr, left, r.top, width, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The last column takes what is left, as the dialog's own layout does.
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnCount - 1, LVSCW_AUTOSIZE_USEHEADER);
+    return Report(dialog);
+}
+
+// Below, above, right of or left of the dialog: the first place where the
+// whole box is on the screen.
+bool MoveAside(HWND box, HWND dialog) {
+    RECT d{};
+    RECT b{};
+    GetWindowRect(dialog, &d);
+    GetWindowRect(box, &b);
+    const int width = b.right - b.left;
+    const int height = b.bottom - b.top;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int left = std::max(0, std::min<int>(d.left, screenWidth - width));
+    const int top = std::max(0, std::min<int>(d.top, screenHeight - height));
+    constexpr int kGap = 16;
+    const POINT places[] = {
+        {left, d.bottom + kGap}, {left, d.top - kGap - height}, {d.right + kGap, top}, {d.left - kGap - width, top}};
+    for (const POINT& p : places) {
+        if (p.x < 0 || p.y < 0 || p.x + width > screenWidth || p.y + height > screenHeight) continue;
+        SetWindowPos(box, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return true;
+    }
+    std::fprintf(stderr, "no room for the message box beside the dialog\n");
+    return false;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 2;
+    BecomeDpiAware();
     const std::wstring_view step = argv[1];
+    const wchar_t* caption = argc >= 3 ? argv[2] : kMainTitle;
     if (step == L"main") return Report(WaitFor(kMainTitle, false));
-    if (step == L"box") return Report(WaitFor(kMainTitle, true));
+    if (step == L"box") return Report(WaitFor(caption, true));
     if (step == L"focus" && argc >= 3) {
         HWND main = WaitFor(kMainTitle, false);
         if (!main) return 1;
@@ -89,10 +200,33 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (step == L"closebox") {
-        HWND box = WaitFor(kMainTitle, true);
+        HWND box = WaitFor(caption, true);
         if (!box) return 1;
         Post(box, IDOK);
-        return 0;
+        return argc < 4 || WaitGone(argv[3]) ? 0 : 1;
+    }
+    if (step == L"widen" && argc >= 3) {
+        HWND dialog = WaitFor(argv[2], false);
+        return dialog ? Widen(dialog) : 1;
+    }
+    if (step == L"hold" && argc >= 5) {
+        HWND dialog = WaitFor(argv[3], false);
+        if (!dialog) return 1;
+        const HeldFile file(argv[2]);
+        if (!file.IsHeld()) {
+            std::fprintf(stderr, "cannot hold %ls open (error %lu)\n", argv[2], GetLastError());
+            return 1;
+        }
+        Post(dialog, IDOK);
+        if (WaitFor(argv[4], true)) return 0;
+        std::fprintf(stderr, "no message box %ls after the run\n", argv[4]);
+        return 1;
+    }
+    if (step == L"aside" && argc >= 4) {
+        HWND dialog = WaitFor(argv[2], false);
+        HWND box = WaitFor(argv[3], true);
+        if (!dialog || !box) return 1;
+        return MoveAside(box, dialog) ? Report(dialog) : 1;
     }
     return 2;
 }

@@ -344,6 +344,7 @@ public:
     double Seconds() const { return seconds_; }
     HWND Window() const { return window_; }
     DWORD Id() const { return id_; }
+    HANDLE Process() const { return process_.Get(); }
     double PeakWorkingSetMB() const {
         PROCESS_MEMORY_COUNTERS counters{};
         counters.cb = sizeof counters;
@@ -619,6 +620,10 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
         StoreSettings(sample, sample.full);
         {
             Started main(TallixCommand(), kMainTitle);
+            // A user clicks Start on a dialog already drawn: its first paint,
+            // which comes after it first answers, is not the comparison's.
+            WaitForInputIdle(main.Process(), 10000);
+            RedrawWindow(main.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
             const double start = Now();
             PostClick(main.Window(), IDOK);
             HWND comparison = nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/JournalFile_win.h"
 #include "engine/RunExecution.h"
+#include "engine/RunOrder.h"
 #include "engine/Undo.h"
 #include "fs/FileSystem_win.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -83,6 +84,36 @@ TEST(SafeRunOnDisk, AThousandFilesShiftedByOneInPlaceAndBack) {
     EXPECT_EQ(undone.restored, static_cast<std::size_t>(kFiles));
     for (int i = 0; i < kFiles; i += 97) EXPECT_EQ(scratch.ReadFile(L"Many\\" + name(i)), std::to_string(i));
     EXPECT_FALSE(scratch.Exists(L"Many\\" + name(kFiles)));
+}
+
+// Recovery tells how far a run got by the names it left; only a file
+// leaving its temporary name could bring back the names of an earlier
+// step, so the records before it have to be on the disk first.
+TEST(SafeRunOnDisk, TheJournalIsFlushedBeforeAFileLeavesItsTemporaryName) {
+    struct Case {
+        const char* what;
+        bool inPlace;
+        std::vector<PlannedPair> pairs;
+        std::vector<bool> flush;  // by step of the run's order
+    };
+    const std::vector<Case> cases = {
+        {"a shift in place", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}}, {false, false, false}},
+        {"a cycle in place after a chain", true, {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"x"}}, {false, false, false, true}},
+        {"a change of letter case", true, {{L"a.txt", L"A.txt"}}, {false, true}},
+        {"the same names into another folder", false, {{L"a", L"b"}, {L"b", L"a"}}, {false, false}},
+    };
+    ScratchFolder scratch;
+    const std::wstring source = scratch.MakeDir(L"Src");
+    const std::wstring target = scratch.MakeDir(L"Dst");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Plan plan = MakePlan(source, c.inPlace ? source : target, false, c.pairs);
+        Journal planned;
+        planned.sourceDirectory = plan.sourceDirectory;
+        planned.targetDirectory = plan.targetDirectory;
+        planned.steps = OrderRun(plan, PlatformFileSystem()).steps;
+        EXPECT_EQ(StepsToFlushBefore(planned), c.flush);
+    }
 }
 
 TEST(SafeRunOnDisk, UndoAfterMovesAndCopies) {

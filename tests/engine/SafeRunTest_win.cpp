@@ -1,4 +1,4 @@
-// Safe runs over real folders under Wine: the journal file, a long shift in
+// Safe runs over real folders under Wine: the journal file, long shifts in
 // place, undo after a move and a copy, and a run cut short.
 #include <windows.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ScopedHandle_win.h"
 #include "engine/JournalFile_win.h"
 #include "engine/RunExecution.h"
 #include "engine/RunOrder.h"
@@ -84,6 +85,44 @@ TEST(SafeRunOnDisk, AThousandFilesShiftedByOneInPlaceAndBack) {
     EXPECT_EQ(undone.restored, static_cast<std::size_t>(kFiles));
     for (int i = 0; i < kFiles; i += 97) EXPECT_EQ(scratch.ReadFile(L"Many\\" + name(i)), std::to_string(i));
     EXPECT_FALSE(scratch.Exists(L"Many\\" + name(kFiles)));
+}
+
+// Every new name is the old name of another file, so the run has to find
+// the one order that replaces nothing, and the journal keeps up with ten
+// thousand steps.
+TEST(SafeRunOnDisk, TenThousandFilesShiftedByOneInPlace) {
+    ScratchFolder scratch;
+    const std::wstring folder = scratch.MakeDir(L"Many");
+    constexpr int kFiles = 10000;
+    auto name = [](int i) { return L"f" + std::to_wstring(i) + L".dat"; };
+    Plan plan = MakePlan(folder, folder, false, {});
+    // One lookup per file: under Wine each new name reads the whole folder.
+    for (int i = 0; i < kFiles; ++i) {
+        KernelHandle file(CreateFileW((folder + L"\\" + name(i)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file.IsValid()) << i;
+        const std::string content = std::to_string(i);
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr));
+        plan.pairs.push_back({name(i), name(i + 1)});
+    }
+    const std::wstring journals = scratch.Sub(L"Journals");
+    FileJournal journal(journals);
+    Quiet quiet;
+    const RunReport report = ExecutePlan(plan, PlatformFileSystem(), quiet, journal);
+    ASSERT_EQ(report.result, RunResult::completed);
+    EXPECT_EQ(report.done, static_cast<std::size_t>(kFiles));
+
+    EXPECT_FALSE(scratch.Exists(L"Many\\" + name(0)));
+    EXPECT_EQ(scratch.FileNames(L"Many").size(), static_cast<std::size_t>(kFiles));
+    int misplaced = 0;
+    for (int i = 0; i < kFiles; ++i)
+        if (scratch.ReadFile(L"Many\\" + name(i + 1)) != std::to_string(i) && ++misplaced <= 5) ADD_FAILURE() << "file " << i;
+    EXPECT_EQ(misplaced, 0);
+    const StoredJournal stored = LoadJournal(journals);
+    ASSERT_EQ(stored.state, StoredJournalState::valid);
+    EXPECT_TRUE(stored.journal.complete);
+    EXPECT_EQ(stored.journal.done.size(), static_cast<std::size_t>(kFiles));
 }
 
 // Recovery tells how far a run got by the names it left; only a file

@@ -258,7 +258,10 @@ PassTimes TimePasses(Sample& sample, bool copy, const Pass& tallixSide, const Pa
     if (planned.pairs.size() != sample.files) Fail("the run's plan misses files");
     PassTimes times;
     int serial = 0;
-    const int runs = sample.files >= 10000 ? 2 : RunsFor(sample.files);
+    // A pass of 10,000 takes 40 s or more and varies by 20% on a busy
+    // machine: two per side showed 1.39x for a journal that four per side
+    // showed costing nothing.
+    const int runs = sample.files >= 10000 ? 3 : RunsFor(sample.files);
     for (int r = 0; r < runs; ++r) {
         for (int side = 0; side < 2; ++side) {
             const bool tallixTurn = (side == 0) == (r % 2 == 0);

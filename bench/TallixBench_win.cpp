@@ -1,7 +1,8 @@
 // Measures Tallix against the bare Win32 calls on the same files in the same
-// run: building the plan, moving and copying, start-up, the main dialog's
-// edits, the comparison list and peak memory. Usage:
-//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,startup,edits,comparison,memory]
+// run: building the plan, moving and copying (journalled, and with the
+// comparison dialog's progress against without), start-up, the main
+// dialog's edits, the comparison list and peak memory. Usage:
+//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,startup,edits,comparison,memory]
 //               [--sample-root DIR] [--run-limit 10000] [--csv FILE]
 // The samples ROOT\<n>\src and ROOT\<n>\full are written by scripts/bench.
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "base/ScopedHandle_win.h"
+#include "engine/JournalFile_win.h"
 #include "engine/Plan.h"
 #include "engine/RenameOptions.h"
 #include "engine/RunExecution.h"
@@ -31,6 +34,7 @@
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/support/TallixProcess_win.h"
 #include "ui/ComparisonDialog_win.h"
+#include "ui/RunWorker.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr wchar_t kSettingsKey[] = L"Software\\Brevanta\\Tallix";
 constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
 constexpr char kUsage[] =
-    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,startup,edits,comparison,memory] "
+    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,startup,edits,comparison,memory] "
     "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
 
 double Now() {
@@ -235,19 +239,29 @@ Plan Reversed(const Plan& plan) {
     return back;
 }
 
+// A timed way of running one pass's plan.
+using Pass = std::function<void(const Plan&)>;
+
+struct PassTimes {
+    std::vector<double> tallix, bare;
+};
+
 // Every pass moves or copies the same pairs out of a folder holding the n
-// files into a fresh, empty folder, for Tallix and the bare loop alike;
-// which side goes first alternates. Moves go forward and back: the second
-// pass of a repetition moves the renamed files on into another fresh folder
-// under their old names, which then becomes the source folder again.
-void MeasureRun(Sample& sample, bool copy) {
+// files into a fresh, empty folder, for both sides alike; which side goes
+// first alternates. Moves go forward and back: the second pass of a
+// repetition moves the renamed files on into another fresh folder under
+// their old names, which then becomes the source folder again.
+PassTimes TimePasses(Sample& sample, bool copy, const Pass& tallixSide, const Pass& bareSide) {
     FileSystem& fs = PlatformFileSystem();
     RenameOptions options = BenchOptions(sample, kSortNumeric, copy);
     const Plan planned = BuildPlan(options, ListFolder(fs, sample.source));
     if (planned.pairs.size() != sample.files) Fail("the run's plan misses files");
-    std::vector<double> tallix, bare;
+    PassTimes times;
     int serial = 0;
-    const int runs = sample.files >= 10000 ? 2 : RunsFor(sample.files);
+    // A pass of 10,000 takes 40 s or more and varies by 20% on a busy
+    // machine: two per side showed 1.39x for a journal that four per side
+    // showed costing nothing.
+    const int runs = sample.files >= 10000 ? 3 : RunsFor(sample.files);
     for (int r = 0; r < runs; ++r) {
         for (int side = 0; side < 2; ++side) {
             const bool tallixTurn = (side == 0) == (r % 2 == 0);
@@ -259,13 +273,7 @@ void MeasureRun(Sample& sample, bool copy) {
                 plan.sourceDirectory = sample.root + L"\\run" + std::to_wstring(serial);
             }
             plan.targetDirectory = FreshFolder(sample, serial);
-            if (tallixTurn) {
-                RunResult result = RunResult::completed;
-                tallix.push_back(Seconds([&] { result = ExecutePlan(plan, fs).result; }));
-                if (result != RunResult::completed) Fail("the run failed");
-            } else {
-                bare.push_back(Seconds([&] { BareLoop(plan); }));
-            }
+            (tallixTurn ? times.tallix : times.bare).push_back(Seconds([&] { (tallixTurn ? tallixSide : bareSide)(plan); }));
             if (copy) {
                 RemoveTree(plan.targetDirectory);
             } else if (side == 1) {
@@ -276,7 +284,117 @@ void MeasureRun(Sample& sample, bool copy) {
             }
         }
     }
-    Record({copy ? "run copy" : "run move", sample.files, Median(tallix), Median(bare), 1.1});
+    return times;
+}
+
+struct Quiet final : RunObserver {};
+
+// The program journals every run; the bench's journal lives beside its
+// samples, never in the user's journal folder.
+std::wstring JournalFolder(const Sample& sample) { return sample.root + L"\\journal"; }
+
+// ExecutePlan as the program runs it, with its journal, on this thread.
+void JournalledRun(const Sample& sample, const Plan& plan) {
+    Quiet quiet;
+    FileJournal journal(JournalFolder(sample));
+    if (ExecutePlan(plan, PlatformFileSystem(), quiet, journal).result != RunResult::completed) Fail("the run failed");
+}
+
+void MeasureRun(Sample& sample, bool copy) {
+    const PassTimes times = TimePasses(sample, copy, [&](const Plan& plan) { JournalledRun(sample, plan); }, BareLoop);
+    RemoveTree(JournalFolder(sample));
+    Record({copy ? "run copy" : "run move", sample.files, Median(times.tallix), Median(times.bare), 1.15});
+}
+
+// The comparison dialog's pace for progress posts (its kProgressInterval).
+constexpr auto kDialogProgressInterval = std::chrono::milliseconds(33);
+constexpr UINT kProgressMessage = WM_APP + 1;
+constexpr UINT kFinishedMessage = WM_APP + 2;
+
+// What the worker's posts reach: a message-only window of this thread,
+// which keeps the latest count as the dialog does.
+struct ProgressSeen {
+    std::size_t posts = 0;
+    std::size_t done = 0;
+    bool finished = false;
+};
+
+LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* seen = reinterpret_cast<ProgressSeen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (seen && message == kProgressMessage) {
+        ++seen->posts;
+        seen->done = std::max(seen->done, static_cast<std::size_t>(wParam));
+        return 0;
+    }
+    if (seen && message == kFinishedMessage) {
+        seen->finished = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Posts as the comparison dialog's poster does, to the window above.
+class WindowPoster final : public ProgressPoster {
+public:
+    explicit WindowPoster(HWND window) : window_(window) {}
+    void PostProgress(std::size_t done, std::uint32_t fileParts) override {
+        PostMessageW(window_, kProgressMessage, done, fileParts);
+    }
+    void PostFinished() override { PostMessageW(window_, kFinishedMessage, 0, 0); }
+
+private:
+    HWND window_;
+};
+
+HWND MakeProgressWindow(ProgressSeen& seen) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ProgressProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TallixBenchProgress";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    if (!window) Fail("cannot create the progress window");
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
+    return window;
+}
+
+// The run as the comparison dialog starts it: RunWorker on its own thread
+// with the journal, posting progress to a window while this thread pumps
+// messages until the worker says it is finished.
+void RunWithProgress(const Sample& sample, const Plan& plan, HWND window, ProgressSeen& seen) {
+    seen = {};
+    WindowPoster poster(window);
+    FileJournal journal(JournalFolder(sample));
+    RunWorker worker(poster, kDialogProgressInterval);
+    worker.Start(plan, PlatformFileSystem(), journal);
+    MSG msg;
+    while (!seen.finished && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (worker.Wait().result != RunResult::completed) Fail("the run with progress failed");
+    if (seen.posts == 0) Fail("the run with progress posted nothing");
+}
+
+// The run with the dialog's observer against the same run with one that
+// does nothing, both journalled.
+void MeasureProgress(Sample& sample, bool copy) {
+    ProgressSeen seen;
+    HWND window = MakeProgressWindow(seen);
+    std::vector<std::size_t> posts;
+    const PassTimes times = TimePasses(
+        sample, copy,
+        [&](const Plan& plan) {
+            RunWithProgress(sample, plan, window, seen);
+            posts.push_back(seen.posts);
+        },
+        [&](const Plan& plan) { JournalledRun(sample, plan); });
+    DestroyWindow(window);
+    RemoveTree(JournalFolder(sample));
+    const char* name = copy ? "run copy progress" : "run move progress";
+    Record({name, sample.files, Median(times.tallix), Median(times.bare), 1.05});
+    Note("%s n=%zu: %zu progress posts in %.2f s (median run)", name, sample.files, posts[posts.size() / 2],
+         Median(times.tallix));
 }
 
 void SetSetting(const wchar_t* section, const wchar_t* name, const std::wstring& value) {
@@ -729,6 +847,12 @@ int wmain(int argc, wchar_t** argv) {
         } else if (wanted(L"run")) {
             MeasureRun(sample, false);
             MeasureRun(sample, true);
+        }
+        if (wanted(L"progress") && n > runLimit) {
+            Note("progress n=%zu not measured: over --run-limit %zu", n, runLimit);
+        } else if (wanted(L"progress")) {
+            MeasureProgress(sample, false);
+            MeasureProgress(sample, true);
         }
         if (wanted(L"startup")) MeasureStartup(sample);
         // The edits are what users wait for with large folders; their bound is absolute.

@@ -3,12 +3,22 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <unordered_set>
 #include <utility>
+
+#include "engine/Preflight.h"
+#include "fs/DirectoryPath.h"
 
 namespace {
 
 // A journal holds a few lines per file; this is far beyond any real run.
 constexpr DWORD kLargestJournal = 256u << 20;
+
+// The longest a record waits for the disk. A crash of the process loses
+// nothing the system was handed; a power cut loses what was not flushed,
+// and recovery finds those steps done by the names they left. Flushing
+// every record made a run of 1,000 moves 1.4 times the bare moves.
+constexpr ULONGLONG kFlushIntervalMs = 50;
 
 std::wstring Bad(const std::wstring& folder) { return JournalPath(folder) + L".bad"; }
 
@@ -44,29 +54,50 @@ std::wstring DefaultJournalFolder() {
     return base + L"\\Brevanta\\Tallix";
 }
 
+// A cycle leaving its temporary name could leave the names as they were
+// before the step that parked it, and then the names alone no longer tell
+// how far the run got.
+std::vector<bool> StepsToFlushBefore(const Journal& planned) {
+    std::vector<bool> flush(planned.steps.size(), false);
+    if (planned.copyFiles ||
+        FoldName(DirectoryPrefix(planned.sourceDirectory)) != FoldName(DirectoryPrefix(planned.targetDirectory)))
+        return flush;
+    std::unordered_set<std::wstring> given;
+    given.reserve(planned.steps.size());
+    for (std::size_t i = 0; i < planned.steps.size(); ++i) {
+        if (given.contains(FoldName(planned.steps[i].from))) flush[i] = true;
+        given.insert(FoldName(planned.steps[i].to));
+    }
+    return flush;
+}
+
 std::wstring JournalPath(const std::wstring& folder) { return folder + L"\\last-run.journal"; }
 
 FileJournal::FileJournal(std::wstring folder) : folder_(std::move(folder)) {}
 
-bool FileJournal::Write(const std::string& text) {
+bool FileJournal::Write(std::string_view text) {
     DWORD written = 0;
     if (!WriteFile(file_.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written != text.size()) {
         error_ = GetLastError();
         if (error_ == 0) error_ = ERROR_WRITE_FAULT;
         return false;
     }
-    // Each record reaches the disk before the next step starts, so a crash
-    // leaves at most that one step unrecorded.
+    return true;
+}
+
+bool FileJournal::Flush() {
     if (!FlushFileBuffers(file_.Get())) {
         error_ = GetLastError();
         return false;
     }
+    flushedAt_ = GetTickCount64();
     return true;
 }
 
 bool FileJournal::Begin(const Journal& planned) {
     file_.Reset();
     copyFiles_ = planned.copyFiles;
+    flushBefore_ = StepsToFlushBefore(planned);
     std::string text;
     if (!FormatJournalStart(planned, text)) {
         error_ = ERROR_NO_UNICODE_TRANSLATION;
@@ -83,17 +114,23 @@ bool FileJournal::Begin(const Journal& planned) {
         error_ = GetLastError();
         return false;
     }
-    return Write(text);
+    // The plan is on the disk before the first file is touched.
+    return Write(text) && Flush();
 }
 
-bool FileJournal::Record(std::size_t step, const StepRecord& record) { return Write(FormatJournalRecord(step, copyFiles_, record)); }
+bool FileJournal::Record(std::size_t step, const StepRecord& record) {
+    if (!Write(FormatJournalRecord(step, copyFiles_, record))) return false;
+    const bool nextNeedsIt = step + 1 < flushBefore_.size() && flushBefore_[step + 1];
+    if (nextNeedsIt || GetTickCount64() - flushedAt_ >= kFlushIntervalMs) return Flush();
+    return true;
+}
 
 bool FileJournal::Complete() { return Close(kJournalCompleteLine); }
 
 bool FileJournal::End() { return Close(kJournalEndedLine); }
 
 bool FileJournal::Close(std::string_view line) {
-    const bool written = Write(std::string(line));
+    const bool written = Write(line) && Flush();
     if (!file_.Reset() && written) {
         error_ = GetLastError();
         return false;

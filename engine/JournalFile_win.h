@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/ScopedHandle_win.h"
 #include "engine/Journal.h"
@@ -10,8 +11,9 @@
 std::wstring DefaultJournalFolder();
 
 // The journal of the last run as the file last-run.journal in a folder,
-// made when missing. Begin replaces the previous run's journal; every call
-// writes through to the disk before it returns.
+// made when missing. Begin replaces the previous run's journal. Every call
+// hands its text to the system before it returns; Begin, Complete and End
+// reach the disk before they return, the records in between in batches.
 class FileJournal final : public RunJournal {
 public:
     explicit FileJournal(std::wstring folder);
@@ -25,14 +27,21 @@ public:
     const std::wstring& Folder() const { return folder_; }
 
 private:
-    bool Write(const std::string& text);
+    bool Write(std::string_view text);
+    bool Flush();
     bool Close(std::string_view line);
 
     std::wstring folder_;
     bool copyFiles_ = false;
+    std::vector<bool> flushBefore_;  // by step
+    std::uint64_t flushedAt_ = 0;    // GetTickCount64 of the last flush
     KernelHandle file_;
     std::uint32_t error_ = 0;
 };
+
+// By step: the records before it must be on the disk before it starts. In
+// place, a step that takes a file off a name an earlier step gave it.
+std::vector<bool> StepsToFlushBefore(const Journal& planned);
 
 enum class StoredJournalState { none, valid, damaged };
 

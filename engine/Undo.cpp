@@ -1,7 +1,10 @@
 #include "engine/Undo.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "engine/Preflight.h"
 #include "engine/RunOrder.h"
@@ -14,25 +17,95 @@ bool Exists(FileSystem& fs, const std::wstring& path) {
     return fs.GetAttributes(path.c_str(), attributes);
 }
 
-// The step after the last record, done or not: a crash may have come
-// between the step and its record.
+// Which names of a folder are taken, from one listing: under Wine each
+// lookup of a name that is not there reads the whole folder.
+class TakenNames final : private ListingVisitor {
+public:
+    TakenNames(FileSystem& fs, const std::wstring& prefix) : fs_(fs), prefix_(prefix) {
+        listed_ = fs.List((prefix + L"*").c_str(), *this);
+    }
+    bool Has(const std::wstring& name) { return listed_ ? names_.contains(FoldName(name)) : Exists(fs_, prefix_ + name); }
+
+private:
+    bool Visit(const FoundFile& file) override {
+        names_.insert(FoldName(file.name));
+        return true;
+    }
+
+    FileSystem& fs_;
+    const std::wstring& prefix_;
+    std::unordered_set<std::wstring> names_;
+    bool listed_ = false;
+};
+
+// The steps recorded, and after them as many as the names on the disk
+// show: a crash of the process loses at most the record of the step it was
+// in, a power cut every record not yet flushed. Each step takes a file off
+// one name (a copy leaves it) and puts it under another, so each count of
+// steps done leaves its own set of names (the journal is flushed before any
+// step that could bring back the set of an earlier count). The count taken
+// is the first that leaves the names as found, or, where files changed
+// since, the first that leaves the fewest differences.
 std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, const std::wstring& source, const std::wstring& target,
                            std::vector<StepRecord>& records) {
     records = journal.done;
     const std::size_t recorded = journal.done.size();
-    if (journal.complete || recorded >= journal.steps.size()) return recorded;
-    const RunStep& next = journal.steps[recorded];
-    const std::wstring from = source + next.from;
-    const std::wstring to = target + next.to;
-    FileInfo made;
-    if (!fs.GetInfo(to.c_str(), made)) return recorded;
-    if (!journal.copyFiles) return Exists(fs, from) ? recorded : recorded + 1;
+    const std::size_t total = journal.steps.size();
+    if (journal.complete || recorded >= total) return recorded;
+    const bool inPlace = FoldName(source) == FoldName(target);
+    TakenNames inSource(fs, source);
+    std::optional<TakenNames> ownTarget;
+    if (!inPlace) ownTarget.emplace(fs, target);
+    TakenNames& inTarget = inPlace ? inSource : *ownTarget;
+
+    struct Name {
+        bool found;
+        bool expected;  // after the steps counted so far
+    };
+    std::unordered_map<std::wstring, Name> names;
+    std::size_t differences = 0;
+    // A name's first use after the records tells how it stood then: a file
+    // leaves a name that is there and comes to one that is not.
+    const auto track = [&](wchar_t side, const std::wstring& name, bool before, TakenNames& taken) {
+        const auto [it, added] = names.try_emplace(side + FoldName(name));
+        if (added) {
+            it->second = {taken.Has(name), before};
+            differences += it->second.found != before;
+        }
+        return &it->second;
+    };
+    const auto expect = [&](Name& name, bool present) {
+        differences -= name.found != name.expected;
+        name.expected = present;
+        differences += name.found != name.expected;
+    };
+    const wchar_t sourceSide = inPlace ? L't' : L's';
+    std::vector<std::pair<Name*, Name*>> touched;
+    touched.reserve(total - recorded);
+    for (std::size_t i = recorded; i < total; ++i) {
+        const RunStep& step = journal.steps[i];
+        Name* from = journal.copyFiles ? nullptr : track(sourceSide, step.from, true, inSource);
+        touched.emplace_back(from, track(L't', step.to, false, inTarget));
+    }
+    std::size_t done = recorded;
+    std::size_t fewest = differences;
+    for (std::size_t count = recorded; count < total && fewest > 0; ++count) {
+        const auto [from, to] = touched[count - recorded];
+        if (from) expect(*from, false);
+        expect(*to, true);
+        if (differences < fewest) {
+            fewest = differences;
+            done = count + 1;
+        }
+    }
     // A copy keeps its source's size and time; a copy cut short does not.
-    FileInfo original;
-    StepRecord record;
-    if (fs.GetInfo(from.c_str(), original)) record = {original.size, original.lastWriteTime};
-    records.push_back(record);
-    return recorded + 1;
+    for (std::size_t i = recorded; journal.copyFiles && i < done; ++i) {
+        FileInfo original;
+        StepRecord record;
+        if (fs.GetInfo((source + journal.steps[i].from).c_str(), original)) record = {original.size, original.lastWriteTime};
+        records.push_back(record);
+    }
+    return done;
 }
 
 struct Moved {

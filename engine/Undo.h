@@ -22,9 +22,8 @@ struct UndoPlan {
     std::size_t completedSteps = 0;  // the run's steps found done
 };
 
-// The steps of the journal that completed, the one after the last record
-// included when its names show it done (a move: the new name present and
-// the old one gone; a copy: the new name present), turned back. A copy is
+// The steps of the journal that completed, those after the last record
+// included as far as the names on the disk show them done, turned back. A copy is
 // removed only while its size and last write time are those the run
 // recorded; a copy the record missed must match its source instead.
 UndoPlan BuildUndoPlan(const Journal& journal, FileSystem& fs);

@@ -3,7 +3,9 @@
 
 Draws the benchmark's times against the number of files (log-log, Tallix
 solid, the bare calls dashed) into a PNG and writes the README table.
-Standard library only: the PNG and its 5x7 letters are drawn here."""
+Figures ending in " progress" compare a run with the comparison dialog's
+progress against the same run without it: their baseline is that run, not
+bare calls. Standard library only: the PNG and its 5x7 letters are drawn here."""
 import csv
 import math
 import struct
@@ -39,7 +41,12 @@ FONT = {
 }
 
 COLOURS = [(31, 119, 180), (214, 39, 40), (44, 160, 44), (148, 103, 189), (255, 127, 14), (140, 86, 75),
-           (23, 190, 207), (188, 189, 34)]
+           (23, 190, 207), (188, 189, 34), (227, 119, 194), (127, 127, 127)]
+
+
+def baseline(name):
+    """What the figure's second column measures."""
+    return "no progress" if name.endswith(" progress") else "bare"
 
 
 class Canvas:
@@ -146,7 +153,7 @@ def plot(rows, out):
         canvas.text(right + 58, y - 3, f"{name} Tallix", colour)
         canvas.line(right + 20, y + 16, right + 50, y + 16, colour, thick=2, dash=6)
         canvas.box(right + 35, y + 16, 3, colour, False)
-        canvas.text(right + 58, y + 13, f"{name} bare", colour)
+        canvas.text(right + 58, y + 13, f"{name} {baseline(name)}", colour)
     with open(out, "wb") as f:
         f.write(canvas.png())
 
@@ -163,6 +170,8 @@ def table(rows, notes):
             continue
         verdict = "-" if target <= 0 else (f"<= {target:g}x " + ("met" if float(r["ratio"]) <= target else "**missed**"))
         lines.append(f"| {r['figure']} | {int(r['files']):,} | {shown(tallix)} | {shown(bare)} | {float(r['ratio']):.2f} | {verdict} |")
+    if any(baseline(r["figure"]) != "bare" for r in rows):
+        lines += ["", "For the progress figures, \"bare\" is the same journalled run with an observer that does nothing."]
     lines += ["", "| growth (Tallix) | 10x files | 100x files | exponent |", "|---|---:|---:|---:|"]
     for name in dict.fromkeys(r["figure"] for r in rows):
         series = sorted((int(r["files"]), float(r["tallix"])) for r in rows if r["figure"] == name)

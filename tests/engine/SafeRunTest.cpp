@@ -294,6 +294,60 @@ TEST(Undo, MovesBackWhatTheRunDid) {
     }
 }
 
+// A power cut keeps the plan and the records flushed before it; the steps
+// after them are found by the names they left.
+TEST(Undo, FindsTheStepsWhoseRecordsAPowerCutLost) {
+    struct Case {
+        const char* what;
+        bool copy;
+        bool inPlace;
+        std::vector<PlannedPair> pairs;
+        std::size_t stepsDone;  // before the cut
+        std::size_t recordsKept;
+    };
+    const std::vector<PlannedPair> shift = {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}, {L"d", L"e"}};
+    const std::vector<PlannedPair> away = {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}, {L"d", L"n4"}};
+    // c -> x, d -> y, a -> ~tmp, b -> a, ~tmp -> b: the journal is flushed
+    // before the parked file leaves its temporary name, so the last step is
+    // never done without the records before it on the disk.
+    const std::vector<PlannedPair> swap = {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"x"}, {L"d", L"y"}};
+    const std::vector<Case> cases = {
+        {"a shift in place, three records lost", false, true, shift, 3, 0},
+        {"a whole shift in place without a record", false, true, shift, 4, 0},
+        {"a shift in place, nothing lost", false, true, shift, 2, 2},
+        {"moves into another folder, two records lost", false, false, away, 3, 1},
+        {"a file parked in a cycle, four records lost", false, true, swap, 4, 0},
+        {"a cycle closed, its last record lost", false, true, swap, 5, 4},
+        {"copies, two records lost", true, false, away, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoBench bench;
+        for (const wchar_t* name : {L"a", L"b", L"c", L"d"})
+            bench.fs.AddFile(std::wstring(L"C:\\S\\") + name,
+                             {.lastWriteTime = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}),
+                              .content = "of " + std::string(1, static_cast<char>(name[0]))});
+        bench.fs.AddFolder(L"C:\\T");
+        const Plan plan = MakePlan(L"C:\\S", c.inPlace ? L"C:\\S" : L"C:\\T", c.copy, c.pairs);
+        if (c.stepsDone < OrderRun(plan, bench.fs).steps.size())
+            bench.fs.FailNth(c.copy ? FakeOperation::copy : FakeOperation::move, static_cast<int>(c.stepsDone) + 1);
+        bench.Run(plan);
+        // The plan and the records kept; whatever followed them is gone.
+        std::size_t cut = bench.journal.text.find("\nrun\n") + 5;
+        for (std::size_t i = 0; i < c.recordsKept; ++i) cut = bench.journal.text.find('\n', cut) + 1;
+        bench.journal.text.resize(cut);
+
+        const UndoPlan undo = bench.Undo();
+        EXPECT_EQ(undo.completedSteps, c.stepsDone);
+        EXPECT_TRUE(undo.leftAlone.empty());
+        MemoryJournal again;
+        EXPECT_EQ(ExecuteUndo(undo, bench.fs, bench.quiet, again).run.result, RunResult::completed);
+        EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\S")), (Names{L"a", L"b", L"c", L"d"}));
+        EXPECT_TRUE(bench.fs.FileNames(L"C:\\T").empty());
+        for (const char name : {'a', 'b', 'c', 'd'}) EXPECT_EQ(Content(bench.fs, L"C:\\S\\" + std::wstring(1, name)), "of " + std::string(1, name));
+    }
+}
+
 TEST(Undo, LeavesAloneWhatChangedSince) {
     UndoBench bench;
     for (const wchar_t* name : {L"a", L"b", L"c"}) bench.fs.AddFile(std::wstring(L"C:\\S\\") + name);

@@ -1,4 +1,4 @@
-// Safe runs over real folders under Wine: the journal file, a long shift in
+// Safe runs over real folders under Wine: the journal file, long shifts in
 // place, undo after a move and a copy, and a run cut short.
 #include <windows.h>
 
@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/ScopedHandle_win.h"
 #include "engine/JournalFile_win.h"
 #include "engine/RunExecution.h"
+#include "engine/RunOrder.h"
 #include "engine/Undo.h"
 #include "fs/FileSystem_win.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -83,6 +85,74 @@ TEST(SafeRunOnDisk, AThousandFilesShiftedByOneInPlaceAndBack) {
     EXPECT_EQ(undone.restored, static_cast<std::size_t>(kFiles));
     for (int i = 0; i < kFiles; i += 97) EXPECT_EQ(scratch.ReadFile(L"Many\\" + name(i)), std::to_string(i));
     EXPECT_FALSE(scratch.Exists(L"Many\\" + name(kFiles)));
+}
+
+// Every new name is the old name of another file, so the run has to find
+// the one order that replaces nothing, and the journal keeps up with ten
+// thousand steps.
+TEST(SafeRunOnDisk, TenThousandFilesShiftedByOneInPlace) {
+    ScratchFolder scratch;
+    const std::wstring folder = scratch.MakeDir(L"Many");
+    constexpr int kFiles = 10000;
+    auto name = [](int i) { return L"f" + std::to_wstring(i) + L".dat"; };
+    Plan plan = MakePlan(folder, folder, false, {});
+    // One lookup per file: under Wine each new name reads the whole folder.
+    for (int i = 0; i < kFiles; ++i) {
+        KernelHandle file(CreateFileW((folder + L"\\" + name(i)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file.IsValid()) << i;
+        const std::string content = std::to_string(i);
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr));
+        plan.pairs.push_back({name(i), name(i + 1)});
+    }
+    const std::wstring journals = scratch.Sub(L"Journals");
+    FileJournal journal(journals);
+    Quiet quiet;
+    const RunReport report = ExecutePlan(plan, PlatformFileSystem(), quiet, journal);
+    ASSERT_EQ(report.result, RunResult::completed);
+    EXPECT_EQ(report.done, static_cast<std::size_t>(kFiles));
+
+    EXPECT_FALSE(scratch.Exists(L"Many\\" + name(0)));
+    EXPECT_EQ(scratch.FileNames(L"Many").size(), static_cast<std::size_t>(kFiles));
+    int misplaced = 0;
+    for (int i = 0; i < kFiles; ++i)
+        if (scratch.ReadFile(L"Many\\" + name(i + 1)) != std::to_string(i) && ++misplaced <= 5) ADD_FAILURE() << "file " << i;
+    EXPECT_EQ(misplaced, 0);
+    const StoredJournal stored = LoadJournal(journals);
+    ASSERT_EQ(stored.state, StoredJournalState::valid);
+    EXPECT_TRUE(stored.journal.complete);
+    EXPECT_EQ(stored.journal.done.size(), static_cast<std::size_t>(kFiles));
+}
+
+// Recovery tells how far a run got by the names it left; only a file
+// leaving its temporary name could bring back the names of an earlier
+// step, so the records before it have to be on the disk first.
+TEST(SafeRunOnDisk, TheJournalIsFlushedBeforeAFileLeavesItsTemporaryName) {
+    struct Case {
+        const char* what;
+        bool inPlace;
+        std::vector<PlannedPair> pairs;
+        std::vector<bool> flush;  // by step of the run's order
+    };
+    const std::vector<Case> cases = {
+        {"a shift in place", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}}, {false, false, false}},
+        {"a cycle in place after a chain", true, {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"x"}}, {false, false, false, true}},
+        {"a change of letter case", true, {{L"a.txt", L"A.txt"}}, {false, true}},
+        {"the same names into another folder", false, {{L"a", L"b"}, {L"b", L"a"}}, {false, false}},
+    };
+    ScratchFolder scratch;
+    const std::wstring source = scratch.MakeDir(L"Src");
+    const std::wstring target = scratch.MakeDir(L"Dst");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Plan plan = MakePlan(source, c.inPlace ? source : target, false, c.pairs);
+        Journal planned;
+        planned.sourceDirectory = plan.sourceDirectory;
+        planned.targetDirectory = plan.targetDirectory;
+        planned.steps = OrderRun(plan, PlatformFileSystem()).steps;
+        EXPECT_EQ(StepsToFlushBefore(planned), c.flush);
+    }
 }
 
 TEST(SafeRunOnDisk, UndoAfterMovesAndCopies) {

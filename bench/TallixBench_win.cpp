@@ -11,7 +11,6 @@
 #include <psapi.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -306,8 +305,7 @@ void MeasureRun(Sample& sample, bool copy) {
     Record({copy ? "run copy" : "run move", sample.files, Median(times.tallix), Median(times.bare), 1.15});
 }
 
-// The comparison dialog's pace for progress posts (its kProgressInterval).
-constexpr auto kDialogProgressInterval = std::chrono::milliseconds(33);
+// The posts to the bench's own window, as the dialog gets them.
 constexpr UINT kProgressMessage = WM_APP + 1;
 constexpr UINT kFinishedMessage = WM_APP + 2;
 
@@ -365,7 +363,7 @@ void RunWithProgress(const Sample& sample, const Plan& plan, HWND window, Progre
     seen = {};
     WindowPoster poster(window);
     FileJournal journal(JournalFolder(sample));
-    RunWorker worker(poster, kDialogProgressInterval);
+    RunWorker worker(poster, kProgressInterval);
     worker.Start(plan, PlatformFileSystem(), journal);
     MSG msg;
     while (!seen.finished && GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -512,6 +510,15 @@ void CloseTallix(Started& tallix) {
     RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
 }
 
+bool ShowsWithin(HWND window, int id, const std::wstring& text, ULONGLONG ms) {
+    const ULONGLONG deadline = GetTickCount64() + ms;
+    while (ControlText(window, id) != text) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
 // Start-up with n files in the source and n in the target folder, against
 // the bare program showing its empty dialog after one listing of the source.
 void MeasureStartup(const Sample& sample) {
@@ -531,8 +538,9 @@ void MeasureStartup(const Sample& sample) {
         {
             Started main(TallixCommand(), kMainTitle);
             tallix.push_back(main.Seconds());
+            // A target too large to count at once is counted while the dialog answers.
             if (ControlText(main.Window(), IDC_FOUND_COUNT) != std::to_wstring(sample.files) ||
-                ControlText(main.Window(), IDC_TARGET_COUNT) != std::to_wstring(sample.files))
+                !ShowsWithin(main.Window(), IDC_TARGET_COUNT, std::to_wstring(sample.files), 30000))
                 Fail("Tallix.exe shows other counts than the sample's");
             CloseTallix(main);
         }

@@ -4,7 +4,6 @@
 #include <shobjidl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cwchar>
 #include <optional>
 #include <string>
@@ -34,8 +33,6 @@ constexpr UINT kRunProgressMessage = WM_APP + 1;
 constexpr UINT kRunFinishedMessage = WM_APP + 2;
 // From StopComparisonRun: stop, wait for the worker, end quietly.
 constexpr UINT kStopRunMessage = WM_APP + 3;
-// About 30 posts a second at most: more would not be seen.
-constexpr auto kProgressInterval = std::chrono::milliseconds(33);
 // The owner's property that names its comparison dialog while a run works.
 constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
 
@@ -356,6 +353,9 @@ void FinishRun(HWND dialog, ComparisonState& state) {
     RemovePropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty);
     state.taskbar.reset();
     ShowProgress(dialog, state, report.done, 0);
+    // Behind its message the dialog shows a run that has ended.
+    SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");
+    EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
     if (!state.quiet) ReportRun(dialog, state, report);
     EndDialog(dialog, 1);
 }

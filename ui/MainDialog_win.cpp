@@ -32,6 +32,7 @@ constexpr int kNumberFieldLimit = 10;
 constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchInterval = 500;  // milliseconds: a look at two folder times
 constexpr UINT_PTR kCountTimer = 2;     // the next slice of the target's count, when the queue is idle
+constexpr ULONGLONG kCountAtOnce = 100;  // milliseconds of counting before the dialog answers again
 
 // What the main dialog draws for its DPI: the bold count font and the arrow
 // icons, made again when the DPI changes.
@@ -77,6 +78,20 @@ void ShowFileTypes(HWND dialog, const MainModel& model) {
     SendDlgItemMessageW(dialog, IDC_FILE_TYPE, CB_RESETCONTENT, 0, 0);
     for (const std::wstring& type : model.FileTypes()) AddComboItem(dialog, IDC_FILE_TYPE, type);
     SendDlgItemMessageW(dialog, IDC_FILE_TYPE, CB_SETCURSEL, model.FileTypeIndex(), 0);
+}
+
+// Right after the target is listed anew its count goes on for up to
+// kCountAtOnce, so a folder of some ten thousand files shows its whole
+// count at once; a larger one goes on a slice at a time while the dialog
+// answers (ShowDerived starts the timer).
+void CountTargetAtOnce(MainModel& model) {
+    const ULONGLONG until = GetTickCount64() + kCountAtOnce;
+    while (!model.TargetCounted() && GetTickCount64() < until) model.ContinueTargetCount();
+}
+
+void RelistTarget(MainModel& model) {
+    model.RelistTarget();
+    CountTargetAtOnce(model);
 }
 
 // The counts, the preview and the start button, as the model has them now.
@@ -192,6 +207,7 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
     LimitFields(dialog);
 
     model.Start();
+    CountTargetAtOnce(model);
     const RenameOptions& options = model.Options();
     SetText(dialog, IDC_SOURCE_PATH, options.sourceDirectory);
     SetText(dialog, IDC_TARGET_PATH, options.targetDirectory);
@@ -216,10 +232,11 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
 // After a folder of the model changed: its field, the file types of a new
 // source, the counts and the preview, and the watches.
 void ShowFolders(HWND dialog, MainDialogState& state, bool source) {
-    const MainModel& model = state.Model();
+    MainModel& model = state.Model();
     SetText(dialog, source ? IDC_SOURCE_PATH : IDC_TARGET_PATH,
             source ? model.Options().sourceDirectory : model.Options().targetDirectory);
     if (source) ShowFileTypes(dialog, model);
+    else CountTargetAtOnce(model);
     ShowDerived(dialog, model);
     WatchFolders(state);
 }
@@ -315,7 +332,7 @@ void StartRun(HWND dialog, MainDialogState& state) {
 
     if (ShowComparisonDialog(dialog, plan) != 1) return;
     model.RelistSource();
-    model.RelistTarget();
+    RelistTarget(model);
     ShowDerived(dialog, model);
 }
 
@@ -336,7 +353,7 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
             if (!CanUndoLastRun()) return;
             UndoLastRun(dialog);
             model.RelistSource();
-            model.RelistTarget();
+            RelistTarget(model);
             ShowDerived(dialog, model);
             return;
         case IDM_HELP: OpenHelp(); return;
@@ -374,7 +391,7 @@ void CheckWatches(HWND dialog, MainDialogState& state) {
     const bool source = state.sourceWatch.Changed();
     const bool target = state.targetWatch.Changed();
     if (source) state.Model().RelistSource();
-    if (target) state.Model().RelistTarget();
+    if (target) RelistTarget(state.Model());
     if (source || target) ShowDerived(dialog, state.Model());
 }
 

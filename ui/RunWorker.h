@@ -18,6 +18,10 @@
 // How far into the current copy a progress post is, in these parts.
 inline constexpr std::uint32_t kFileParts = 100;
 
+// The comparison dialog's pace: about 30 posts a second at most, since
+// more would not be seen.
+inline constexpr auto kProgressInterval = std::chrono::milliseconds(33);
+
 class ProgressPoster {
 public:
     // On the worker thread: `done` pairs are finished, and the next one is

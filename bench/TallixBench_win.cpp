@@ -34,6 +34,7 @@
 #include "tests/support/TallixProcess_win.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/RunWorker.h"
+#include "ui/WindowPoster_win.h"
 
 namespace {
 
@@ -305,10 +306,6 @@ void MeasureRun(Sample& sample, bool copy) {
     Record({copy ? "run copy" : "run move", sample.files, Median(times.tallix), Median(times.bare), 1.15});
 }
 
-// The posts to the bench's own window, as the dialog gets them.
-constexpr UINT kProgressMessage = WM_APP + 1;
-constexpr UINT kFinishedMessage = WM_APP + 2;
-
 // What the worker's posts reach: a message-only window of this thread,
 // which keeps the latest count as the dialog does.
 struct ProgressSeen {
@@ -319,30 +316,17 @@ struct ProgressSeen {
 
 LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* seen = reinterpret_cast<ProgressSeen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (seen && message == kProgressMessage) {
+    if (seen && message == kRunProgressMessage) {
         ++seen->posts;
         seen->done = std::max(seen->done, static_cast<std::size_t>(wParam));
         return 0;
     }
-    if (seen && message == kFinishedMessage) {
+    if (seen && message == kRunFinishedMessage) {
         seen->finished = true;
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
-
-// Posts as the comparison dialog's poster does, to the window above.
-class WindowPoster final : public ProgressPoster {
-public:
-    explicit WindowPoster(HWND window) : window_(window) {}
-    void PostProgress(std::size_t done, std::uint32_t fileParts) override {
-        PostMessageW(window_, kProgressMessage, done, fileParts);
-    }
-    void PostFinished() override { PostMessageW(window_, kFinishedMessage, 0, 0); }
-
-private:
-    HWND window_;
-};
 
 HWND MakeProgressWindow(ProgressSeen& seen) {
     WNDCLASSW wc{};

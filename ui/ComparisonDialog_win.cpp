@@ -18,6 +18,7 @@
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "ui/RunWorker.h"
+#include "ui/WindowPoster_win.h"
 #include "ui/UndoRun_win.h"
 #include "ui/WindowPlacement_win.h"
 
@@ -27,12 +28,8 @@ constexpr int kColumnOld = 0;
 constexpr int kColumnNew = 1;
 constexpr int kColumnState = 2;
 
-// From the worker: wParam pairs done, lParam parts of the next one copied.
-constexpr UINT kRunProgressMessage = WM_APP + 1;
-// From the worker, as its last post: the report can be taken.
-constexpr UINT kRunFinishedMessage = WM_APP + 2;
 // From StopComparisonRun: stop, wait for the worker, end quietly.
-constexpr UINT kStopRunMessage = WM_APP + 3;
+constexpr UINT kStopRunMessage = kRunFinishedMessage + 1;
 // The owner's property that names its comparison dialog while a run works.
 constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
 
@@ -42,18 +39,6 @@ struct Anchor {
     int id;
     int moveX, moveY, growX, growY;  // in halves: 0, 1 (half) or 2 (all)
     RECT made{};                     // in client coordinates at the template's size
-};
-
-class DialogPoster final : public ProgressPoster {
-public:
-    explicit DialogPoster(HWND dialog) : dialog_(dialog) {}
-    void PostProgress(std::size_t done, std::uint32_t fileParts) override {
-        PostMessageW(dialog_, kRunProgressMessage, done, fileParts);
-    }
-    void PostFinished() override { PostMessageW(dialog_, kRunFinishedMessage, 0, 0); }
-
-private:
-    HWND dialog_;
 };
 
 // The task bar button's share of the progress, where the platform has it.
@@ -94,7 +79,7 @@ struct ComparisonState {
 
     const Plan& plan;
     HWND dialog = nullptr;
-    std::optional<DialogPoster> poster;
+    std::optional<WindowPoster> poster;
     std::optional<FileJournal> journal;  // before the worker, which writes it until it ends
     std::optional<RunWorker> worker;
     RunMessageTexts texts;

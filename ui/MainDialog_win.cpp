@@ -424,7 +424,9 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             OnDpiChanged(dialog, state->dpiParts, HIWORD(wParam), lParam);
             return FALSE;  // the dialog manager then rescales the other controls and the dialog font
         case WM_TIMER:
-            if (wParam == kWatchTimer) CheckWatches(dialog, *state);
+            // While a dialog of its own is up (a run among them) the folders
+            // are left alone; a change shows at the first look after it.
+            if (wParam == kWatchTimer && IsWindowEnabled(dialog)) CheckWatches(dialog, *state);
             if (wParam == kCountTimer) CountTargetSlice(dialog, state->Model());
             return TRUE;
         case WM_DESTROY:

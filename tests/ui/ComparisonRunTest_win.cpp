@@ -156,7 +156,9 @@ TEST_F(ComparisonRunTest, AnswersAtOnceWhileTheBarMovesToTheEnd) {
         const ULONGLONG took = GetTickCount64() - before;
         DWORD_PTR position = 0;
         const bool read = Answers(bar, PBM_GETPOS, position);
-        if (range == 0) range = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+        // The run sets the range before it disables Start.
+        if (range == 0 && !IsWindowEnabled(GetDlgItem(comparison, IDOK)))
+            range = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
         if (!IsWindow(comparison)) break;  // it closed during the sample
         if (!answered) ++unanswered;
         slowest = std::max(slowest, took);

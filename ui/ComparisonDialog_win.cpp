@@ -1,7 +1,6 @@
 #include "ui/ComparisonDialog_win.h"
 
 #include <commctrl.h>
-#include <shobjidl.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -18,6 +17,7 @@
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "ui/RunWorker.h"
+#include "ui/TaskbarProgress_win.h"
 #include "ui/WindowPoster_win.h"
 #include "ui/UndoRun_win.h"
 #include "ui/WindowPlacement_win.h"
@@ -39,39 +39,6 @@ struct Anchor {
     int id;
     int moveX, moveY, growX, growY;  // in halves: 0, 1 (half) or 2 (all)
     RECT made{};                     // in client coordinates at the template's size
-};
-
-// The task bar button's share of the progress, where the platform has it.
-class TaskbarProgress {
-public:
-    TaskbarProgress(const TaskbarProgress&) = delete;
-    TaskbarProgress& operator=(const TaskbarProgress&) = delete;
-    explicit TaskbarProgress(HWND window) : window_(window) {
-        const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        comStarted_ = SUCCEEDED(init);
-        void* list = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &list))) return;
-        list_ = static_cast<ITaskbarList3*>(list);
-        if (FAILED(list_->HrInit())) Drop();
-    }
-    ~TaskbarProgress() {
-        if (list_) list_->SetProgressState(window_, TBPF_NOPROGRESS);
-        Drop();
-        if (comStarted_) CoUninitialize();
-    }
-    void Show(ULONGLONG position, ULONGLONG range) {
-        if (list_) list_->SetProgressValue(window_, position, range);
-    }
-
-private:
-    void Drop() {
-        if (list_) list_->Release();
-        list_ = nullptr;
-    }
-
-    HWND window_;
-    bool comStarted_ = false;
-    ITaskbarList3* list_ = nullptr;
 };
 
 struct ComparisonState {

@@ -122,6 +122,9 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         ASSERT_NE(question, nullptr);
         EXPECT_NE(MessageBoxText(question).find(L"was cut short"), std::wstring::npos);
         PostClick(question, answer);
+        // The question has the main dialog's caption: it must be gone before
+        // the main dialog is looked for.
+        ASSERT_TRUE(WaitForWindowGone(question));
         if (answer == IDYES) {
             HWND done = WaitForProcessWindow(again.process.ProcessId(), L"information", L"#32770");
             ASSERT_NE(done, nullptr);

@@ -1,7 +1,8 @@
 #include "engine/Preflight.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "base/Text.h"
 #include "fs/DirectoryPath.h"
@@ -32,37 +33,125 @@ bool IsReservedDeviceName(std::wstring_view name) {
 
 namespace {
 
-// The folded names of one folder, read with one listing: far cheaper than
-// asking for each of ten thousand names. Folders count too, since a file
-// cannot take a folder's name.
+// FNV-1a over the folded code units: names the file system takes as one
+// hash alike.
+std::uint64_t FoldedHash(std::wstring_view name) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const wchar_t c : name) {
+        hash ^= static_cast<std::uint32_t>(FoldNameUnit(c));
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+bool FoldedEqual(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldNameUnit(a[i]) != FoldNameUnit(b[i])) return false;
+    return true;
+}
+
+// A set of names under the file system's comparison, held as one text and
+// a table sorted by hash: a hundred thousand names cost no allocation each.
+class FoldedNames {
+public:
+    void Add(std::wstring_view name) {
+        entries_.push_back({FoldedHash(name), text_.size(), name.size()});
+        text_.append(name);
+    }
+    void Seal() {
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
+    }
+    bool Contains(std::wstring_view name) const {
+        const std::uint64_t hash = FoldedHash(name);
+        auto at = std::lower_bound(entries_.begin(), entries_.end(), hash, [](const Entry& e, std::uint64_t h) { return e.hash < h; });
+        for (; at != entries_.end() && at->hash == hash; ++at)
+            if (FoldedEqual(name, std::wstring_view(text_).substr(at->offset, at->length))) return true;
+        return false;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::wstring text_;
+    std::vector<Entry> entries_;
+};
+
+// The names of one folder, read with one listing: far cheaper than asking
+// for each of ten thousand names. Folders count too, since a file cannot
+// take a folder's name.
 class FolderNames final : public ListingVisitor {
 public:
+    explicit FolderNames(const std::atomic<bool>* stop) : stop_(stop) {}
     bool Read(FileSystem& fs, const std::wstring& prefix) {
         const std::wstring pattern = prefix + L"*";
-        return FitsPath(pattern.size()) && fs.List(pattern.c_str(), *this);
+        const bool listed = FitsPath(pattern.size()) && fs.List(pattern.c_str(), *this);
+        names_.Seal();
+        return listed;
     }
     bool Visit(const FoundFile& file) override {
         const std::wstring_view name(file.name);
-        if (name != L"." && name != L"..") names_.insert(FoldName(name));
-        return true;
+        if (name != L"." && name != L"..") names_.Add(name);
+        return !(stop_ && stop_->load(std::memory_order_relaxed));
     }
-    bool Contains(const std::wstring& folded) const { return names_.contains(folded); }
+    bool Contains(std::wstring_view name) const { return names_.Contains(name); }
 
 private:
-    std::unordered_set<std::wstring> names_;
+    const std::atomic<bool>* stop_;
+    FoldedNames names_;
 };
 
 // A folder that cannot be listed is asked name by name.
-bool Present(FileSystem& fs, const FolderNames& names, bool listed, const std::wstring& prefix, std::wstring_view name) {
-    if (listed) return names.Contains(FoldName(name));
-    const std::wstring path = prefix + std::wstring(name);
+bool Present(FileSystem& fs, const FolderNames& names, bool listed, const std::wstring& prefix, const std::wstring& name) {
+    if (listed) return names.Contains(name);
+    const std::wstring path = prefix + name;
     std::uint32_t attributes = 0;
     return fs.GetAttributes(path.c_str(), attributes);
 }
 
+// Marks both pairs of every two whose names the field gives are one to the
+// file system.
+template <class Mark>
+void MarkClashes(const std::vector<PlannedPair>& pairs, std::wstring PlannedPair::*field, Mark mark) {
+    const std::size_t n = pairs.size();
+    std::vector<std::pair<std::uint64_t, std::size_t>> byHash(n);
+    for (std::size_t i = 0; i < n; ++i) byHash[i] = {FoldedHash(pairs[i].*field), i};
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<std::size_t> left;
+    std::vector<std::size_t> next;
+    for (std::size_t begin = 0, end = 0; begin < n; begin = end) {
+        end = begin + 1;
+        while (end < n && byHash[end].first == byHash[begin].first) ++end;
+        if (end - begin == 1) continue;
+        // One hash holds one name but for a rare collision: each name left
+        // takes along every name equal to it, so even a plan whose names are
+        // all one is marked in one pass.
+        left.clear();
+        for (std::size_t k = begin; k < end; ++k) left.push_back(byHash[k].second);
+        while (left.size() > 1) {
+            const std::wstring& name = pairs[left.front()].*field;
+            next.clear();
+            bool clash = false;
+            for (std::size_t k = 1; k < left.size(); ++k) {
+                if (FoldedEqual(name, pairs[left[k]].*field)) {
+                    mark(left[k]);
+                    clash = true;
+                } else {
+                    next.push_back(left[k]);
+                }
+            }
+            if (clash) mark(left.front());
+            left.swap(next);
+        }
+    }
+}
+
 }  // namespace
 
-PreflightReport Preflight(const Plan& plan, FileSystem& fs) {
+PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCheck, const std::atomic<bool>* stop) {
     PreflightReport report;
     const std::size_t n = plan.pairs.size();
     report.conflicts.assign(n, ConflictKind::none);
@@ -76,12 +165,8 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs) {
         if (report.conflicts[i] == ConflictKind::none) report.conflicts[i] = kind;
     };
 
-    std::vector<std::wstring> oldFolded(n);
-    std::vector<std::wstring> newFolded(n);
     for (std::size_t i = 0; i < n; ++i) {
         const PlannedPair& pair = plan.pairs[i];
-        oldFolded[i] = FoldName(pair.oldName);
-        newFolded[i] = FoldName(pair.newName);
         if (!IsPlainFileName(pair.oldName) || !IsPlainFileName(pair.newName) || !IsValidNewName(pair.newName))
             mark(i, ConflictKind::invalidName);
         else if (IsReservedDeviceName(pair.newName))
@@ -91,33 +176,32 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs) {
     }
 
     // Every pair of a clash is marked, so the list shows both lines.
-    auto markClashes = [&](const std::vector<std::wstring>& names) {
-        std::unordered_map<std::wstring_view, std::size_t> firstOf;
-        firstOf.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto [at, fresh] = firstOf.try_emplace(names[i], i);
-            if (fresh) continue;
-            mark(at->second, ConflictKind::duplicateName);
-            mark(i, ConflictKind::duplicateName);
-        }
-    };
-    markClashes(newFolded);
-    markClashes(oldFolded);
+    const auto markDuplicate = [&](std::size_t i) { mark(i, ConflictKind::duplicateName); };
+    MarkClashes(plan.pairs, &PlannedPair::newName, markDuplicate);
+    MarkClashes(plan.pairs, &PlannedPair::oldName, markDuplicate);
 
-    FolderNames sourceNames;
-    FolderNames targetNames;
-    const bool sourceListed = sourceNames.Read(fs, source);
+    // In place the one listing serves both sides; otherwise the source is
+    // listed only when the plan was not just made from a listing of it.
+    FolderNames sourceNames(stop);
+    FolderNames targetNames(stop);
+    const bool checkSource = inPlace || sourceCheck == SourceCheck::list;
+    const bool sourceListed = checkSource && sourceNames.Read(fs, source);
     const bool targetListed = inPlace ? sourceListed : targetNames.Read(fs, target);
+    // Stopped, a folder would otherwise be asked name by name.
+    if (stop && stop->load(std::memory_order_relaxed)) return report;
     const FolderNames& intoNames = inPlace ? sourceNames : targetNames;
-    std::unordered_set<std::wstring_view> moving;
-    if (oldNamesFree) moving.insert(oldFolded.begin(), oldFolded.end());
+    FoldedNames moving;
+    if (oldNamesFree) {
+        for (const PlannedPair& pair : plan.pairs) moving.Add(pair.oldName);
+        moving.Seal();
+    }
     for (std::size_t i = 0; i < n; ++i) {
         if (report.conflicts[i] != ConflictKind::none) continue;
         const PlannedPair& pair = plan.pairs[i];
-        if (!moving.contains(newFolded[i]) && Present(fs, intoNames, targetListed, target, pair.newName)) {
+        if (!(oldNamesFree && moving.Contains(pair.newName)) && Present(fs, intoNames, targetListed, target, pair.newName)) {
             // Copying a file onto itself in place is a clash as well.
             mark(i, ConflictKind::targetExists);
-        } else if (!Present(fs, sourceNames, sourceListed, source, pair.oldName)) {
+        } else if (checkSource && !Present(fs, sourceNames, sourceListed, source, pair.oldName)) {
             mark(i, ConflictKind::sourceMissing);
         }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,10 +28,19 @@ struct PreflightReport {
     bool Ok() const { return count == 0; }
 };
 
+// Where the preflight learns which old names the source folder holds.
+enum class SourceCheck {
+    list,       // a listing of its own
+    asPlanned,  // the plan was made from a listing just taken: its old names are there
+};
+
 // Checks every pair of the plan against the folders as they are now,
 // without touching a file. The directory texts themselves are the run's
-// concern (ExecutePlan checks them first).
-PreflightReport Preflight(const Plan& plan, FileSystem& fs);
+// concern (ExecutePlan checks them first, and lists the source itself).
+// A stop (from another thread) ends the listings early; the report is then
+// of no use.
+PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCheck = SourceCheck::list,
+                          const std::atomic<bool>* stop = nullptr);
 
 // The comparison the file system makes between two names: A-Z and the
 // Latin-1 letters fold to lower case; every other code unit is compared as

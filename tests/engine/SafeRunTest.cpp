@@ -47,6 +47,7 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         bool inPlace = false;
         std::vector<PlannedPair> pairs;
         Kinds expected;
+        SourceCheck check = SourceCheck::list;
     };
     // C:\Src holds a.txt b.txt c.txt; C:\Dst holds taken.txt and a folder "Sub".
     const std::vector<Case> cases = {
@@ -61,6 +62,12 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         {"in place, a name no pair frees", false, true, {{L"a.txt", L"c.txt"}}, {ConflictKind::targetExists}},
         {"in place copies free nothing", true, true, {{L"a.txt", L"b.txt"}, {L"b.txt", L"n.txt"}}, {ConflictKind::targetExists, ok}},
         {"vanished source", false, false, {{L"gone.txt", L"x.txt"}}, {ConflictKind::sourceMissing}},
+        {"a plan just listed is not listed again", false, false, {{L"gone.txt", L"x.txt"}}, {ok}, SourceCheck::asPlanned},
+        {"in place the one listing still finds it gone", false, true, {{L"gone.txt", L"x.txt"}}, {ConflictKind::sourceMissing},
+         SourceCheck::asPlanned},
+        {"a counter of step 0 gives every file one name", false, false,
+         {{L"a.txt", L"x.txt"}, {L"b.txt", L"y.txt"}, {L"c.txt", L"X.txt"}, {L"gone.txt", L"x.TXT"}},
+         {ConflictKind::duplicateName, ok, ConflictKind::duplicateName, ConflictKind::duplicateName}},
         {"characters the platform refuses", false, false,
          {{L"a.txt", L"a<b"}, {L"b.txt", L"a|b"}, {L"c.txt", L"tab\there"}, {L"a.txt", L"q?.txt"}, {L"a.txt", L"s/t"},
           {L"a.txt", L"c:d"}, {L"a.txt", L"\"q\""}, {L"a.txt", L"star*"}, {L"a.txt", L"back\\slash"}},
@@ -77,7 +84,7 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) fs.AddFile(std::wstring(L"C:\\Src\\") + name);
         fs.AddFile(L"C:\\Dst\\taken.txt");
         fs.AddFolder(L"C:\\Dst\\Sub");
-        const PreflightReport report = Preflight(MakePlan(L"C:\\Src", c.inPlace ? L"c:\\src\\" : L"C:\\Dst", c.copy, c.pairs), fs);
+        const PreflightReport report = Preflight(MakePlan(L"C:\\Src", c.inPlace ? L"c:\\src\\" : L"C:\\Dst", c.copy, c.pairs), fs, c.check);
         EXPECT_EQ(report.conflicts, c.expected);
         const auto first = std::find_if(c.expected.begin(), c.expected.end(), [](ConflictKind k) { return k != ok; });
         EXPECT_EQ(report.count, static_cast<std::size_t>(c.expected.size() - std::count(c.expected.begin(), c.expected.end(), ok)));

@@ -725,7 +725,7 @@ double InProcessDialogSeconds(const Plan& plan, HWND owner) {
 // visible and answering with every line; then, with it open, the peak
 // working set against the bare program holding the same names and lines.
 void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memory) {
-    std::vector<double> tallix, bare, peak, barePeak, plans, dialog;
+    std::vector<double> tallix, checked, bare, peak, barePeak, plans, dialog;
     for (int r = 0; r < RunsFor(sample.files); ++r) {
         StoreSettings(sample, sample.full);
         {
@@ -744,6 +744,13 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
             }
             if (!Answers(comparison)) Fail("the comparison dialog does not answer");
             tallix.push_back(Now() - start);
+            // A large plan's check goes on behind the answering dialog; its
+            // line says so until the marks are in.
+            while (!ControlText(comparison, IDC_COMPARISON_FILE).empty()) {
+                if (GetTickCount64() > deadline) Fail("the comparison dialog did not end its check");
+                Sleep(1);
+            }
+            checked.push_back(Now() - start);
             const LRESULT lines = SendMessageW(GetDlgItem(comparison, IDC_COMPARISON_LIST), LVM_GETITEMCOUNT, 0, 0);
             if (lines != static_cast<LRESULT>(sample.files)) Fail("the comparison list of Tallix.exe misses lines");
             peak.push_back(main.PeakWorkingSetMB());
@@ -770,6 +777,7 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
         Record({"comparison", sample.files, Median(tallix), Median(bare), 1.5});
         Note("comparison n=%zu split in this process: listing and plan %.4f s, ShowComparisonDialog to waiting %.4f s",
              sample.files, Median(plans), Median(dialog));
+        Note("comparison n=%zu: every line marked by the check after %.4f s", sample.files, Median(checked));
     }
     if (memory) Record({"memory", sample.files, Median(peak), Median(barePeak), 1.5, "MB"});
 }

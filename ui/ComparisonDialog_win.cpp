@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
+#include "ui/PreflightCheck.h"
 #include "ui/RunWorker.h"
 #include "ui/TaskbarProgress_win.h"
 #include "ui/WindowPoster_win.h"
@@ -30,6 +32,12 @@ constexpr int kColumnState = 2;
 
 // From StopComparisonRun: stop, wait for the worker, end quietly.
 constexpr UINT kStopRunMessage = kRunFinishedMessage + 1;
+// From the check's thread: its report can be taken.
+constexpr UINT kCheckedMessage = kRunFinishedMessage + 2;
+// How long the dialog waits for its check before it shows: a plan of a few
+// thousand files shows with its marks, a larger one shows at once and gets
+// them a moment later.
+constexpr auto kCheckAtOnce = std::chrono::milliseconds(100);
 // The owner's property that names its comparison dialog while a run works.
 constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
 
@@ -50,7 +58,10 @@ struct ComparisonState {
     std::optional<FileJournal> journal;  // before the worker, which writes it until it ends
     std::optional<RunWorker> worker;
     RunMessageTexts texts;
-    std::vector<ConflictKind> conflicts;  // the preflight's, one per pair
+    std::optional<PreflightCheck> check;
+    bool checked = false;
+    bool startWhenChecked = false;        // Start was clicked during the check
+    std::vector<ConflictKind> conflicts;  // the check's, one per pair
     std::optional<TaskbarProgress> taskbar;
     std::size_t done = 0;  // pairs shown as done
     int position = 0;      // of the progress bar, which only moves forward
@@ -255,8 +266,10 @@ void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::ui
     }
 }
 
+void BeginRun(HWND dialog, ComparisonState& state);
+
 void StartRun(HWND dialog, ComparisonState& state) {
-    if (state.worker) return;
+    if (state.worker || state.startWhenChecked) return;
     const std::size_t total = state.plan.pairs.size();
     state.partsPerPair = state.plan.copyFiles ? static_cast<int>(kFileParts) : 1;
     state.range = static_cast<int>(std::min<std::size_t>(total * state.partsPerPair, 0x7FFFFFFF));
@@ -269,6 +282,15 @@ void StartRun(HWND dialog, ComparisonState& state) {
     EnableWindow(start, FALSE);
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_COMPARISON_LIST)), TRUE);
 
+    // The run checks the plan itself before it touches a file; it starts
+    // once the list shows the check's marks, so the two agree.
+    if (state.checked)
+        BeginRun(dialog, state);
+    else
+        state.startWhenChecked = true;
+}
+
+void BeginRun(HWND dialog, ComparisonState& state) {
     state.taskbar.emplace(GetAncestor(dialog, GA_ROOTOWNER));
     state.position = -1;
     ShowProgress(dialog, state, 0, 0);
@@ -317,12 +339,27 @@ void AskToStop(HWND dialog, ComparisonState& state) {
     EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
 }
 
+// The check's marks into the list; a Start clicked meanwhile goes on.
+void TakeCheck(HWND dialog, ComparisonState& state) {
+    if (state.checked || !state.check || !state.check->WaitFor(std::chrono::milliseconds(0))) return;
+    state.checked = true;
+    state.conflicts = state.check->Report().conflicts;
+    InvalidateRect(GetDlgItem(dialog, IDC_COMPARISON_LIST), nullptr, FALSE);
+    SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");
+    if (state.startWhenChecked) BeginRun(dialog, state);
+}
+
 void OnInit(HWND dialog, ComparisonState& state) {
     state.dialog = dialog;
     FillComparisonList(dialog, state.plan);
-    // Every conflict is marked before the user starts; the run refuses the
-    // whole plan while one is left.
-    state.conflicts = Preflight(state.plan, PlatformFileSystem()).conflicts;
+    // Every conflict is marked before the run starts; the run refuses the
+    // whole plan while one is left, and lists the source again for it.
+    state.check.emplace(state.plan, PlatformFileSystem(), SourceCheck::asPlanned,
+                        [dialog] { PostMessageW(dialog, kCheckedMessage, 0, 0); });
+    if (state.check->WaitFor(kCheckAtOnce))
+        TakeCheck(dialog, state);
+    else
+        SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, LoadStringText(IDS_CHECKING).c_str());
     TakeAnchors(dialog, state);
     RestoreComparisonSize(dialog, ApplicationName(), state.minimum);
     Layout(dialog, state);
@@ -363,6 +400,7 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
             if (Running(*state)) ShowProgress(dialog, *state, wParam, static_cast<std::uint32_t>(lParam));
             return TRUE;
         case kRunFinishedMessage: FinishRun(dialog, *state); return TRUE;
+        case kCheckedMessage: TakeCheck(dialog, *state); return TRUE;
         case kStopRunMessage:
             if (!Running(*state)) return TRUE;
             state->quiet = true;

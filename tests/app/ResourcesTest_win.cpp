@@ -323,6 +323,7 @@ const StringCase kStrings[] = {
      L"Der letzte Lauf (%s nach %s) wurde nach %u von %u Dateien abgebrochen.\nJetzt rückgängig machen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
     {IDS_JOURNAL_DAMAGED, L"The journal of the last run is damaged and was set aside:\n%s",
      L"Das Protokoll des letzten Laufs ist beschädigt und wurde beiseitegelegt:\n%s"},
+    {IDS_CHECKING, L"Checking the names in both folders...", L"Die Namen in beiden Verzeichnissen werden geprüft..."},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }

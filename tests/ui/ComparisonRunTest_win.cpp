@@ -1,5 +1,6 @@
 // A run of the real Tallix.exe under Wine from outside: the dialog answers
-// while its bar moves, Cancel stops after the current file, closing the
+// while its bar moves, a Start during a long check waits for its marks,
+// Cancel stops after the current file, closing the
 // main window stops the run and still saves, the dialog's size follows the
 // user and is kept, and Ctrl+C copies the selected pairs.
 
@@ -122,9 +123,10 @@ protected:
         settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt", copy);
         settings.SetText(L"", kValueNameCounter, L"0000");
     }
-    HWND OpenComparison() {
-        PostClick(tallix.main, IDOK);
-        return tallix.WaitForDialog(kComparisonTitle);
+    HWND OpenComparison() { return OpenComparisonOf(tallix); }
+    static HWND OpenComparisonOf(RunningTallix& run) {
+        PostClick(run.main, IDOK);
+        return run.WaitForDialog(kComparisonTitle);
     }
     // Starts the run and waits until the bar has passed `position`.
     bool StartAndWaitFor(HWND comparison, int position) {
@@ -174,6 +176,68 @@ TEST_F(ComparisonRunTest, AnswersAtOnceWhileTheBarMovesToTheEnd) {
     EXPECT_EQ(scratch.FileNames(L"dst").size(), static_cast<std::size_t>(kManyFiles));
     EXPECT_TRUE(scratch.FileNames(L"src").empty());
     EXPECT_EQ(tallix.Exit(), 105u);
+}
+
+// The folder of t0.txt ... t39999.txt the test run made beforehand.
+std::wstring FullFolder() {
+    wchar_t unixPath[1024];
+    const DWORD n = GetEnvironmentVariableW(L"TALLIX_FULL_FOLDER", unixPath, 1024);
+    if (n == 0 || n >= 1024) return {};
+    std::wstring path = L"Z:" + std::wstring(unixPath, n);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+
+// Into a target of 40,000 files the check outlasts the dialog's wait for
+// it: the list answers first and says it is checking, and a Start clicked
+// meanwhile runs, or is refused, once the marks are in.
+TEST_F(ComparisonRunTest, AStartDuringALongCheckGoesOnOnceTheMarksAreIn) {
+    const std::wstring full = FullFolder();
+    ASSERT_FALSE(full.empty()) << "the test run makes the full folder";
+    struct Row {
+        const char* what;
+        const wchar_t* begin;  // "t" gives names the full folder holds
+        const wchar_t* mark;
+    };
+    const Row rows[] = {{"names taken", L"t", L"! a file of this name is already there"}, {"free names", L"new", L""}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) folder.WriteFile(std::wstring(L"src\\") + name, "x");
+        settings.SetSelection(folder.Sub(L"src"), full, L".txt");
+        settings.SetText(L"", kValueNamePrefix, row.begin);
+        settings.SetText(L"", kValueNameSuffix, L"");
+        settings.SetText(L"", kValueNameCounter, L"0");
+        settings.SetInt(L"", kValueCounterStart, 1);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        HWND comparison = OpenComparisonOf(run);
+        ASSERT_NE(comparison, nullptr);
+        EXPECT_EQ(WindowText(GetDlgItem(comparison, IDC_COMPARISON_FILE)), L"Checking the names in both folders...");
+        PostClick(comparison, IDOK);
+        if (row.mark[0]) {
+            HWND box = run.WaitForDialog(L"error");
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(MessageBoxText(box).starts_with(L"3 of the planned names cannot be given; nothing was renamed."));
+            for (const auto& line : ListViewRows(GetDlgItem(comparison, IDC_COMPARISON_LIST), 3)) EXPECT_EQ(line[2], row.mark);
+            PostClick(box, IDOK);
+            ASSERT_TRUE(WaitForWindowGone(comparison));
+            EXPECT_EQ(folder.FileNames(L"src").size(), 3u);
+        } else {
+            ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
+            EXPECT_TRUE(folder.FileNames(L"src").empty());
+            std::vector<std::wstring> moved;
+            WIN32_FIND_DATAW found;
+            HANDLE search = FindFirstFileW((full + L"\\new*").c_str(), &found);
+            for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found)) moved.push_back(found.cFileName);
+            if (search != INVALID_HANDLE_VALUE) FindClose(search);
+            std::sort(moved.begin(), moved.end());
+            EXPECT_EQ(moved, (std::vector<std::wstring>{L"new1.txt", L"new2.txt", L"new3.txt"}));
+            for (const std::wstring& name : moved) DeleteFileW((full + L"\\" + name).c_str());
+        }
+        EXPECT_EQ(run.Exit(), 105u);
+    }
 }
 
 TEST_F(ComparisonRunTest, CancelStopsAfterTheCurrentFileAndSaysHowManyWereDone) {

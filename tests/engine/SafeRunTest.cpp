@@ -11,6 +11,7 @@
 #include "engine/RunOrder.h"
 #include "engine/Undo.h"
 #include "tests/support/FakeFileSystem.h"
+#include "tests/engine/MakePlan.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ using Names = std::vector<std::wstring>;
 using Kinds = std::vector<ConflictKind>;
 constexpr auto ok = ConflictKind::none;
 constexpr std::size_t kNoCrash = static_cast<std::size_t>(-1);
-
-Plan MakePlan(const std::wstring& source, const std::wstring& target, bool copy, std::vector<PlannedPair> pairs) {
-    Plan plan;
-    plan.sourceDirectory = source;
-    plan.targetDirectory = target;
-    plan.copyFiles = copy;
-    plan.pairs = std::move(pairs);
-    return plan;
-}
 
 Names Sorted(Names names) {
     std::sort(names.begin(), names.end());

@@ -13,6 +13,7 @@
 #include "engine/RunOrder.h"
 #include "engine/Undo.h"
 #include "fs/FileSystem_win.h"
+#include "tests/engine/MakePlan.h"
 #include "tests/support/ScratchFolder_win.h"
 
 namespace {
@@ -35,15 +36,6 @@ private:
     FileJournal& file_;
     std::size_t crashAfter_;
 };
-
-Plan MakePlan(const std::wstring& source, const std::wstring& target, bool copy, std::vector<PlannedPair> pairs) {
-    Plan plan;
-    plan.sourceDirectory = source;
-    plan.targetDirectory = target;
-    plan.copyFiles = copy;
-    plan.pairs = std::move(pairs);
-    return plan;
-}
 
 // Runs, reads the journal back from its file, and undoes the run.
 UndoReport RunAndUndo(const Plan& plan, const std::wstring& journals, std::size_t crashAfter, UndoPlan& undo,

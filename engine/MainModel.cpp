@@ -15,11 +15,13 @@ bool SetText(std::wstring& option, std::wstring_view text, std::size_t capacity)
 
 }  // namespace
 
-MainModel::MainModel(RenameOptions options, FileSystem& fs) : options_(std::move(options)), fs_(fs) {}
+MainModel::MainModel(RenameOptions options, FileSystem& fs, std::optional<std::chrono::milliseconds> targetOpenWait)
+    : options_(std::move(options)), fs_(fs), targetOpenWait_(targetOpenWait) {}
 
+// The source first: listings of two large folders at once slow each other.
 void MainModel::Start() {
-    RelistTarget();
     RelistSource();
+    RelistTarget();
     Rename();
 }
 
@@ -39,6 +41,10 @@ void MainModel::RelistSource() {
 // The target is only counted: its names and times are never shown.
 void MainModel::RelistTarget() {
     targetCount_ = FolderCount(fs_, options_.targetDirectory);
+    if (targetOpenWait_)
+        targetCount_.WaitOpen(*targetOpenWait_);
+    else
+        targetCount_.WaitOpen();
     ContinueTargetCount();
 }
 

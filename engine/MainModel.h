@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +20,16 @@
 // listing held then.
 class MainModel {
 public:
-    MainModel(RenameOptions options, FileSystem& fs);
+    // A target's listing is waited for to open at most `targetOpenWait`
+    // (without it, as long as it takes); a large one opens behind the
+    // dialog, which counts it once it is open.
+    MainModel(RenameOptions options, FileSystem& fs, std::optional<std::chrono::milliseconds> targetOpenWait = std::nullopt);
 
     const RenameOptions& Options() const { return options_; }
     const SourceListing& Source() const { return source_; }
 
-    // Lists both folders. A file type the source folder does not offer becomes ".*".
+    // Lists the source, then opens the target's count. A file type the
+    // source folder does not offer becomes ".*".
     void Start();
 
     // A typed directory is resolved to the nearest existing one and listed
@@ -53,12 +59,14 @@ public:
     std::int32_t FoundCount() const { return foundCount_; }
     // The target is counted a slice at a time: a listing of a large target
     // would otherwise hold up the window. The first slice is counted when
-    // the folder is listed, so a folder of up to kTargetSlice files is
-    // counted at once; the count grows with each further slice.
+    // the folder's listing opens in time, so a folder of up to kTargetSlice
+    // files is counted at once; the count grows with each further slice.
     std::int32_t TargetCount() const { return static_cast<std::int32_t>(targetCount_.Count()); }
     bool TargetCounted() const { return targetCount_.Done(); }
-    // Counts a further slice; true once the count is whole.
+    // Counts a further slice; true once the count is whole. Counts nothing
+    // while the listing opens.
     bool ContinueTargetCount() { return targetCount_.Continue(kTargetSlice); }
+    bool TargetOpen() { return targetCount_.WaitOpen(std::chrono::milliseconds(0)); }
     static constexpr std::size_t kTargetSlice = 2000;
     // Six sample names, or none when they cannot be generated.
     const std::vector<std::wstring>& Preview() const { return preview_; }
@@ -75,6 +83,7 @@ private:
 
     RenameOptions options_;
     FileSystem& fs_;
+    std::optional<std::chrono::milliseconds> targetOpenWait_;
     SourceListing source_;
     FolderCount targetCount_;
     std::vector<std::wstring> extensions_;

@@ -78,16 +78,30 @@ SourceListing ListFolder(FileSystem& fs, std::wstring_view directory) {
 
 std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory) {
     FolderCount count(fs, directory);
+    count.WaitOpen();
     count.Continue(static_cast<std::size_t>(-1));
     return count.Count();
 }
 
 FolderCount::FolderCount(FileSystem& fs, std::wstring_view directory) {
-    const std::wstring search = SearchAll(directory);
-    if (!search.empty()) cursor_ = fs.OpenListing(search.c_str());
+    std::wstring search = SearchAll(directory);
+    if (search.empty()) return;
+    opening_ = std::async(std::launch::async, [&fs, search = std::move(search)] { return fs.OpenListing(search.c_str()); });
+}
+
+bool FolderCount::WaitOpen(std::chrono::milliseconds limit) {
+    if (!opening_.valid()) return true;
+    if (opening_.wait_for(limit) != std::future_status::ready) return false;
+    cursor_ = opening_.get();
+    return true;
+}
+
+void FolderCount::WaitOpen() {
+    if (opening_.valid()) cursor_ = opening_.get();
 }
 
 bool FolderCount::Continue(std::size_t entries) {
+    if (!WaitOpen(std::chrono::milliseconds(0))) return false;
     if (!cursor_) return true;
     auto take = [this](const FoundFile&, std::wstring_view) { ++count_; };
     AcceptedFiles<decltype(take)> visitor(take);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,20 +43,29 @@ SourceListing ListFolder(FileSystem& fs, std::wstring_view directory);
 std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory);
 
 // The same count taken a slice of entries at a time, so that a folder of
-// any size is counted between the messages of a window. A folder that
-// cannot be listed counts 0 files.
+// any size is counted between the messages of a window. The listing is
+// opened on a thread of its own: on some systems opening a listing of a
+// large folder reads all of it first. A folder that cannot be listed counts
+// 0 files. `fs` must outlive the count; a count given up while its listing
+// opens waits for the open.
 class FolderCount {
 public:
     FolderCount() = default;
     FolderCount(FileSystem& fs, std::wstring_view directory);
 
+    // Waits at most `limit` for the listing to open; true once it is open
+    // (or could not be opened).
+    bool WaitOpen(std::chrono::milliseconds limit);
+    void WaitOpen();
     // Reads up to `entries` further entries; true once the count is whole.
+    // While the listing opens it reads nothing and returns false.
     bool Continue(std::size_t entries);
-    bool Done() const { return cursor_ == nullptr; }
+    bool Done() const { return !opening_.valid() && cursor_ == nullptr; }
     // The files counted so far.
     std::size_t Count() const { return count_; }
 
 private:
+    std::future<std::unique_ptr<ListingCursor>> opening_;
     std::unique_ptr<ListingCursor> cursor_;
     std::size_t count_ = 0;
 };

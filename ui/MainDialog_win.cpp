@@ -86,7 +86,8 @@ void ShowFileTypes(HWND dialog, const MainModel& model) {
 // answers (ShowDerived starts the timer).
 void CountTargetAtOnce(MainModel& model) {
     const ULONGLONG until = GetTickCount64() + kCountAtOnce;
-    while (!model.TargetCounted() && GetTickCount64() < until) model.ContinueTargetCount();
+    // A listing still opening is counted by the timer once it is open.
+    while (model.TargetOpen() && !model.TargetCounted() && GetTickCount64() < until) model.ContinueTargetCount();
 }
 
 void RelistTarget(MainModel& model) {

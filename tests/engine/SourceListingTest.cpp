@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -198,14 +199,16 @@ TEST(MatchPattern, IsTheFilterFollowedByTheExtensionPartOrNothing) {
     }
 }
 
-// A count taken in slices of any size sees what one listing sees: the
-// hidden, system and folder entries skipped, "." and ".." as well.
+// A count taken in slices of any size, once its listing is open, sees what
+// one listing sees: the hidden, system and folder entries skipped, "." and
+// ".." as well.
 TEST_F(Listing, ACountInSlicesEqualsTheWholeCount) {
     const std::size_t whole = CountFolderFiles(fs, L"C:\\s");
     EXPECT_EQ(whole, kVisible.size());
     for (std::size_t slice : {1u, 2u, 5u, 100u}) {
         SCOPED_TRACE(testing::Message() << "slice " << slice);
         FolderCount count(fs, L"C:\\s");
+        count.WaitOpen();
         std::size_t slices = 0;
         while (!count.Continue(slice)) {
             EXPECT_LE(count.Count(), slices * slice + slice);
@@ -218,6 +221,7 @@ TEST_F(Listing, ACountInSlicesEqualsTheWholeCount) {
     }
     for (const wchar_t* nothing : {L"", L"C:\\missing", L"C:\\s\\a.JPG"}) {
         FolderCount count(fs, nothing);
+        EXPECT_TRUE(count.WaitOpen(std::chrono::seconds(30)));
         EXPECT_TRUE(count.Done());
         EXPECT_TRUE(count.Continue(1));
         EXPECT_EQ(count.Count(), 0u);

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -195,20 +196,22 @@ TEST_F(RealScan, ExtensionsAndEntriesComeFromAcceptedFilesOnly) {
     EXPECT_EQ(names, (std::vector<std::wstring>{L"IMG_01.jpg", L"a.JPG", L"b.jpg", L"readonly.jpg"}));
 }
 
-// The slices of a real folder's count add up to one listing's count, and a
-// folder that cannot be listed counts nothing.
+// The slices of a real folder's count, once its listing is open, add up to
+// one listing's count, and a folder that cannot be listed counts nothing.
 TEST_F(RealScan, ACountInSlicesMatchesOneListing) {
     const std::size_t whole = ListFolder(PlatformFileSystem(), scratch.Path()).files.size();
     ASSERT_EQ(whole, 7u);
     for (std::size_t slice : {1u, 3u, 1000u}) {
         SCOPED_TRACE(testing::Message() << "slice " << slice);
         FolderCount count(PlatformFileSystem(), scratch.Path());
+        count.WaitOpen();
         int calls = 1;
         while (!count.Continue(slice)) ++calls;
         EXPECT_EQ(count.Count(), whole);
         EXPECT_EQ(calls, slice == 1000 ? 1 : static_cast<int>((14 + slice - 1) / slice));  // 14 entries with "." and ".."
     }
     FolderCount missing(PlatformFileSystem(), scratch.Sub(L"missing"));
+    EXPECT_TRUE(missing.WaitOpen(std::chrono::seconds(30)));
     EXPECT_TRUE(missing.Done());
     EXPECT_EQ(missing.Count(), 0u);
 }

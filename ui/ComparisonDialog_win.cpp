@@ -325,7 +325,7 @@ void FinishRun(HWND dialog, ComparisonState& state) {
     state.finished = true;
     const RunReport report = state.worker->Wait();
     RemovePropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty);
-    state.taskbar.reset();
+    state.taskbar->Finish();
     ShowProgress(dialog, state, report.done, 0);
     // Behind its message the dialog shows a run that has ended.
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");

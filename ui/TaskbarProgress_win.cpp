@@ -6,12 +6,16 @@ TaskbarProgress::TaskbarProgress(HWND window)
     : shared_(std::make_unique<Shared>()), thread_([window, shared = shared_.get()] { Drive(window, *shared); }) {}
 
 TaskbarProgress::~TaskbarProgress() {
+    Finish();
+    thread_.join();
+}
+
+void TaskbarProgress::Finish() {
     {
         const std::lock_guard guard(shared_->lock);
         shared_->stop = true;
     }
     shared_->changed.notify_one();
-    thread_.join();
 }
 
 void TaskbarProgress::Show(ULONGLONG position, ULONGLONG range) {

@@ -14,13 +14,17 @@
 class TaskbarProgress {
 public:
     explicit TaskbarProgress(HWND window);
-    // Clears the button; waits for the thread, so at most for COM to start.
+    // Clears the button and waits for the thread, which then leaves COM:
+    // under Wine that takes long enough to be felt, so the owner finishes
+    // first and destroys the object when its window is gone.
     ~TaskbarProgress();
     TaskbarProgress(const TaskbarProgress&) = delete;
     TaskbarProgress& operator=(const TaskbarProgress&) = delete;
 
     // Never blocks for the button: only the latest value is shown.
     void Show(ULONGLONG position, ULONGLONG range);
+    // Clears the button and lets the thread end, without waiting for it.
+    void Finish();
 
 private:
     struct Shared {

@@ -29,7 +29,10 @@ std::wstring LoadStringText(UINT id) {
 }
 
 std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> values) {
-    const std::wstring format = LoadStringText(id);
+    return FilledText(LoadStringText(id), values);
+}
+
+std::wstring FilledText(std::wstring_view format, std::initializer_list<std::wstring_view> values) {
     std::wstring out;
     auto next = values.begin();
     for (std::size_t i = 0; i < format.size(); ++i) {

@@ -50,7 +50,8 @@ struct Anchor {
 };
 
 struct ComparisonState {
-    explicit ComparisonState(const Plan& p) : plan(p) {}
+    explicit ComparisonState(const Plan& p)
+        : plan(p), countText(LoadStringText(IDS_RUN_COUNT)), fileText(LoadStringText(p.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING)) {}
 
     const Plan& plan;
     HWND dialog = nullptr;
@@ -58,6 +59,10 @@ struct ComparisonState {
     std::optional<FileJournal> journal;  // before the worker, which writes it until it ends
     std::optional<RunWorker> worker;
     RunMessageTexts texts;
+    // Loaded before the run: while COM starts its libraries beside the run,
+    // a resource lookup on this thread waits for the loader.
+    std::wstring countText;
+    std::wstring fileText;
     std::optional<PreflightCheck> check;
     bool checked = false;
     bool startWhenChecked = false;        // Start was clicked during the check
@@ -255,8 +260,8 @@ void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::ui
         SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, position, 0);
         if (state.taskbar) state.taskbar->Show(static_cast<ULONGLONG>(position), static_cast<ULONGLONG>(state.range));
     }
-    SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, LoadFilledText(IDS_RUN_COUNT, {GroupedNumber(done), GroupedNumber(total)}).c_str());
-    const std::wstring file = done < total ? LoadFilledText(state.plan.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING, {state.plan.pairs[done].oldName})
+    SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, FilledText(state.countText, {GroupedNumber(done), GroupedNumber(total)}).c_str());
+    const std::wstring file = done < total ? FilledText(state.fileText, {state.plan.pairs[done].oldName})
                                            : std::wstring();
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, file.c_str());
     if (done > state.done) {
@@ -291,7 +296,6 @@ void StartRun(HWND dialog, ComparisonState& state) {
 }
 
 void BeginRun(HWND dialog, ComparisonState& state) {
-    state.taskbar.emplace(GetAncestor(dialog, GA_ROOTOWNER));
     state.position = -1;
     ShowProgress(dialog, state, 0, 0);
     SetPropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty, dialog);
@@ -351,6 +355,8 @@ void TakeCheck(HWND dialog, ComparisonState& state) {
 
 void OnInit(HWND dialog, ComparisonState& state) {
     state.dialog = dialog;
+    // COM starts its libraries while the user reads the list, not during the run.
+    state.taskbar.emplace(GetAncestor(dialog, GA_ROOTOWNER));
     FillComparisonList(dialog, state.plan);
     // Every conflict is marked before the run starts; the run refuses the
     // whole plan while one is left, and lists the source again for it.

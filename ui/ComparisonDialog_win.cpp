@@ -51,7 +51,12 @@ struct Anchor {
 
 struct ComparisonState {
     explicit ComparisonState(const Plan& p)
-        : plan(p), countText(LoadStringText(IDS_RUN_COUNT)), fileText(LoadStringText(p.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING)) {}
+        : plan(p),
+          countText(LoadStringText(IDS_RUN_COUNT)),
+          fileText(LoadStringText(p.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING)),
+          cancelText(LoadStringText(IDS_RUN_CANCEL)),
+          doneText(LoadStringText(IDS_STATE_DONE)),
+          journalFolder(DefaultJournalFolder()) {}
 
     const Plan& plan;
     HWND dialog = nullptr;
@@ -59,10 +64,13 @@ struct ComparisonState {
     std::optional<FileJournal> journal;  // before the worker, which writes it until it ends
     std::optional<RunWorker> worker;
     RunMessageTexts texts;
-    // Loaded before the run: while COM starts its libraries beside the run,
-    // a resource lookup on this thread waits for the loader.
+    // Found before COM starts its libraries beside the dialog: meanwhile a
+    // resource or shell lookup on this thread waits for the loader.
     std::wstring countText;
     std::wstring fileText;
+    std::wstring cancelText;
+    std::wstring doneText;
+    std::wstring journalFolder;
     std::optional<PreflightCheck> check;
     bool checked = false;
     bool startWhenChecked = false;        // Start was clicked during the check
@@ -111,18 +119,13 @@ void FillComparisonList(HWND dialog, const Plan& plan) {
     SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&first));
 }
 
-const std::wstring& DoneText() {
-    static const std::wstring text = LoadStringText(IDS_STATE_DONE);
-    return text;
-}
-
 std::wstring LineText(const ComparisonState& state, std::size_t index, int column) {
     const PlannedPair& pair = state.plan.pairs[index];
     if (column == kColumnOld) return pair.oldName;
     if (column == kColumnNew) return pair.newName;
     if (index < state.conflicts.size() && state.conflicts[index] != ConflictKind::none)
         return L"! " + std::wstring(state.texts.conflictNames[static_cast<std::size_t>(state.conflicts[index])]);
-    return index < state.done ? DoneText() : std::wstring();
+    return index < state.done ? state.doneText : std::wstring();
 }
 
 void ShowLine(const ComparisonState& state, NMLVDISPINFOW& info) {
@@ -283,7 +286,7 @@ void StartRun(HWND dialog, ComparisonState& state) {
 
     HWND start = GetDlgItem(dialog, IDOK);
     HWND back = GetDlgItem(dialog, IDCANCEL);
-    SetWindowTextW(back, LoadStringText(IDS_RUN_CANCEL).c_str());
+    SetWindowTextW(back, state.cancelText.c_str());
     EnableWindow(start, FALSE);
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_COMPARISON_LIST)), TRUE);
 
@@ -301,7 +304,7 @@ void BeginRun(HWND dialog, ComparisonState& state) {
     SetPropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty, dialog);
     state.poster.emplace(dialog);
     state.worker.emplace(*state.poster, kProgressInterval);
-    state.journal.emplace(DefaultJournalFolder());
+    state.journal.emplace(state.journalFolder);
     state.worker->Start(state.plan, PlatformFileSystem(), *state.journal);
 }
 
@@ -335,6 +338,10 @@ void FinishRun(HWND dialog, ComparisonState& state) {
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");
     EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
     if (!state.quiet) ReportRun(dialog, state, report);
+    // Hiding can hold this thread for a while (2 s on an X server without a
+    // window manager): a message another program sent meanwhile is answered first.
+    MSG pending;
+    PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     EndDialog(dialog, 1);
 }
 
@@ -355,8 +362,6 @@ void TakeCheck(HWND dialog, ComparisonState& state) {
 
 void OnInit(HWND dialog, ComparisonState& state) {
     state.dialog = dialog;
-    // COM starts its libraries while the user reads the list, not during the run.
-    state.taskbar.emplace(GetAncestor(dialog, GA_ROOTOWNER));
     FillComparisonList(dialog, state.plan);
     // Every conflict is marked before the run starts; the run refuses the
     // whole plan while one is left, and lists the source again for it.
@@ -369,6 +374,8 @@ void OnInit(HWND dialog, ComparisonState& state) {
     TakeAnchors(dialog, state);
     RestoreComparisonSize(dialog, ApplicationName(), state.minimum);
     Layout(dialog, state);
+    // COM starts its libraries while the user reads the list, not during the run.
+    state.taskbar.emplace(GetAncestor(dialog, GA_ROOTOWNER));
 }
 
 // noexcept: an allocation failure ends the program here instead of

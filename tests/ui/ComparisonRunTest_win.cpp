@@ -161,7 +161,9 @@ TEST_F(ComparisonRunTest, AnswersAtOnceWhileTheBarMovesToTheEnd) {
         // The run sets the range before it disables Start.
         if (range == 0 && !IsWindowEnabled(GetDlgItem(comparison, IDOK)))
             range = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
-        if (!IsWindow(comparison)) break;  // it closed during the sample
+        // It closed during the sample: hiding a window may hold its thread
+        // (for 2 s on an X server without a window manager).
+        if (!IsWindow(comparison) || !IsWindowVisible(comparison)) break;
         if (!answered) ++unanswered;
         slowest = std::max(slowest, took);
         if (read) positions.push_back(static_cast<int>(position));

@@ -1,5 +1,7 @@
 #include "engine/SortOrders.h"
 
+#include <utility>
+
 #include "base/Text.h"
 #include "engine/RenameOptions.h"
 
@@ -57,6 +59,24 @@ void MergeSort(std::size_t* first, std::size_t n, std::size_t* scratch, Before& 
     while (left < half) first[out++] = scratch[left++];
 }
 
+// A date key as three words that order as its digits do: big-endian, and
+// padded with zero bytes, which sort before any digit just as a shorter key
+// sorts before a longer one it begins.
+struct PackedDate {
+    std::uint64_t words[3] = {};
+
+    explicit PackedDate(const DateKey& key) {
+        static_assert(sizeof key.digits <= sizeof words);
+        for (std::size_t i = 0; i < key.length && i < sizeof key.digits; ++i)
+            words[i / 8] |= std::uint64_t{static_cast<unsigned char>(key.digits[i])} << (56 - 8 * (i % 8));
+    }
+    bool operator<(const PackedDate& other) const {
+        for (int i = 0; i < 3; ++i)
+            if (words[i] != other.words[i]) return words[i] < other.words[i];
+        return false;
+    }
+};
+
 template <typename Before>
 void SortStable(std::vector<std::size_t>& order, Before before) {
     std::vector<std::size_t> scratch(order.size() / 2 + 1);
@@ -69,8 +89,9 @@ bool AlphaBefore(std::wstring_view a, std::wstring_view b) {
     return FoldedBefore(PaddedText{a}, PaddedText{b});
 }
 
-// The keys hold digits only, so their plain order is the folded one.
-bool DateBefore(const DateKey& a, const DateKey& b) { return a.View() < b.View(); }
+// The keys hold digits only, so their plain order is the folded one, and
+// their packed order is the plain one.
+bool DateBefore(const DateKey& a, const DateKey& b) { return PackedDate(a) < PackedDate(b); }
 
 bool NumericBefore(std::wstring_view a, std::wstring_view b) {
     PaddedText pa{a};
@@ -92,7 +113,15 @@ bool NumericBefore(std::wstring_view a, std::wstring_view b) {
 void SortFiles(std::vector<std::size_t>& order, const SourceListing& listing, std::int32_t sortOrder) {
     const std::vector<ListedFile>& files = listing.files;
     if (sortOrder == kSortByDate) {
-        SortStable(order, [&](std::size_t x, std::size_t y) { return DateBefore(files[x].dateKey, files[y].dateKey); });
+        // Packed once, side by side: a sort compares each key some twenty times.
+        std::vector<PackedDate> keys;
+        keys.reserve(order.size());
+        for (const std::size_t i : order) keys.emplace_back(files[i].dateKey);
+        std::vector<std::size_t> at(order.size());
+        for (std::size_t k = 0; k < at.size(); ++k) at[k] = k;
+        SortStable(at, [&](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
+        for (std::size_t& k : at) k = order[k];
+        order = std::move(at);
     } else if (sortOrder == kSortAlphanumeric) {
         SortStable(order, [&](std::size_t x, std::size_t y) { return AlphaBefore(files[x].name, files[y].name); });
     } else {

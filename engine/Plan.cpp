@@ -21,7 +21,18 @@ public:
 
     PlanError Next(std::wstring_view extension, std::wstring& name, bool sample = false) {
         const std::size_t width = options_.counterPattern.size();
-        const std::wstring number = std::to_wstring(static_cast<std::int32_t>(counter_));
+        // The digits by hand: the library's conversion formats through the
+        // C runtime's printf, which costs more than the rest of the name.
+        const auto value = static_cast<std::int32_t>(counter_);
+        std::uint32_t magnitude = value < 0 ? 0u - counter_ : counter_;
+        wchar_t digits[12];
+        std::size_t n = sizeof digits / sizeof *digits;
+        do {
+            digits[--n] = static_cast<wchar_t>(L'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) digits[--n] = L'-';
+        const std::wstring_view number(digits + n, sizeof digits / sizeof *digits - n);
         counter_ += step_;
         if (width > kMaxCounterWidth || number.size() > width) return PlanError::counterOverflow;
         name.clear();

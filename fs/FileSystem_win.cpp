@@ -43,14 +43,15 @@ DWORD CALLBACK CopiedSoFar(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTE
     return goOn ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
 }
 
-// FindFirstFileW's entry is held until the first slice asks for it.
+// The first entry is held until the first slice asks for it.
 class FindCursor final : public ListingCursor {
 public:
     // Quiet as well: the scans list a directory text as it stands, which
     // may sit on a drive whose medium has gone.
     bool Open(const wchar_t* pattern) {
         QuietErrors quiet;
-        find_.Reset(FindFirstFileW(pattern, &data_));
+        // No short names, which nothing here reads, and larger reads of the folder.
+        find_.Reset(FindFirstFileExW(pattern, FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
         return static_cast<bool>(find_);
     }
 

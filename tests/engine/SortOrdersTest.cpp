@@ -143,6 +143,8 @@ TEST(DateOrder, OlderFirstWholeSecondsTiesInListingOrder) {
         {"older first", {{L"new", nextSecond}, {L"old", earlierYear}, {L"mid", t0}}, {L"old", L"mid", L"new"}},
         {"same second keeps listing order", {{L"b", t0, 9'000'000}, {L"a", t0}, {L"c", t0, 1}}, {L"b", L"a", L"c"}},
         {"name plays no part", {{L"a", nextSecond}, {L"z", t0}}, {L"z", L"a"}},
+        // A longer key compares digit by digit like any other, not as a later time.
+        {"a five-digit year orders by its digits", {{L"now", t0}, {L"far", {10000, 1, 1, 0, 0, 0}}}, {L"far", L"now"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

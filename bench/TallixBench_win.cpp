@@ -185,7 +185,9 @@ void MeasurePlan(const Sample& sample) {
         BuildPlan(options, ListFolder(fs, sample.source));
         BareListing(sample.source);
         std::vector<double> tallix, bare, listing, enumerate, planning;
-        for (int r = 0; r < RunsFor(sample.files); ++r) {
+        // Five runs at every size: the platform's listing alone varies by a
+        // fifth from pass to pass, and a plan at 100,000 files is quick enough.
+        for (int r = 0; r < 5; ++r) {
             // Alternating which side goes first.
             const auto timeTallix = [&] {
                 std::size_t pairs = 0;

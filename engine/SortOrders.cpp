@@ -22,14 +22,21 @@ struct PaddedText {
     }
 };
 
-bool FoldedBefore(const PaddedText& a, const PaddedText& b) {
+// `from`: where the texts may first differ; before it they are the same.
+bool FoldedBefore(const PaddedText& a, const PaddedText& b, std::size_t from) {
     const std::size_t n = a.Length() < b.Length() ? a.Length() : b.Length();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = from; i < n; ++i) {
         const wchar_t ca = FoldAscii(a[i]);
         const wchar_t cb = FoldAscii(b[i]);
         if (ca != cb) return static_cast<std::uint16_t>(ca) < static_cast<std::uint16_t>(cb);
     }
     return a.Length() < b.Length();
+}
+
+std::size_t SamePrefix(std::wstring_view a, std::wstring_view b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return i;
 }
 
 std::size_t DigitRun(std::wstring_view text, std::size_t from) {
@@ -86,7 +93,7 @@ void SortStable(std::vector<std::size_t>& order, Before before) {
 }  // namespace
 
 bool AlphaBefore(std::wstring_view a, std::wstring_view b) {
-    return FoldedBefore(PaddedText{a}, PaddedText{b});
+    return FoldedBefore(PaddedText{a}, PaddedText{b}, SamePrefix(a, b));
 }
 
 // The keys hold digits only, so their plain order is the folded one, and
@@ -96,8 +103,8 @@ bool DateBefore(const DateKey& a, const DateKey& b) { return PackedDate(a) < Pac
 bool NumericBefore(std::wstring_view a, std::wstring_view b) {
     PaddedText pa{a};
     PaddedText pb{b};
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    const std::size_t i = SamePrefix(a, b);
+    std::size_t from = i;
     if (i < a.size() && IsAsciiDigit(a[i])) {
         std::size_t s = i;
         while (s > 0 && IsAsciiDigit(a[s - 1])) --s;
@@ -106,8 +113,9 @@ bool NumericBefore(std::wstring_view a, std::wstring_view b) {
         PaddedText& shorter = ja < jb ? pa : pb;
         shorter.at = s;
         shorter.pad = ja < jb ? jb - ja : ja - jb;
+        from = s;  // the padding goes in where the run begins
     }
-    return FoldedBefore(pa, pb);
+    return FoldedBefore(pa, pb, from);
 }
 
 void SortFiles(std::vector<std::size_t>& order, const SourceListing& listing, std::int32_t sortOrder) {

@@ -1,5 +1,7 @@
 #include "engine/Plan.h"
 
+#include <unordered_set>
+
 #include "base/Text.h"
 #include "engine/SortOrders.h"
 #include "fs/DirectoryPath.h"
@@ -20,21 +22,10 @@ public:
           step_(static_cast<std::uint32_t>(options.counterStep)) {}
 
     PlanError Next(std::wstring_view extension, std::wstring& name, bool sample = false) {
+        wchar_t digits[kCounterDigits];
+        const std::wstring_view number = TakeCounter(digits);
+        if (!Fits(number)) return PlanError::counterOverflow;
         const std::size_t width = options_.counterPattern.size();
-        // The digits by hand: the library's conversion formats through the
-        // C runtime's printf, which costs more than the rest of the name.
-        const auto value = static_cast<std::int32_t>(counter_);
-        std::uint32_t magnitude = value < 0 ? 0u - counter_ : counter_;
-        wchar_t digits[12];
-        std::size_t n = sizeof digits / sizeof *digits;
-        do {
-            digits[--n] = static_cast<wchar_t>(L'0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (value < 0) digits[--n] = L'-';
-        const std::wstring_view number(digits + n, sizeof digits / sizeof *digits - n);
-        counter_ += step_;
-        if (width > kMaxCounterWidth || number.size() > width) return PlanError::counterOverflow;
         name.clear();
         name.reserve(options_.beginText.size() + width + options_.endText.size() + extension.size());
         name += options_.beginText;
@@ -52,7 +43,36 @@ public:
         return IsValidNewName(checked) ? PlanError::none : PlanError::invalidName;
     }
 
+    // Counts on past one file without naming it: only its counter can fail.
+    PlanError Skip() {
+        wchar_t digits[kCounterDigits];
+        return Fits(TakeCounter(digits)) ? PlanError::none : PlanError::counterOverflow;
+    }
+
 private:
+    static constexpr std::size_t kCounterDigits = 12;  // "-2147483648"
+
+    // The counter's text, then the step. The digits by hand: the library's
+    // conversion formats through the C runtime's printf, which costs more
+    // than the rest of the name.
+    std::wstring_view TakeCounter(wchar_t (&digits)[kCounterDigits]) {
+        const auto value = static_cast<std::int32_t>(counter_);
+        std::uint32_t magnitude = value < 0 ? 0u - counter_ : counter_;
+        std::size_t n = kCounterDigits;
+        do {
+            digits[--n] = static_cast<wchar_t>(L'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) digits[--n] = L'-';
+        counter_ += step_;
+        return {digits + n, kCounterDigits - n};
+    }
+
+    bool Fits(std::wstring_view number) const {
+        const std::size_t width = options_.counterPattern.size();
+        return width <= kMaxCounterWidth && number.size() <= width;
+    }
+
     const RenameOptions& options_;
     std::uint32_t counter_;
     std::uint32_t step_;
@@ -128,11 +148,18 @@ std::vector<std::wstring> BuildPreview(const RenameOptions& options, const Sourc
     }
     // A plan that cannot be named shows as an error here too, before the
     // user asks for the comparison. Every counter that fits has the full
-    // width, so whether a name fails does not depend on the order: the
-    // files are named in listing order, without sorting.
+    // width, so whether a name fails does not depend on the order, and
+    // only its extension tells one name from another: the files count on
+    // in listing order, and each extension is named once.
     Namer check(options);
     std::wstring name;
-    for (const std::size_t index : MatchingFiles(listing, options.filter, options.fileType))
-        if (check.Next(ExtensionPart(listing.files[index].name), name) != PlanError::none) return {};
+    std::unordered_set<std::wstring_view> named;
+    std::wstring_view last;
+    for (const std::size_t index : MatchingFiles(listing, options.filter, options.fileType)) {
+        const std::wstring_view extension = ExtensionPart(listing.files[index].name);
+        const bool first = (named.empty() || extension != last) && named.insert(extension).second;
+        last = extension;
+        if ((first ? check.Next(extension, name) : check.Skip()) != PlanError::none) return {};
+    }
     return samples;
 }

@@ -183,6 +183,23 @@ TEST(Preview, IsEmptyWhenThePlanOfTheListingCannotBeNamed) {
         {"files of another type do not count", Numbered(150, L".doc"), {}, true},
         {"a listed name that would end in a dot", Listing({L"a.txt", L"b."}), {.fileType = L"*"}, false},
         {"the same name with a type that skips it", Listing({L"a.txt", L"b."}), {.fileType = L"*.txt"}, true},
+        {"the hundredth file, the first of its type, needs three digits",
+         [] {
+             SourceListing listing = Numbered(99);
+             listing.files.push_back({L"last.jpg"});
+             return listing;
+         }(),
+         {.fileType = L"*"},
+         false},
+        {"a name that would end in a dot after many that would not",
+         [] {
+             SourceListing listing = Numbered(40);
+             listing.files.push_back({L"odd."});
+             listing.files.push_back({L"f99.txt"});
+             return listing;
+         }(),
+         {.fileType = L"*"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

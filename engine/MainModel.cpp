@@ -1,5 +1,7 @@
 #include "engine/MainModel.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "fs/DirectoryPath.h"
 
@@ -20,9 +22,17 @@ MainModel::MainModel(RenameOptions options, FileSystem& fs, std::optional<std::c
 
 // The source first: listings of two large folders at once slow each other.
 void MainModel::Start() {
-    RelistSource();
-    RelistTarget();
-    Rename();
+    const auto begun = std::chrono::steady_clock::now();
+    TakeSourceListing();
+    // The source's listing has used its share of the wait: a large source
+    // does not keep the window back for the target's count as well.
+    std::optional<std::chrono::milliseconds> wait = targetOpenWait_;
+    if (wait) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+        wait = std::max(*wait - spent, std::min(*wait, kLeastTargetOpenWait));
+    }
+    CountTarget(wait);
+    Rename();  // counts the source's files too
 }
 
 void MainModel::TakeSourceListing() {
@@ -39,10 +49,12 @@ void MainModel::RelistSource() {
 }
 
 // The target is only counted: its names and times are never shown.
-void MainModel::RelistTarget() {
+void MainModel::RelistTarget() { CountTarget(targetOpenWait_); }
+
+void MainModel::CountTarget(std::optional<std::chrono::milliseconds> wait) {
     targetCount_ = FolderCount(fs_, options_.targetDirectory);
-    if (targetOpenWait_)
-        targetCount_.WaitOpen(*targetOpenWait_);
+    if (wait)
+        targetCount_.WaitOpen(*wait);
     else
         targetCount_.WaitOpen();
     ContinueTargetCount();

@@ -28,9 +28,12 @@ public:
     const RenameOptions& Options() const { return options_; }
     const SourceListing& Source() const { return source_; }
 
-    // Lists the source, then opens the target's count. A file type the
-    // source folder does not offer becomes ".*".
+    // Lists the source, then opens the target's count. The wait for the
+    // target's listing is what the source's listing left of it, and at
+    // least kLeastTargetOpenWait, in which a target of some thousand files
+    // opens. A file type the source folder does not offer becomes ".*".
     void Start();
+    static constexpr std::chrono::milliseconds kLeastTargetOpenWait{20};
 
     // A typed directory is resolved to the nearest existing one and listed
     // when that differs from the one held; a picked one is always listed.
@@ -78,6 +81,7 @@ public:
 
 private:
     void TakeSourceListing();
+    void CountTarget(std::optional<std::chrono::milliseconds> wait);
     void Recount();
     void Rename();
 

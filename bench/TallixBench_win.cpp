@@ -181,8 +181,10 @@ void MeasurePlan(const Sample& sample) {
     FileSystem& fs = PlatformFileSystem();
     for (const std::int32_t order : {kSortNumeric, kSortAlphanumeric, kSortByDate}) {
         const RenameOptions options = BenchOptions(sample, order, false);
+        // As the program lists for a plan: local times only for a date sort.
+        const bool dated = order == kSortByDate;
         // Both sides once untimed, so the folder is in the host's cache for both.
-        BuildPlan(options, ListFolder(fs, sample.source));
+        BuildPlan(options, ListFolder(fs, sample.source, dated));
         BareListing(sample.source);
         std::vector<double> tallix, bare, listing, enumerate, planning;
         // Five runs at every size: the platform's listing alone varies by a
@@ -191,7 +193,7 @@ void MeasurePlan(const Sample& sample) {
             // Alternating which side goes first.
             const auto timeTallix = [&] {
                 std::size_t pairs = 0;
-                tallix.push_back(Seconds([&] { pairs = BuildPlan(options, ListFolder(fs, sample.source)).pairs.size(); }));
+                tallix.push_back(Seconds([&] { pairs = BuildPlan(options, ListFolder(fs, sample.source, dated)).pairs.size(); }));
                 if (pairs != sample.files) Fail("the plan misses files");
             };
             const auto timeBare = [&] { bare.push_back(Seconds([&] { BareListing(sample.source); })); };
@@ -204,7 +206,7 @@ void MeasurePlan(const Sample& sample) {
             }
             // The same steps one by one, to see where the time goes.
             SourceListing held;
-            listing.push_back(Seconds([&] { held = ListFolder(fs, sample.source); }));
+            listing.push_back(Seconds([&] { held = ListFolder(fs, sample.source, dated); }));
             enumerate.push_back(Seconds([&] {
                 CountingVisitor visitor;
                 fs.List((sample.source + L"\\*.*").c_str(), visitor);
@@ -766,7 +768,7 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
             options.counterPattern = L"00000";
             options.counterStart = 0;
             Plan plan;
-            plans.push_back(Seconds([&] { plan = BuildPlan(options, ListFolder(PlatformFileSystem(), sample.source)); }));
+            plans.push_back(Seconds([&] { plan = BuildPlan(options, ListFolder(PlatformFileSystem(), sample.source, false)); }));
             dialog.push_back(InProcessDialogSeconds(plan, owner));
         }
         if (memory) {

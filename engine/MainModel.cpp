@@ -35,8 +35,9 @@ void MainModel::Start() {
     Rename();  // counts the source's files too
 }
 
-void MainModel::TakeSourceListing() {
-    source_ = ListFolder(fs_, options_.sourceDirectory);
+// The dialog shows no times; only a plan sorted by date needs them.
+void MainModel::TakeSourceListing(bool withDateKeys) {
+    source_ = ListFolder(fs_, options_.sourceDirectory, withDateKeys);
     extensions_ = FileExtensions(source_);
     fileTypes_.assign(1, std::wstring(kAllFileTypes));
     fileTypes_.insert(fileTypes_.end(), extensions_.begin(), extensions_.end());
@@ -149,7 +150,8 @@ std::size_t MainModel::FileTypeIndex() const {
 bool MainModel::SourceExists() const { return DirectoryPath::IsDirectory(fs_, options_.sourceDirectory); }
 
 Plan MainModel::PlanForRun() {
-    RelistSource();
+    TakeSourceListing(options_.sortOrder == kSortByDate);
+    Recount();
     return BuildPlan(options_, source_);
 }
 

@@ -80,7 +80,7 @@ public:
     Plan PlanForRun();
 
 private:
-    void TakeSourceListing();
+    void TakeSourceListing(bool withDateKeys = false);
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
     void Recount();
     void Rename();

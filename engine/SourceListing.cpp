@@ -67,11 +67,11 @@ bool ListAccepted(FileSystem& fs, std::wstring_view directory, Take take) {
 
 }  // namespace
 
-SourceListing ListFolder(FileSystem& fs, std::wstring_view directory) {
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys) {
     SourceListing listing;
     listing.directory = directory;
     listing.listed = ListAccepted(fs, directory, [&](const FoundFile& file, std::wstring_view name) {
-        listing.files.push_back({std::wstring(name), file.lastWriteTime, MakeDateKey(fs, file.lastWriteTime)});
+        listing.files.push_back({std::wstring(name), file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{}});
     });
     return listing;
 }

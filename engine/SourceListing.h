@@ -35,8 +35,10 @@ struct SourceListing {
 };
 
 // Lists the folder once. An empty text names no folder and lists nothing;
-// a search path that would not fit is refused rather than cut.
-SourceListing ListFolder(FileSystem& fs, std::wstring_view directory);
+// a search path that would not fit is refused rather than cut. The date
+// keys take a conversion to local time per file; a listing without them
+// holds empty keys and is not for a sort by date.
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true);
 
 // How many files a listing of the folder would hold, without their names
 // and times.

@@ -245,6 +245,42 @@ TEST_F(Model, PlanForRunListsTheSourceAgain) {
     EXPECT_EQ(plan.pairs[3].newName, L"Datei0422.txt");
 }
 
+// The dialog shows no times: only a plan sorted by date converts them.
+TEST_F(Model, OnlyAPlanByDateTakesTheFilesLocalTimes) {
+    int second = 0;
+    for (const wchar_t* name : {L"z.txt", L"m.txt", L"a.txt"}) {  // oldest first
+        FakeFile file;
+        file.lastWriteTime = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, second});
+        second += 10;
+        fs.AddFile(std::wstring(L"C:\\Dated\\") + name, file);
+    }
+    struct Case {
+        const char* what;
+        std::int32_t order;
+        Names expected;
+        int conversions;
+    };
+    const std::vector<Case> cases = {
+        {"by date", kSortByDate, {L"z.txt", L"m.txt", L"a.txt"}, 3},
+        {"numerically", kSortNumeric, {L"a.txt", L"m.txt", L"z.txt"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenameOptions options = Options();
+        options.sourceDirectory = L"C:\\Dated";
+        options.sortOrder = c.order;
+        MainModel model(options, fs);
+        const int before = fs.Calls(FakeOperation::calendar);
+        model.Start();
+        EXPECT_EQ(fs.Calls(FakeOperation::calendar), before);
+        const Plan plan = model.PlanForRun();
+        EXPECT_EQ(fs.Calls(FakeOperation::calendar) - before, c.conversions);
+        Names names;
+        for (const PlannedPair& pair : plan.pairs) names.push_back(pair.oldName);
+        EXPECT_EQ(names, c.expected);
+    }
+}
+
 TEST_F(Model, SourceExistsWithoutListing) {
     for (const auto& [directory, exists] : std::vector<std::pair<std::wstring, bool>>{
              {L"C:\\Src", true}, {L"C:\\", true}, {L"C:\\Src\\b.txt", false}, {L"C:\\gone", false}, {L"", false}}) {

@@ -180,7 +180,7 @@ TEST_F(ComparisonRunTest, AnswersAtOnceWhileTheBarMovesToTheEnd) {
     EXPECT_EQ(tallix.Exit(), 105u);
 }
 
-// The folder of t0.txt ... t39999.txt the test run made beforehand.
+// The folder of t0.txt ... t99999.txt the test run made beforehand.
 std::wstring FullFolder() {
     wchar_t unixPath[1024];
     const DWORD n = GetEnvironmentVariableW(L"TALLIX_FULL_FOLDER", unixPath, 1024);
@@ -190,7 +190,7 @@ std::wstring FullFolder() {
     return path;
 }
 
-// Into a target of 40,000 files the check outlasts the dialog's wait for
+// Into a target of 100,000 files the check outlasts the dialog's wait for
 // it: the list answers first and says it is checking, and a Start clicked
 // meanwhile runs, or is refused, once the marks are in.
 TEST_F(ComparisonRunTest, AStartDuringALongCheckGoesOnOnceTheMarksAreIn) {

@@ -23,7 +23,7 @@ MainModel::MainModel(RenameOptions options, FileSystem& fs, std::optional<std::c
 // The source first: listings of two large folders at once slow each other.
 void MainModel::Start() {
     const auto begun = std::chrono::steady_clock::now();
-    TakeSourceListing();
+    TakeSourceListing(false);
     // The source's listing has used its share of the wait: a large source
     // does not keep the window back for the target's count as well.
     std::optional<std::chrono::milliseconds> wait = targetOpenWait_;
@@ -35,7 +35,6 @@ void MainModel::Start() {
     Rename();  // counts the source's files too
 }
 
-// The dialog shows no times; only a plan sorted by date needs them.
 void MainModel::TakeSourceListing(bool withDateKeys) {
     source_ = ListFolder(fs_, options_.sourceDirectory, withDateKeys);
     extensions_ = FileExtensions(source_);
@@ -44,8 +43,8 @@ void MainModel::TakeSourceListing(bool withDateKeys) {
     if (FileTypeIndex() == 0) options_.fileType = kAllFileTypes;
 }
 
-void MainModel::RelistSource() {
-    TakeSourceListing();
+void MainModel::RelistSource(bool withDateKeys) {
+    TakeSourceListing(withDateKeys);
     Recount();
 }
 
@@ -150,8 +149,7 @@ std::size_t MainModel::FileTypeIndex() const {
 bool MainModel::SourceExists() const { return DirectoryPath::IsDirectory(fs_, options_.sourceDirectory); }
 
 Plan MainModel::PlanForRun() {
-    TakeSourceListing(options_.sortOrder == kSortByDate);
-    Recount();
+    RelistSource(options_.sortOrder == kSortByDate);
     return BuildPlan(options_, source_);
 }
 

@@ -41,7 +41,8 @@ public:
     void PickDirectory(bool source, std::wstring_view picked);
     void CopySourceToTarget();
     void CopyTargetToSource();
-    void RelistSource();
+    // The dialog shows no times: only a plan sorted by date needs the keys.
+    void RelistSource(bool withDateKeys = false);
     void RelistTarget();
 
     // Each returns true when the option changed. A text longer than its
@@ -69,6 +70,7 @@ public:
     // Counts a further slice; true once the count is whole. Counts nothing
     // while the listing opens.
     bool ContinueTargetCount() { return targetCount_.Continue(kTargetSlice); }
+    // True once the target's listing is open, or could not be opened.
     bool TargetOpen() { return targetCount_.WaitOpen(std::chrono::milliseconds(0)); }
     static constexpr std::size_t kTargetSlice = 2000;
     // Six sample names, or none when they cannot be generated.
@@ -80,7 +82,7 @@ public:
     Plan PlanForRun();
 
 private:
-    void TakeSourceListing(bool withDateKeys = false);
+    void TakeSourceListing(bool withDateKeys);
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
     void Recount();
     void Rename();

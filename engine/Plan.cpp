@@ -21,7 +21,8 @@ public:
         : options_(options), counter_(static_cast<std::uint32_t>(options.counterStart)),
           step_(static_cast<std::uint32_t>(options.counterStep)) {}
 
-    PlanError Next(std::wstring_view extension, std::wstring& name, bool sample = false) {
+    // Names the next file; only its counter can fail here.
+    PlanError Next(std::wstring_view extension, std::wstring& name) {
         wchar_t digits[kCounterDigits];
         const std::wstring_view number = TakeCounter(digits);
         if (!Fits(number)) return PlanError::counterOverflow;
@@ -32,15 +33,8 @@ public:
         name.append(width - number.size(), L'0');
         name += number;
         name += options_.endText;
-        const std::size_t stem = name.size();
         name += extension;
-        if (!sample) return IsValidNewName(name) ? PlanError::none : PlanError::invalidName;
-        // A sample shows the file type itself, wildcards and all; only the
-        // rest of the name must be a name the platform keeps.
-        std::wstring checked = name;
-        for (std::size_t i = stem; i < checked.size(); ++i)
-            if (checked[i] == L'*' || checked[i] == L'?') checked[i] = L'x';
-        return IsValidNewName(checked) ? PlanError::none : PlanError::invalidName;
+        return PlanError::none;
     }
 
     // Counts on past one file without naming it: only its counter can fail.
@@ -94,6 +88,30 @@ bool SplitsSurrogatePair(std::wstring_view name) {
     return false;
 }
 
+// Every counter that fits has the full width, so whether a new name is
+// valid depends only on its extension: each extension needs one check.
+class ExtensionsSeen {
+public:
+    // True the first time the extension comes; it must outlive this record.
+    bool First(std::wstring_view extension) {
+        const bool first = (seen_.empty() || extension != last_) && seen_.insert(extension).second;
+        last_ = extension;
+        return first;
+    }
+
+private:
+    std::unordered_set<std::wstring_view> seen_;
+    std::wstring_view last_;
+};
+
+// A sample shows the file type itself, wildcards and all; only the rest of
+// the name must be a name the platform keeps.
+bool IsValidSample(std::wstring name, std::size_t extensionLength) {
+    for (std::size_t i = name.size() - extensionLength; i < name.size(); ++i)
+        if (name[i] == L'*' || name[i] == L'?') name[i] = L'x';
+    return IsValidNewName(name);
+}
+
 }  // namespace
 
 bool IsPlainFileName(std::wstring_view name) {
@@ -120,17 +138,25 @@ Plan BuildPlan(const RenameOptions& options, const SourceListing& listing) {
     SortFiles(order, listing, options.sortOrder);
 
     Namer namer(options);
+    ExtensionsSeen checked;
     plan.pairs.reserve(order.size());
-    for (const std::size_t index : order) {
-        const std::wstring& oldName = listing.files[index].name;
-        std::wstring newName;
-        plan.error = namer.Next(ExtensionPart(oldName), newName);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        // In a sort by date the files come in no order of the listing's:
+        // reading the record and the name of files a few places ahead lets
+        // those reads overlap rather than wait one after the other.
+        if (k + 16 < order.size()) __builtin_prefetch(&listing.files[order[k + 16]]);
+        if (k + 8 < order.size()) __builtin_prefetch(listing.files[order[k + 8]].name.data());
+        const std::wstring& oldName = listing.files[order[k]].name;
+        const std::wstring_view extension = ExtensionPart(oldName);
+        PlannedPair& pair = plan.pairs.emplace_back(PlannedPair{oldName, {}});
+        plan.error = namer.Next(extension, pair.newName);
+        if (plan.error == PlanError::none && checked.First(extension) && !IsValidNewName(pair.newName))
+            plan.error = PlanError::invalidName;
         if (plan.error != PlanError::none) {
-            plan.counterAllows = plan.pairs.size();
+            plan.counterAllows = k;
             plan.pairs.clear();
             return plan;
         }
-        plan.pairs.push_back({oldName, std::move(newName)});
     }
     return plan;
 }
@@ -143,23 +169,23 @@ std::vector<std::wstring> BuildPreview(const RenameOptions& options, const Sourc
     for (std::size_t k = 0; k < kSampleCount; ++k) {
         std::wstring name;
         const std::wstring_view extension = cycle ? std::wstring_view(extensions[k % extensions.size()]) : options.fileType;
-        if (namer.Next(extension, name, true) != PlanError::none) return {};
+        if (namer.Next(extension, name) != PlanError::none || !IsValidSample(name, extension.size())) return {};
         samples.push_back(std::move(name));
     }
     // A plan that cannot be named shows as an error here too, before the
-    // user asks for the comparison. Every counter that fits has the full
-    // width, so whether a name fails does not depend on the order, and
-    // only its extension tells one name from another: the files count on
-    // in listing order, and each extension is named once.
+    // user asks for the comparison. Whether a name fails does not depend on
+    // the order, so the files count on in listing order, and each extension
+    // is named once.
     Namer check(options);
     std::wstring name;
-    std::unordered_set<std::wstring_view> named;
-    std::wstring_view last;
+    ExtensionsSeen named;
     for (const std::size_t index : MatchingFiles(listing, options.filter, options.fileType)) {
         const std::wstring_view extension = ExtensionPart(listing.files[index].name);
-        const bool first = (named.empty() || extension != last) && named.insert(extension).second;
-        last = extension;
-        if ((first ? check.Next(extension, name) : check.Skip()) != PlanError::none) return {};
+        if (!named.First(extension)) {
+            if (check.Skip() != PlanError::none) return {};
+        } else if (check.Next(extension, name) != PlanError::none || !IsValidNewName(name)) {
+            return {};
+        }
     }
     return samples;
 }

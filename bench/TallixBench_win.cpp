@@ -90,12 +90,25 @@ struct Figure {
     double bare = 0;
     double target = 0;  // the highest acceptable ratio, or the bound in seconds; 0 for none
     std::string unit = "s";  // "s", "MB", or "bound" for seconds against an absolute bound
-    double Ratio() const { return bare > 0 ? tallix / bare : 0; }
+    double pairedRatio = 0;  // see Paired; 0 for the ratio of the two medians
+    double Ratio() const { return pairedRatio > 0 ? pairedRatio : bare > 0 ? tallix / bare : 0; }
     bool Missed() const { return target > 0 && (unit == "bound" ? tallix > target : Ratio() > target); }
 };
 
 std::vector<Figure> figures;
 std::vector<std::string> notes;
+
+// A row from runs that measured both sides one right after the other: the
+// medians of each side, and as ratio the median of the runs' own ratios.
+// The machine's speed drifts between runs by more than the bars allow; a
+// run's two sides see the same speed, the two medians need not.
+Figure Paired(std::string name, std::size_t files, const std::vector<double>& tallix, const std::vector<double>& bare,
+              double target, std::string unit = "s") {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < tallix.size() && i < bare.size(); ++i)
+        if (bare[i] > 0) ratios.push_back(tallix[i] / bare[i]);
+    return {std::move(name), files, Median(tallix), Median(bare), target, std::move(unit), Median(ratios)};
+}
 
 void Record(Figure figure) {
     std::printf("  %-22s n=%-7zu tallix %10.4f  bare %10.4f  ratio %5.2f  %s%s\n", figure.name.c_str(), figure.files,
@@ -187,9 +200,10 @@ void MeasurePlan(const Sample& sample) {
         BuildPlan(options, ListFolder(fs, sample.source, dated));
         BareListing(sample.source);
         std::vector<double> tallix, bare, listing, enumerate, planning;
-        // Five runs at every size: the platform's listing alone varies by a
+        // More runs than elsewhere: the platform's listing alone varies by a
         // fifth from pass to pass, and a plan at 100,000 files is quick enough.
-        for (int r = 0; r < 5; ++r) {
+        const int runs = sample.files >= 100000 ? 7 : 15;
+        for (int r = 0; r < runs; ++r) {
             // Alternating which side goes first.
             const auto timeTallix = [&] {
                 std::size_t pairs = 0;
@@ -213,7 +227,7 @@ void MeasurePlan(const Sample& sample) {
             }));
             planning.push_back(Seconds([&] { BuildPlan(options, held); }));
         }
-        Record({std::string("plan ") + OrderName(order), sample.files, Median(tallix), Median(bare), 1.1});
+        Record(Paired(std::string("plan ") + OrderName(order), sample.files, tallix, bare, 1.1));
         Note("plan %s n=%zu split: ListFolder %.4f s (of it the platform's listing alone %.4f s), BuildPlan %.4f s",
              OrderName(order), sample.files, Median(listing), Median(enumerate), Median(planning));
     }
@@ -307,7 +321,7 @@ void JournalledRun(const Sample& sample, const Plan& plan) {
 void MeasureRun(Sample& sample, bool copy) {
     const PassTimes times = TimePasses(sample, copy, [&](const Plan& plan) { JournalledRun(sample, plan); }, BareLoop);
     RemoveTree(JournalFolder(sample));
-    Record({copy ? "run copy" : "run move", sample.files, Median(times.tallix), Median(times.bare), 1.15});
+    Record(Paired(copy ? "run copy" : "run move", sample.files, times.tallix, times.bare, 1.15));
 }
 
 // What the worker's posts reach: a message-only window of this thread,
@@ -378,7 +392,7 @@ void MeasureProgress(Sample& sample, bool copy) {
     DestroyWindow(window);
     RemoveTree(JournalFolder(sample));
     const char* name = copy ? "run copy progress" : "run move progress";
-    Record({name, sample.files, Median(times.tallix), Median(times.bare), 1.05});
+    Record(Paired(name, sample.files, times.tallix, times.bare, 1.05));
     Note("%s n=%zu: %zu progress posts in %.2f s (median run)", name, sample.files, posts[posts.size() / 2],
          Median(times.tallix));
 }
@@ -543,7 +557,7 @@ void MeasureStartup(const Sample& sample) {
             nothing.Close(nothing.Window(), 0);
         }
     }
-    Record({"startup", sample.files, Median(tallix), Median(bare), 1.3});
+    Record(Paired("startup", sample.files, tallix, bare, 1.3));
     Note("startup n=%zu: the empty dialog alone %.4f s; one bare listing %.4f s in the bench; Tallix.exe with empty folders %.4f s",
          sample.files, Median(empty), Seconds([&] { BareListing(sample.source); }), Median(floor));
 }
@@ -778,12 +792,12 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
         }
     }
     if (timing) {
-        Record({"comparison", sample.files, Median(tallix), Median(bare), 1.5});
+        Record(Paired("comparison", sample.files, tallix, bare, 1.5));
         Note("comparison n=%zu split in this process: listing and plan %.4f s, ShowComparisonDialog to waiting %.4f s",
              sample.files, Median(plans), Median(dialog));
         Note("comparison n=%zu: every line marked by the check after %.4f s", sample.files, Median(checked));
     }
-    if (memory) Record({"memory", sample.files, Median(peak), Median(barePeak), 1.5, "MB"});
+    if (memory) Record(Paired("memory", sample.files, peak, barePeak, 1.5, "MB"));
 }
 
 void PrintTable() {

@@ -146,9 +146,9 @@ Plan BuildPlan(const RenameOptions& options, const SourceListing& listing) {
         // those reads overlap rather than wait one after the other.
         if (k + 16 < order.size()) __builtin_prefetch(&listing.files[order[k + 16]]);
         if (k + 8 < order.size()) __builtin_prefetch(listing.files[order[k + 8]].name.data());
-        const std::wstring& oldName = listing.files[order[k]].name;
+        const std::wstring_view oldName = listing.files[order[k]].name;
         const std::wstring_view extension = ExtensionPart(oldName);
-        PlannedPair& pair = plan.pairs.emplace_back(PlannedPair{oldName, {}});
+        PlannedPair& pair = plan.pairs.emplace_back(PlannedPair{std::wstring(oldName), {}});
         plan.error = namer.Next(extension, pair.newName);
         if (plan.error == PlanError::none && checked.First(extension) && !IsValidNewName(pair.newName))
             plan.error = PlanError::invalidName;

@@ -1,5 +1,7 @@
 #include "engine/SourceListing.h"
 
+#include <algorithm>
+#include <utility>
 #include <unordered_set>
 
 #include "base/Text.h"
@@ -67,11 +69,56 @@ bool ListAccepted(FileSystem& fs, std::wstring_view directory, Take take) {
 
 }  // namespace
 
+SourceListing::SourceListing(const SourceListing& other) : directory(other.directory), listed(other.listed) {
+    files.reserve(other.files.size());
+    for (const ListedFile& file : other.files) Add(file.name, file.lastWriteTime, file.dateKey);
+}
+
+SourceListing& SourceListing::operator=(const SourceListing& other) {
+    SourceListing copy(other);
+    Swap(copy);
+    return *this;
+}
+
+SourceListing::SourceListing(SourceListing&& other) noexcept
+    : directory(std::exchange(other.directory, {})), listed(std::exchange(other.listed, false)),
+      files(std::exchange(other.files, {})), blocks_(std::exchange(other.blocks_, {})),
+      next_(std::exchange(other.next_, nullptr)), blockLeft_(std::exchange(other.blockLeft_, 0)) {}
+
+SourceListing& SourceListing::operator=(SourceListing&& other) noexcept {
+    SourceListing taken(std::move(other));
+    Swap(taken);
+    return *this;
+}
+
+void SourceListing::Swap(SourceListing& other) noexcept {
+    std::swap(directory, other.directory);
+    std::swap(listed, other.listed);
+    std::swap(files, other.files);
+    std::swap(blocks_, other.blocks_);
+    std::swap(next_, other.next_);
+    std::swap(blockLeft_, other.blockLeft_);
+}
+
+ListedFile& SourceListing::Add(std::wstring_view name, FileTime lastWriteTime, DateKey dateKey) {
+    if (name.size() > blockLeft_) {
+        blockLeft_ = std::max(kBlockUnits, name.size());
+        blocks_.push_back(std::make_unique_for_overwrite<wchar_t[]>(blockLeft_));
+        next_ = blocks_.back().get();
+    }
+    wchar_t* const at = next_;
+    std::copy(name.begin(), name.end(), at);
+    next_ += name.size();
+    blockLeft_ -= name.size();
+    files.push_back({std::wstring_view(at, name.size()), lastWriteTime, dateKey});
+    return files.back();
+}
+
 SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys) {
     SourceListing listing;
     listing.directory = directory;
     listing.listed = ListAccepted(fs, directory, [&](const FoundFile& file, std::wstring_view name) {
-        listing.files.push_back({std::wstring(name), file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{}});
+        listing.Add(name, file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{});
     });
     return listing;
 }

@@ -19,19 +19,44 @@ struct DateKey {
     std::string_view View() const { return {digits, length}; }
 };
 
-// One file of a listed folder.
+// One file of a listed folder. The name lies in its listing's own storage
+// and lives as long as the listing.
 struct ListedFile {
-    std::wstring name;
+    std::wstring_view name;
     FileTime lastWriteTime;
     DateKey dateKey;
 };
 
 // The files of one folder as one listing found them: not ".", "..",
 // folders, hidden or system files, nor names that do not fit a path.
-struct SourceListing {
+// The names are kept side by side in blocks rather than one allocation
+// each: a listing of 100,000 files would otherwise spend more time in the
+// heap than in reading the names. A moved listing keeps its blocks, so its
+// names stay where they are, and leaves an empty listing behind; a copy
+// takes names of its own.
+class SourceListing {
+public:
+    SourceListing() = default;
+    SourceListing(const SourceListing& other);
+    SourceListing& operator=(const SourceListing& other);
+    SourceListing(SourceListing&& other) noexcept;
+    SourceListing& operator=(SourceListing&& other) noexcept;
+    ~SourceListing() = default;
+
+    // Adds a file with a copy of its name.
+    ListedFile& Add(std::wstring_view name, FileTime lastWriteTime = {}, DateKey dateKey = {});
+
     std::wstring directory;
     bool listed = false;  // false when the folder could not be listed at all
-    std::vector<ListedFile> files;
+    std::vector<ListedFile> files;  // filled through Add
+
+private:
+    void Swap(SourceListing& other) noexcept;
+
+    static constexpr std::size_t kBlockUnits = 16384;
+    std::vector<std::unique_ptr<wchar_t[]>> blocks_;
+    wchar_t* next_ = nullptr;    // the free end of the last block
+    std::size_t blockLeft_ = 0;  // its free units
 };
 
 // Lists the folder once. An empty text names no folder and lists nothing;

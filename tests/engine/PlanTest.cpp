@@ -11,14 +11,16 @@ namespace {
 using Names = std::vector<std::wstring>;
 
 SourceListing Listing(const Names& names) {
-    SourceListing listing{.directory = L"C:\\src", .listed = true};
-    for (const std::wstring& name : names) listing.files.push_back({name});
+    SourceListing listing;
+    listing.directory = L"C:\\src";
+    listing.listed = true;
+    for (const std::wstring& name : names) listing.Add(name);
     return listing;
 }
 
 SourceListing Numbered(int count, std::wstring_view extension = L".txt") {
     SourceListing listing = Listing({});
-    for (int k = 0; k < count; ++k) listing.files.push_back({L"f" + std::to_wstring(k) + std::wstring(extension)});
+    for (int k = 0; k < count; ++k) listing.Add(L"f" + std::to_wstring(k) + std::wstring(extension));
     return listing;
 }
 
@@ -186,7 +188,7 @@ TEST(Preview, IsEmptyWhenThePlanOfTheListingCannotBeNamed) {
         {"the hundredth file, the first of its type, needs three digits",
          [] {
              SourceListing listing = Numbered(99);
-             listing.files.push_back({L"last.jpg"});
+             listing.Add(L"last.jpg");
              return listing;
          }(),
          {.fileType = L"*"},
@@ -194,8 +196,8 @@ TEST(Preview, IsEmptyWhenThePlanOfTheListingCannotBeNamed) {
         {"a name that would end in a dot after many that would not",
          [] {
              SourceListing listing = Numbered(40);
-             listing.files.push_back({L"odd."});
-             listing.files.push_back({L"f99.txt"});
+             listing.Add(L"odd.");
+             listing.Add(L"f99.txt");
              return listing;
          }(),
          {.fileType = L"*"},

@@ -18,13 +18,13 @@ Names SortedNames(const SourceListing& listing, std::int32_t order) {
     std::iota(positions.begin(), positions.end(), std::size_t{0});
     SortFiles(positions, listing, order);
     Names names;
-    for (const std::size_t i : positions) names.push_back(listing.files[i].name);
+    for (const std::size_t i : positions) names.emplace_back(listing.files[i].name);
     return names;
 }
 
 Names Sorted(const Names& names, std::int32_t order) {
     SourceListing listing;
-    for (const std::wstring& name : names) listing.files.push_back({name});
+    for (const std::wstring& name : names) listing.Add(name);
     return SortedNames(listing, order);
 }
 
@@ -187,7 +187,7 @@ TEST(DateOrder, UnconvertibleTimeSortsFirst) {
 
 TEST(SortFiles, SortsOnlyThePositionsItIsGiven) {
     SourceListing listing;
-    for (const wchar_t* name : {L"3", L"skipped", L"1", L"2"}) listing.files.push_back({name});
+    for (const wchar_t* name : {L"3", L"skipped", L"1", L"2"}) listing.Add(name);
     std::vector<std::size_t> positions = {0, 2, 3};
     SortFiles(positions, listing, kSortNumeric);
     EXPECT_EQ(positions, (std::vector<std::size_t>{2, 3, 0}));

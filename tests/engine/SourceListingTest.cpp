@@ -15,7 +15,7 @@ constexpr std::uint32_t kReadOnly = 0x1;
 
 Names NamesOf(const SourceListing& listing) {
     Names names;
-    for (const ListedFile& file : listing.files) names.push_back(file.name);
+    for (const ListedFile& file : listing.files) names.emplace_back(file.name);
     return names;
 }
 
@@ -226,4 +226,34 @@ TEST_F(Listing, ACountInSlicesEqualsTheWholeCount) {
         EXPECT_TRUE(count.Continue(1));
         EXPECT_EQ(count.Count(), 0u);
     }
+}
+
+// The names live in the listing's own blocks: a copy must take its own, a
+// move must keep them, and a name of any length must fit.
+TEST(ListingNames, OutliveTheirSourceThroughCopiesAndMoves) {
+    Names names;
+    for (int k = 0; k < 3000; ++k) names.push_back(L"file " + std::to_wstring(k) + L".txt");  // more than one block
+    names.push_back(std::wstring(40000, L'x'));                                               // longer than a block
+    names.push_back(L"");
+    names.push_back(L"after the long one");
+
+    SourceListing copied;
+    SourceListing moved;
+    {
+        SourceListing original;
+        original.directory = L"C:\\s";
+        for (const std::wstring& name : names) original.Add(name);
+        copied = original;
+        const SourceListing constructed(original);
+        EXPECT_EQ(NamesOf(constructed), names);
+        moved = std::move(original);
+        original.Add(L"into the moved-from listing");
+        EXPECT_EQ(NamesOf(original), Names{L"into the moved-from listing"});
+    }
+    EXPECT_EQ(NamesOf(copied), names);
+    EXPECT_EQ(NamesOf(moved), names);
+    EXPECT_EQ(copied.directory, L"C:\\s");
+    moved.Add(L"one more");
+    names.push_back(L"one more");
+    EXPECT_EQ(NamesOf(moved), names);
 }

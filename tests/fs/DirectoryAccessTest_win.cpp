@@ -186,7 +186,7 @@ TEST_F(RealScan, ExtensionsAndEntriesComeFromAcceptedFilesOnly) {
     std::vector<std::wstring> names;
     for (const std::size_t index : MatchingFiles(dated, L"*", L"*.jpg")) {
         const ListedFile& file = dated.files[index];
-        names.push_back(file.name);
+        names.emplace_back(file.name);
         if (file.name == L"b.jpg") {
             EXPECT_EQ(file.lastWriteTime.low, expected.dwLowDateTime);
             EXPECT_EQ(file.lastWriteTime.high, expected.dwHighDateTime);

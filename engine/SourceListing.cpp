@@ -80,10 +80,7 @@ SourceListing& SourceListing::operator=(const SourceListing& other) {
     return *this;
 }
 
-SourceListing::SourceListing(SourceListing&& other) noexcept
-    : directory(std::exchange(other.directory, {})), listed(std::exchange(other.listed, false)),
-      files(std::exchange(other.files, {})), blocks_(std::exchange(other.blocks_, {})),
-      next_(std::exchange(other.next_, nullptr)), blockLeft_(std::exchange(other.blockLeft_, 0)) {}
+SourceListing::SourceListing(SourceListing&& other) noexcept { Swap(other); }
 
 SourceListing& SourceListing::operator=(SourceListing&& other) noexcept {
     SourceListing taken(std::move(other));

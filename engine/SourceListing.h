@@ -30,10 +30,9 @@ struct ListedFile {
 // The files of one folder as one listing found them: not ".", "..",
 // folders, hidden or system files, nor names that do not fit a path.
 // The names are kept side by side in blocks rather than one allocation
-// each: a listing of 100,000 files would otherwise spend more time in the
-// heap than in reading the names. A moved listing keeps its blocks, so its
-// names stay where they are, and leaves an empty listing behind; a copy
-// takes names of its own.
+// each, which under Wine's heap cost a listing of 100,000 files some 20 ms.
+// A moved listing keeps its blocks, so its names stay where they are, and
+// leaves an empty listing behind; a copy takes names of its own.
 class SourceListing {
 public:
     SourceListing() = default;
@@ -41,7 +40,6 @@ public:
     SourceListing& operator=(const SourceListing& other);
     SourceListing(SourceListing&& other) noexcept;
     SourceListing& operator=(SourceListing&& other) noexcept;
-    ~SourceListing() = default;
 
     // Adds a file with a copy of its name.
     ListedFile& Add(std::wstring_view name, FileTime lastWriteTime = {}, DateKey dateKey = {});

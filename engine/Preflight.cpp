@@ -87,14 +87,12 @@ class FolderNames final : public ListingVisitor {
 public:
     explicit FolderNames(const std::atomic<bool>* stop) : stop_(stop) {}
     bool Read(FileSystem& fs, const std::wstring& prefix) {
-        const std::wstring pattern = prefix + L"*";
-        const bool listed = FitsPath(pattern.size()) && fs.List(pattern.c_str(), *this);
+        const bool listed = fs.List(prefix.c_str(), *this);
         names_.Seal();
         return listed;
     }
     bool Visit(const FoundFile& file) override {
-        const std::wstring_view name(file.name);
-        if (name != L"." && name != L"..") names_.Add(name);
+        if (file.name != L"." && file.name != L"..") names_.Add(file.name);
         return !(stop_ && stop_->load(std::memory_order_relaxed));
     }
     bool Contains(std::wstring_view name) const { return names_.Contains(name); }

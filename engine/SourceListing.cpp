@@ -38,10 +38,8 @@ public:
     explicit AcceptedFiles(Take& take) : take_(take) {}
 
     bool Visit(const FoundFile& file) override {
-        const std::size_t length = BoundedLength(file.name, kPathCapacity);
-        if (length == kPathCapacity) return true;
-        const std::wstring_view name(file.name, length);
-        if (name == L"." || name == L"..") return true;
+        const std::wstring_view name = file.name;
+        if (name.size() >= kPathCapacity || name == L"." || name == L"..") return true;
         if (file.attributes & (kAttributeDirectory | kAttributeSystem | kAttributeHidden)) return true;
         take_(file, name);
         return true;
@@ -51,20 +49,21 @@ private:
     Take& take_;
 };
 
-// The search for every entry of the folder; empty for no folder, or when it
-// would not fit (refused rather than cut).
-std::wstring SearchAll(std::wstring_view directory) {
+// The folder to list, ending in a backslash; empty for no folder, or for one
+// too deep for a search of all its names ("*.*") to fit in a path, which
+// was always the deepest folder listed.
+std::wstring ListedFolder(std::wstring_view directory) {
     if (directory.empty()) return {};
-    std::wstring search = DirectoryPrefix(directory) + L"*.*";
-    return FitsPath(search.size()) ? search : std::wstring();
+    std::wstring folder = DirectoryPrefix(directory);
+    return FitsPath(folder.size() + 3) ? folder : std::wstring();
 }
 
 // False when the folder could not be listed.
 template <typename Take>
 bool ListAccepted(FileSystem& fs, std::wstring_view directory, Take take) {
-    const std::wstring search = SearchAll(directory);
+    const std::wstring folder = ListedFolder(directory);
     AcceptedFiles<Take> visitor(take);
-    return !search.empty() && fs.List(search.c_str(), visitor);
+    return !folder.empty() && fs.List(folder.c_str(), visitor);
 }
 
 }  // namespace
@@ -128,9 +127,9 @@ std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory) {
 }
 
 FolderCount::FolderCount(FileSystem& fs, std::wstring_view directory) {
-    std::wstring search = SearchAll(directory);
-    if (search.empty()) return;
-    opening_ = std::async(std::launch::async, [&fs, search = std::move(search)] { return fs.OpenListing(search.c_str()); });
+    std::wstring folder = ListedFolder(directory);
+    if (folder.empty()) return;
+    opening_ = std::async(std::launch::async, [&fs, folder = std::move(folder)] { return fs.OpenListing(folder.c_str()); });
 }
 
 bool FolderCount::WaitOpen(std::chrono::milliseconds limit) {

@@ -22,7 +22,7 @@ bool Exists(FileSystem& fs, const std::wstring& path) {
 class TakenNames final : private ListingVisitor {
 public:
     TakenNames(FileSystem& fs, const std::wstring& prefix) : fs_(fs), prefix_(prefix) {
-        listed_ = fs.List((prefix + L"*").c_str(), *this);
+        listed_ = fs.List(prefix.c_str(), *this);
     }
     bool Has(const std::wstring& name) { return listed_ ? names_.contains(FoldName(name)) : Exists(fs_, prefix_ + name); }
 

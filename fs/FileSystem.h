@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "fs/FileTime.h"
 
@@ -13,9 +14,9 @@ inline constexpr std::uint32_t kAttributeHidden = 0x2;
 inline constexpr std::uint32_t kAttributeSystem = 0x4;
 inline constexpr std::uint32_t kAttributeDirectory = 0x10;
 
-// One record of a wildcard listing, as the platform delivers it.
+// One entry of a folder's listing, as the platform delivers it.
 struct FoundFile {
-    const wchar_t* name = L"";  // valid only during the visit
+    std::wstring_view name;  // valid only during the visit
     std::uint32_t attributes = 0;
     FileTime lastWriteTime;
 };
@@ -79,12 +80,12 @@ public:
     // Does the volume of this root ("C:\", "\") answer? Quiet: a drive
     // without a medium fails without any system error box.
     virtual bool VolumeAnswers(const wchar_t* root) = 0;
-    // Wildcard listing in the platform's pattern language ('*', '?', case
-    // blind, "*.*" matches names without a dot). False when it could not be
-    // started; every entry found, "." and ".." included, goes to the visitor.
-    virtual bool List(const wchar_t* pattern, ListingVisitor& visitor) = 0;
+    // Every entry of one folder, given as a path ending in a backslash
+    // ("C:\", "C:\Photos\"): "." and ".." too, except at a volume's root.
+    // False when the folder could not be listed; an empty one lists nothing.
+    virtual bool List(const wchar_t* folder, ListingVisitor& visitor) = 0;
     // The same listing a slice at a time; null when it could not be started.
-    virtual std::unique_ptr<ListingCursor> OpenListing(const wchar_t* pattern) = 0;
+    virtual std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) = 0;
     // Creates an empty file exclusively and closes it again; one that cannot
     // be closed is removed and reported as failed.
     virtual CreateResult CreateNewFile(const wchar_t* path) = 0;

@@ -1,8 +1,11 @@
 #include "fs/FileSystem_win.h"
 
 #include <windows.h>
+#include <winternl.h>
 
+#include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "base/ScopedHandle_win.h"
 
@@ -43,35 +46,77 @@ DWORD CALLBACK CopiedSoFar(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTE
     return goOn ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
 }
 
-// The first entry is held until the first slice asks for it.
-class FindCursor final : public ListingCursor {
+// Declared in the driver kit's headers only; exported by ntdll.
+extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apcRoutine, PVOID apcContext,
+                                               PIO_STATUS_BLOCK ioStatus, PVOID buffer, ULONG length,
+                                               FILE_INFORMATION_CLASS informationClass, BOOLEAN returnSingleEntry,
+                                               PUNICODE_STRING fileName, BOOLEAN restartScan);
+
+constexpr NTSTATUS kStatusNoMoreFiles = static_cast<NTSTATUS>(0x80000006);
+constexpr NTSTATUS kStatusNoSuchFile = static_cast<NTSTATUS>(0xC000000F);
+
+// A folder read a buffer of entries at a time with NtQueryDirectoryFile.
+// FindFirstFileW on "*.*" would also match every name against the pattern
+// and make a short name for each long one; under Wine that is a third of
+// the time a large folder takes to list. The first buffer is read on
+// opening, which under Wine reads the whole folder.
+class FolderCursor final : public ListingCursor {
 public:
     // Quiet as well: the scans list a directory text as it stands, which
     // may sit on a drive whose medium has gone.
-    bool Open(const wchar_t* pattern) {
+    bool Open(const wchar_t* folder) {
         QuietErrors quiet;
-        // No short names, which nothing here reads, and larger reads of the folder.
-        find_.Reset(FindFirstFileExW(pattern, FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-        return static_cast<bool>(find_);
+        // Shared for every use, so the listing never stands in a run's way.
+        folder_.Reset(CreateFileW(folder, FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!folder_) return false;
+        const NTSTATUS status = Read(true);
+        // An empty volume root has not even "." to report.
+        return NT_SUCCESS(status) || status == kStatusNoMoreFiles || status == kStatusNoSuchFile;
     }
 
     bool Continue(std::size_t entries, ListingVisitor& visitor) override {
-        for (; entries > 0; --entries) {
-            if (!find_) return false;
-            data_.cFileName[MAX_PATH - 1] = 0;
+        for (; entries > 0 && folder_; --entries) {
+            const FILE_DIRECTORY_INFORMATION* entry = Entry();
             FoundFile file;
-            file.name = data_.cFileName;
-            file.attributes = data_.dwFileAttributes;
-            file.lastWriteTime = FromFiletime(data_.ftLastWriteTime);
+            file.name = std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            file.attributes = entry->FileAttributes;
+            file.lastWriteTime = {entry->LastWriteTime.LowPart, static_cast<std::uint32_t>(entry->LastWriteTime.HighPart)};
             const bool goOn = visitor.Visit(file);
-            if (!goOn || !FindNextFileW(find_.Get(), &data_)) find_.Reset();
+            if (!goOn) {
+                folder_.Reset();
+            } else if (entry->NextEntryOffset != 0) {
+                next_ += entry->NextEntryOffset;
+            } else {
+                Read(false);
+            }
         }
-        return static_cast<bool>(find_);
+        return static_cast<bool>(folder_);
     }
 
 private:
-    FindHandle find_;
-    WIN32_FIND_DATAW data_{};
+    static constexpr ULONG kBufferBytes = 64 * 1024;  // the most a network folder hands back at once
+
+    const FILE_DIRECTORY_INFORMATION* Entry() const {
+        return reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(reinterpret_cast<const std::byte*>(buffer_.get()) + next_);
+    }
+
+    // Reads the next buffer from its start; the listing ends (the folder is
+    // closed) when there is none.
+    NTSTATUS Read(bool restart) {
+        IO_STATUS_BLOCK io{};
+        const NTSTATUS status = NtQueryDirectoryFile(folder_.Get(), nullptr, nullptr, nullptr, &io, buffer_.get(),
+                                                     kBufferBytes, FileDirectoryInformation, FALSE, nullptr, restart);
+        next_ = 0;
+        if (!NT_SUCCESS(status) || io.Information == 0) folder_.Reset();
+        return status;
+    }
+
+    KernelHandle folder_;
+    // In words: entries hold 64-bit fields and start on 8-byte boundaries.
+    std::unique_ptr<std::uint64_t[]> buffer_ = std::make_unique_for_overwrite<std::uint64_t[]>(kBufferBytes / 8);
+    std::size_t next_ = 0;
 };
 
 class Win32FileSystem final : public FileSystem {
@@ -83,16 +128,16 @@ public:
         return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
     }
 
-    bool List(const wchar_t* pattern, ListingVisitor& visitor) override {
-        const std::unique_ptr<ListingCursor> cursor = OpenListing(pattern);
+    bool List(const wchar_t* folder, ListingVisitor& visitor) override {
+        const std::unique_ptr<ListingCursor> cursor = OpenListing(folder);
         if (!cursor) return false;
         cursor->Continue(static_cast<std::size_t>(-1), visitor);
         return true;
     }
 
-    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* pattern) override {
-        auto cursor = std::make_unique<FindCursor>();
-        return cursor->Open(pattern) ? std::move(cursor) : nullptr;
+    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override {
+        auto cursor = std::make_unique<FolderCursor>();
+        return cursor->Open(folder) ? std::move(cursor) : nullptr;
     }
 
     CreateResult CreateNewFile(const wchar_t* path) override {

@@ -924,7 +924,7 @@ TEST(Resources, ExecutableIs64BitGuiImportingOnlySystemLibraries) {
     EXPECT_EQ(file.Headers()->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 
     const std::set<std::string> system = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",  "kernel32.dll",
-                                          "msvcrt.dll",   "ole32.dll",    "oleacc.dll",   "oleaut32.dll", "shell32.dll",
+                                          "msvcrt.dll",   "ntdll.dll",    "ole32.dll",    "oleacc.dll",   "oleaut32.dll", "shell32.dll",
                                           "shlwapi.dll",  "user32.dll",   "uxtheme.dll",  "version.dll",  "ucrtbase.dll"};
     const std::vector<std::string> imports = file.Imports();
     EXPECT_FALSE(imports.empty());

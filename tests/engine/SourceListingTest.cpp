@@ -56,7 +56,7 @@ TEST_F(Listing, KeepsVisibleFilesInListingOrderWithTheirTimes) {
     EXPECT_EQ(listing.files.back().dateKey.View(), "20210304050607");
 }
 
-TEST_F(Listing, SearchPathHasOneBackslashAndMustFit) {
+TEST_F(Listing, ListedFolderHasOneBackslashAndRoomForItsSearch) {
     fs.AddFile(L"C:\\top.txt");
     struct Case {
         std::wstring directory;
@@ -65,12 +65,12 @@ TEST_F(Listing, SearchPathHasOneBackslashAndMustFit) {
     const std::wstring deep = L"C:\\" + std::wstring(252, L'd');
     fs.AddFolder(deep);
     const std::vector<Case> cases = {
-        {L"C:\\", L"C:\\*.*"},
-        {L"C:", L"C:\\*.*"},
-        {L"C:\\s", L"C:\\s\\*.*"},
-        {L"C:\\s\\", L"C:\\s\\*.*"},
-        {deep, deep + L"\\*.*"},  // 259
-        {deep + L"e", L""},        // 260
+        {L"C:\\", L"C:\\"},
+        {L"C:", L"C:\\"},
+        {L"C:\\s", L"C:\\s\\"},
+        {L"C:\\s\\", L"C:\\s\\"},
+        {deep, deep + L"\\"},  // with "*.*": 259
+        {deep + L"e", L""},      // with "*.*": 260
         {L"", L""},
     };
     for (const Case& c : cases) {
@@ -82,7 +82,7 @@ TEST_F(Listing, SearchPathHasOneBackslashAndMustFit) {
             EXPECT_FALSE(listing.listed);
             EXPECT_TRUE(listing.files.empty());
         } else {
-            EXPECT_EQ(fs.LastListPattern(), c.searched);
+            EXPECT_EQ(fs.LastListed(), c.searched);
         }
     }
     EXPECT_EQ(NamesOf(ListFolder(fs, L"C:\\")), Names{L"top.txt"});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,58 @@ TEST_F(RealScan, ACountInSlicesMatchesOneListing) {
     EXPECT_TRUE(missing.WaitOpen(std::chrono::seconds(30)));
     EXPECT_TRUE(missing.Done());
     EXPECT_EQ(missing.Count(), 0u);
+}
+
+// Names of a folder's listing, "." and ".." left out, sorted.
+class SortedNames final : public ListingVisitor {
+public:
+    bool Visit(const FoundFile& file) override {
+        if (file.name != L"." && file.name != L"..") names.emplace_back(file.name);
+        return true;
+    }
+    std::vector<std::wstring> Sorted() {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::wstring> names;
+};
+
+// A folder whose entries fill several of the platform's reads lists each
+// name once and whole, in one go as much as a few at a time.
+TEST(PlatformFileSystem, ListsEveryEntryOfAFolderOnce) {
+    ScratchFolder scratch;
+    const std::wstring folder = scratch.Path() + L"\\";
+    const std::size_t room = 259 - folder.size();
+    ASSERT_GE(room, 150u);
+    std::vector<std::wstring> written;
+    for (int i = 0; i < 300; ++i) {
+        std::wstring name = std::to_wstring(i) + L" ";
+        name.resize(room, L'x');
+        scratch.WriteFile(name, "x");
+        written.push_back(name);
+    }
+    std::sort(written.begin(), written.end());
+    FileSystem& fs = PlatformFileSystem();
+
+    SortedNames whole;
+    ASSERT_TRUE(fs.List(folder.c_str(), whole));
+    EXPECT_EQ(whole.Sorted(), written);
+
+    SortedNames sliced;
+    const std::unique_ptr<ListingCursor> cursor = fs.OpenListing(folder.c_str());
+    ASSERT_TRUE(cursor);
+    int slices = 1;
+    while (cursor->Continue(7, sliced)) ++slices;
+    EXPECT_EQ(sliced.Sorted(), written);
+    EXPECT_EQ(slices, (302 + 6) / 7);  // with "." and ".."
+
+    SortedNames empty;
+    EXPECT_TRUE(fs.List((scratch.MakeDir(L"empty") + L"\\").c_str(), empty));
+    EXPECT_TRUE(empty.names.empty());
+    SortedNames none;
+    EXPECT_FALSE(fs.List((folder + L"missing\\").c_str(), none));
+    EXPECT_FALSE(fs.List((folder + written[0] + L"\\").c_str(), none));  // a file, not a folder
+    EXPECT_TRUE(none.names.empty());
 }
 
 TEST(PlatformFileSystem, NeverReplacesAFile) {

@@ -17,30 +17,10 @@ struct Collector : ListingVisitor {
     }
 };
 
-std::vector<std::wstring> ListNames(FakeFileSystem& fs, const wchar_t* pattern) {
+std::vector<std::wstring> ListNames(FakeFileSystem& fs, const wchar_t* folder) {
     Collector c;
-    fs.List(pattern, c);
+    fs.List(folder, c);
     return c.names;
-}
-
-TEST(FakeFileSystem, MatchesLikeThePlatform) {
-    struct Case {
-        const wchar_t* pattern;
-        const wchar_t* name;
-        bool matches;
-    };
-    const Case cases[] = {
-        {L"*.*", L"README", true},      {L"*.*", L".profile", true}, {L"*.*", L"a.b.c", true},
-        {L"*", L"a.txt", true},         {L"*.txt", L"A.TXT", true},  {L"*.txt", L"a.txt.bak", false},
-        {L"IMG_*.jpg", L"img_01.JPG", true}, {L"IMG_*.jpg", L"IMG.jpg", false}, {L"?.txt", L"a.txt", true},
-        {L"?.txt", L"ab.txt", false},   {L"*txt", L"atxt", true},    {L"*.gz", L"a.tar.gz", true},
-        {L"IMG_*.*", L"IMG_1", true},   {L"\u00c4*", L"\u00e4b", false}, {L"a*b*c", L"axxbyyc", true},
-        {L"a*b*c", L"axxbyy", false},   {L"**.***", L"README", true}, {L"*.*x", L"README", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " name " << c.name);
-        EXPECT_EQ(FakeFileSystem::MatchesPattern(c.pattern, c.name), c.matches);
-    }
 }
 
 TEST(FakeFileSystem, ListsDotsBelowTheRootAndInCreationOrder) {
@@ -48,18 +28,19 @@ TEST(FakeFileSystem, ListsDotsBelowTheRootAndInCreationOrder) {
     fs.AddFile(L"C:\\Photos\\b.jpg");
     fs.AddFolder(L"C:\\Photos\\Sub");
     fs.AddFile(L"C:\\Photos\\a.JPG");
-    EXPECT_EQ(ListNames(fs, L"C:\\photos\\*.*"),
+    EXPECT_EQ(ListNames(fs, L"C:\\photos\\"),
               (std::vector<std::wstring>{L".", L"..", L"b.jpg", L"Sub", L"a.JPG"}));
-    EXPECT_EQ(ListNames(fs, L"C:\\*.*"), std::vector<std::wstring>{L"Photos"});
-    EXPECT_EQ(ListNames(fs, L"\\*.*"), std::vector<std::wstring>{L"Photos"});
-    EXPECT_EQ(ListNames(fs, L"C:\\Photos\\*.jpg"), (std::vector<std::wstring>{L"b.jpg", L"a.JPG"}));
+    EXPECT_EQ(ListNames(fs, L"C:\\"), std::vector<std::wstring>{L"Photos"});
+    EXPECT_EQ(ListNames(fs, L"\\"), std::vector<std::wstring>{L"Photos"});
+    EXPECT_EQ(ListNames(fs, L"C:\\Photos\\Sub\\"), (std::vector<std::wstring>{L".", L".."}));
 
     Collector nothing;
-    EXPECT_FALSE(fs.List(L"C:\\Photos\\*.png", nothing));
-    EXPECT_FALSE(fs.List(L"C:\\Photos\\b.jpg\\*.*", nothing));
-    EXPECT_FALSE(fs.List(L"D:\\*.*", nothing));
+    EXPECT_FALSE(fs.List(L"C:\\Photos", nothing));  // a folder is given with its backslash
+    EXPECT_FALSE(fs.List(L"C:\\Photos\\b.jpg\\", nothing));
+    EXPECT_FALSE(fs.List(L"D:\\", nothing));
     fs.AddVolume(L"E:\\");
-    EXPECT_FALSE(fs.List(L"E:\\*.*", nothing));  // an empty volume root lists nothing
+    EXPECT_TRUE(fs.List(L"E:\\", nothing));  // an empty volume root lists, with nothing in it
+    EXPECT_TRUE(nothing.names.empty());
 }
 
 TEST(FakeFileSystem, SilentVolumesAndUnlistableFolders) {
@@ -71,7 +52,7 @@ TEST(FakeFileSystem, SilentVolumesAndUnlistableFolders) {
     fs.AddVolume(L"D:\\", true);
     EXPECT_TRUE(fs.VolumeAnswers(L"D:\\"));
     fs.SetListable(L"D:\\x", false);
-    EXPECT_TRUE(ListNames(fs, L"D:\\x\\*.*").empty());
+    EXPECT_TRUE(ListNames(fs, L"D:\\x\\").empty());
     EXPECT_TRUE(fs.VolumeAnswers(L"\\") == false);  // the current drive C has no volume
 }
 

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "base/Text.h"
-#include "fs/WildcardPattern.h"
 
 namespace {
 
@@ -194,7 +193,6 @@ FileTime FakeFileSystem::TimeOf(const CalendarTime& utc) {
     return {static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
 }
 
-bool FakeFileSystem::MatchesPattern(std::wstring_view pattern, std::wstring_view name) { return MatchesWildcard(pattern, name); }
 
 bool FakeFileSystem::VolumeAnswers(const wchar_t* root) {
     if (Failing(FakeOperation::volume, root) != 0) return false;
@@ -234,38 +232,33 @@ private:
 
 }  // namespace
 
-bool FakeFileSystem::List(const wchar_t* pattern, ListingVisitor& visitor) {
-    const std::unique_ptr<ListingCursor> cursor = OpenListing(pattern);
+bool FakeFileSystem::List(const wchar_t* folder, ListingVisitor& visitor) {
+    const std::unique_ptr<ListingCursor> cursor = OpenListing(folder);
     if (!cursor) return false;
     cursor->Continue(static_cast<std::size_t>(-1), visitor);
     return true;
 }
 
-std::unique_ptr<ListingCursor> FakeFileSystem::OpenListing(const wchar_t* pattern) {
-    const std::wstring_view text(pattern);
-    lastListPattern_ = text;
+std::unique_ptr<ListingCursor> FakeFileSystem::OpenListing(const wchar_t* folder) {
+    const std::wstring_view text(folder);
+    lastListed_ = text;
     if (Failing(FakeOperation::list, text) != 0) return nullptr;
-    const auto slash = text.rfind(L'\\');
-    if (slash == std::wstring_view::npos || slash + 1 == text.size()) return nullptr;
-    const std::wstring_view namePattern = text.substr(slash + 1);
-    const Node* folder = Lookup(text.substr(0, slash + 1));
-    if (!folder || !folder->folder || !folder->listable) return nullptr;
-    const std::wstring key = Key(text.substr(0, slash + 1));
+    if (text.empty() || text.back() != L'\\') return nullptr;
+    const Node* node = Lookup(text);
+    if (!node || !node->folder || !node->listable) return nullptr;
+    const std::wstring key = Key(text);
 
     std::vector<const Node*> found;
-    for (const auto& [k, node] : nodes_) {
-        if (ParentKey(k) == key && MatchesPattern(namePattern, node.name)) found.push_back(&node);
+    for (const auto& [k, child] : nodes_) {
+        if (ParentKey(k) == key) found.push_back(&child);
     }
     std::sort(found.begin(), found.end(), [](const Node* a, const Node* b) { return a->order < b->order; });
     std::vector<FakeCursor::Entry> entries;
     if (!IsDriveRootKey(key)) {
-        for (const wchar_t* dots : {L".", L".."}) {
-            if (MatchesPattern(namePattern, dots)) entries.push_back({dots, kAttributeDirectory, {}});
-        }
+        for (const wchar_t* dots : {L".", L".."}) entries.push_back({dots, kAttributeDirectory, {}});
     }
-    for (const Node* node : found)
-        entries.push_back({node->name, node->file.attributes | (node->folder ? kAttributeDirectory : 0), node->file.lastWriteTime});
-    if (entries.empty()) return nullptr;
+    for (const Node* child : found)
+        entries.push_back({child->name, child->file.attributes | (child->folder ? kAttributeDirectory : 0), child->file.lastWriteTime});
     return std::make_unique<FakeCursor>(std::move(entries));
 }
 

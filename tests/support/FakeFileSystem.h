@@ -53,8 +53,8 @@ public:
     // Every call of the operation on this path (the source for move and copy) fails.
     void FailPath(FakeOperation op, std::wstring_view path, std::uint32_t error = kFakeAccessDenied);
     int Calls(FakeOperation op) const { return calls_[static_cast<int>(op)]; }
-    // The pattern of the latest List call, as it was given.
-    const std::wstring& LastListPattern() const { return lastListPattern_; }
+    // The folder of the latest listing, as it was given.
+    const std::wstring& LastListed() const { return lastListed_; }
     // Minutes added to UTC by ToLocalCalendar.
     void SetZoneOffset(int minutes) { zoneOffsetMinutes_ = minutes; }
 
@@ -67,12 +67,10 @@ public:
 
     // A file time for a UTC calendar time.
     static FileTime TimeOf(const CalendarTime& utc);
-    // The platform's wildcard rule for one name.
-    static bool MatchesPattern(std::wstring_view pattern, std::wstring_view name);
 
     bool VolumeAnswers(const wchar_t* root) override;
-    bool List(const wchar_t* pattern, ListingVisitor& visitor) override;
-    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* pattern) override;
+    bool List(const wchar_t* folder, ListingVisitor& visitor) override;
+    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override;
     CreateResult CreateNewFile(const wchar_t* path) override;
     bool RemoveFile(const wchar_t* path) override;
     FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override;
@@ -112,7 +110,7 @@ private:
     wchar_t currentDrive_ = L'C';
     std::uint64_t nextOrder_ = 0;
     int zoneOffsetMinutes_ = 0;
-    std::wstring lastListPattern_;
+    std::wstring lastListed_;
     int calls_[static_cast<int>(FakeOperation::count)] = {};
     std::vector<std::pair<int, std::uint32_t>> failAt_[static_cast<int>(FakeOperation::count)];
     std::vector<std::pair<std::wstring, std::uint32_t>> failPaths_[static_cast<int>(FakeOperation::count)];

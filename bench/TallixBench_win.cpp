@@ -223,7 +223,7 @@ void MeasurePlan(const Sample& sample) {
             listing.push_back(Seconds([&] { held = ListFolder(fs, sample.source, dated); }));
             enumerate.push_back(Seconds([&] {
                 CountingVisitor visitor;
-                fs.List((sample.source + L"\\*.*").c_str(), visitor);
+                fs.List((sample.source + L"\\").c_str(), visitor);
             }));
             planning.push_back(Seconds([&] { BuildPlan(options, held); }));
         }

@@ -58,7 +58,8 @@ private:
 };
 
 // Lists the folder once. An empty text names no folder and lists nothing;
-// a search path that would not fit is refused rather than cut. The date
+// a folder too deep for a search of its names ("*.*") to fit in a path is
+// refused rather than cut. The date
 // keys take a conversion to local time per file; a listing without them
 // holds empty keys and is not for a sort by date.
 SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true);

@@ -50,12 +50,13 @@ private:
 };
 
 // The folder to list, ending in a backslash; empty for no folder, or for one
-// too deep for a search of all its names ("*.*") to fit in a path, which
-// was always the deepest folder listed.
+// too deep for a search of all its names to fit in a path, which was always
+// the deepest folder listed.
 std::wstring ListedFolder(std::wstring_view directory) {
+    constexpr std::wstring_view kAllNames = L"*.*";
     if (directory.empty()) return {};
     std::wstring folder = DirectoryPrefix(directory);
-    return FitsPath(folder.size() + 3) ? folder : std::wstring();
+    return FitsPath(folder.size() + kAllNames.size()) ? folder : std::wstring();
 }
 
 // False when the folder could not be listed.

@@ -101,13 +101,28 @@ std::vector<std::string> notes;
 // A row from runs that measured both sides one right after the other: the
 // medians of each side, and as ratio the median of the runs' own ratios.
 // The machine's speed drifts between runs by more than the bars allow; a
-// run's two sides see the same speed, the two medians need not.
+// run's two sides see the same speed, the two medians need not. With
+// `runsPerRatio` 2, each two runs give one ratio, the geometric mean of
+// their own two.
 Figure Paired(std::string name, std::size_t files, const std::vector<double>& tallix, const std::vector<double>& bare,
-              double target, std::string unit = "s") {
+              double target, std::string unit = "s", std::size_t runsPerRatio = 1) {
     std::vector<double> ratios;
-    for (std::size_t i = 0; i < tallix.size() && i < bare.size(); ++i)
-        if (bare[i] > 0) ratios.push_back(tallix[i] / bare[i]);
+    const std::size_t runs = std::min(tallix.size(), bare.size());
+    for (std::size_t i = 0; i + runsPerRatio <= runs; i += runsPerRatio) {
+        double product = 1;
+        for (std::size_t k = i; k < i + runsPerRatio; ++k) product *= bare[k] > 0 ? tallix[k] / bare[k] : 0;
+        if (product > 0) ratios.push_back(std::pow(product, 1.0 / static_cast<double>(runsPerRatio)));
+    }
     return {std::move(name), files, Median(tallix), Median(bare), target, std::move(unit), Median(ratios)};
+}
+
+// Where the side that goes first alternates from run to run, and for moves
+// which side moves the files forward and which moves them back, two runs
+// make one ratio, so each arrangement weighs on both sides alike. An odd
+// number of runs, with one ratio per run, weighed one arrangement more.
+Figure Alternated(std::string name, std::size_t files, const std::vector<double>& tallix, const std::vector<double>& bare,
+                  double target) {
+    return Paired(std::move(name), files, tallix, bare, target, "s", 2);
 }
 
 void Record(Figure figure) {
@@ -201,8 +216,9 @@ void MeasurePlan(const Sample& sample) {
         BareListing(sample.source);
         std::vector<double> tallix, bare, listing, enumerate, planning;
         // More runs than elsewhere: the platform's listing alone varies by a
-        // fifth from pass to pass, and a plan at 100,000 files is quick enough.
-        const int runs = sample.files >= 100000 ? 7 : 15;
+        // fifth from pass to pass, and a plan at 100,000 files is quick
+        // enough. An even count, as the order alternates.
+        const int runs = sample.files >= 100000 ? 8 : 16;
         for (int r = 0; r < runs; ++r) {
             // Alternating which side goes first.
             const auto timeTallix = [&] {
@@ -227,7 +243,7 @@ void MeasurePlan(const Sample& sample) {
             }));
             planning.push_back(Seconds([&] { BuildPlan(options, held); }));
         }
-        Record(Paired(std::string("plan ") + OrderName(order), sample.files, tallix, bare, 1.1));
+        Record(Alternated(std::string("plan ") + OrderName(order), sample.files, tallix, bare, 1.1));
         Note("plan %s n=%zu split: ListFolder %.4f s (of it the platform's listing alone %.4f s), BuildPlan %.4f s",
              OrderName(order), sample.files, Median(listing), Median(enumerate), Median(planning));
     }
@@ -276,10 +292,10 @@ PassTimes TimePasses(Sample& sample, bool copy, const Pass& tallixSide, const Pa
     if (planned.pairs.size() != sample.files) Fail("the run's plan misses files");
     PassTimes times;
     int serial = 0;
-    // A pass of 10,000 takes 40 s or more and varies by 20% on a busy
+    // A pass of 10,000 takes 25 s or more and varies by 20% on a busy
     // machine: two per side showed 1.39x for a journal that four per side
-    // showed costing nothing.
-    const int runs = sample.files >= 10000 ? 3 : RunsFor(sample.files);
+    // showed costing nothing. An even count, as the order alternates.
+    const int runs = sample.files >= 10000 ? 4 : 6;
     for (int r = 0; r < runs; ++r) {
         for (int side = 0; side < 2; ++side) {
             const bool tallixTurn = (side == 0) == (r % 2 == 0);
@@ -321,7 +337,7 @@ void JournalledRun(const Sample& sample, const Plan& plan) {
 void MeasureRun(Sample& sample, bool copy) {
     const PassTimes times = TimePasses(sample, copy, [&](const Plan& plan) { JournalledRun(sample, plan); }, BareLoop);
     RemoveTree(JournalFolder(sample));
-    Record(Paired(copy ? "run copy" : "run move", sample.files, times.tallix, times.bare, 1.15));
+    Record(Alternated(copy ? "run copy" : "run move", sample.files, times.tallix, times.bare, 1.15));
 }
 
 // What the worker's posts reach: a message-only window of this thread,
@@ -392,7 +408,7 @@ void MeasureProgress(Sample& sample, bool copy) {
     DestroyWindow(window);
     RemoveTree(JournalFolder(sample));
     const char* name = copy ? "run copy progress" : "run move progress";
-    Record(Paired(name, sample.files, times.tallix, times.bare, 1.05));
+    Record(Alternated(name, sample.files, times.tallix, times.bare, 1.05));
     Note("%s n=%zu: %zu progress posts in %.2f s (median run)", name, sample.files, posts[posts.size() / 2],
          Median(times.tallix));
 }

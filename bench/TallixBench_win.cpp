@@ -33,7 +33,7 @@
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/support/TallixProcess_win.h"
 #include "ui/ComparisonDialog_win.h"
-#include "ui/RunWorker.h"
+#include "engine/RunWorker.h"
 #include "ui/WindowPoster_win.h"
 
 namespace {

@@ -169,15 +169,12 @@ std::wstring FileHistory::PathOf(const std::wstring& id) const { return RecordsF
 
 std::vector<std::wstring> FileHistory::Ids() {
     if (folder_.empty()) return {};
-    // The one record of an older version joins the history as its oldest.
+    // The one record of an older version joins the history as its oldest;
+    // the runs of this version count from 00000001.
     const std::wstring legacy = LegacyJournal(folder_);
-    if (GetFileAttributesW(legacy.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        std::uint32_t error = 0;
-        const std::vector<RecordFile> files = RecordFiles(folder_);
-        const std::wstring id = files.empty() ? IdAfter(L"") : std::wstring(kIdDigits, L'0');
-        if (MakeFolders(RecordsFolder(folder_), error) && (files.empty() || files.front().id != id))
-            MoveFileExW(legacy.c_str(), PathOf(id).c_str(), MOVEFILE_WRITE_THROUGH);
-    }
+    std::uint32_t error = 0;
+    if (GetFileAttributesW(legacy.c_str()) != INVALID_FILE_ATTRIBUTES && MakeFolders(RecordsFolder(folder_), error))
+        MoveFileExW(legacy.c_str(), PathOf(std::wstring(kIdDigits, L'0')).c_str(), MOVEFILE_WRITE_THROUGH);
     std::vector<std::wstring> ids;
     for (const RecordFile& file : RecordFiles(folder_)) ids.push_back(file.id);
     std::reverse(ids.begin(), ids.end());

@@ -107,7 +107,8 @@ public:
         std::wstring current;
     };
     const std::vector<File>& Files() const { return files_; }
-    bool IsBack(const File& file) const { return Side(file.side) == Side(L's') && FoldName(file.current) == FoldName(file.original); }
+    // A change of letter case alone is a change the undo takes back too.
+    bool IsBack(const File& file) const { return Side(file.side) == Side(L's') && file.current == file.original; }
 
 private:
     wchar_t Side(wchar_t side) const { return inPlace_ ? L's' : side; }

@@ -289,3 +289,53 @@ TEST(Recovery, ACopyWhoseOriginalIsGoneIsKept) {
         EXPECT_EQ(left, c.kept);
     }
 }
+
+// A run that stopped or failed says so in its record: it is never offered
+// for recovery, and what it did can still be undone.
+TEST(Recovery, AStoppedOrFailedRunSaysSoInItsRecord) {
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "failed");
+        FakeFileSystem fs;
+        for (const wchar_t* name : {L"a", L"b", L"c"}) fs.AddFile(std::wstring(L"C:\\S\\") + name, {.content = "x"});
+        fs.AddFolder(L"C:\\T");
+        if (!stop) fs.FailNth(FakeOperation::move, 2);
+        const Plan plan = MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}});
+        MemoryHistory history;
+        history.texts[L"00000001"] = RecordOf(plan, fs, stop ? 1 : static_cast<std::size_t>(-1));
+        EXPECT_TRUE(history.texts[L"00000001"].ends_with("done\t0\nended\n"));
+        EXPECT_EQ(FindCutShort(history).kind, CutShort::none);
+        const std::optional<UndoTarget> target = FindRunToUndo(history);
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(BuildUndoPlan(target->run, target->Undos(), fs).plan.pairs.size(), 1u);
+    }
+}
+
+// A copy whose size and time could not be read when it was made is never
+// known again as the run's own, even where an empty file matches the empty record.
+TEST(Recovery, AnEmptyCopyRecordMatchesNothing) {
+    struct Case {
+        const char* what;
+        FakeFile original;
+        bool failInfo;
+    };
+    const std::vector<Case> cases = {
+        {"its size and time unread", {.lastWriteTime = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}), .content = "data"}, true},
+        {"an empty file of no time", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem fs;
+        fs.AddFile(L"C:\\S\\a", c.original);
+        fs.AddFolder(L"C:\\T");
+        // The run reads the copy's info once, right after copying it.
+        if (c.failInfo) fs.FailNth(FakeOperation::info, 1);
+        MemoryHistory history;
+        history.texts[L"00000001"] = RecordOf(MakePlan(L"C:\\S", L"C:\\T", true, {{L"a", L"n1"}}), fs);
+        ASSERT_TRUE(fs.Exists(L"C:\\T\\n1"));
+        const std::optional<UndoTarget> target = FindRunToUndo(history);
+        ASSERT_TRUE(target.has_value());
+        const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
+        EXPECT_TRUE(undo.plan.pairs.empty());
+        EXPECT_EQ(undo.leftAlone, Names{L"C:\\T\\n1"});
+    }
+}

@@ -54,6 +54,14 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
 
 class UndoTest : public testing::Test {
 protected:
+    // src holds a.txt, b.txt and c.txt, dst nothing; the settings name both.
+    void MakeThreeFiles(ScratchFolder& folder, bool copy) const {
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) folder.WriteFile(std::wstring(L"src\\") + name, "x");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", copy);
+    }
+
     StoredSettings settings;
 };
 
@@ -61,10 +69,7 @@ TEST_F(UndoTest, UndoLastRunRestoresAMoveAndRemovesACopy) {
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "copy" : "move");
         ScratchFolder folder;
-        folder.MakeDir(L"src");
-        folder.MakeDir(L"dst");
-        for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) folder.WriteFile(std::wstring(L"src\\") + name, "x");
-        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", copy);
+        MakeThreeFiles(folder, copy);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
         RunThrough(run);
@@ -171,10 +176,7 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
 // undo keeps them and names them.
 TEST_F(UndoTest, UndoKeepsCopiesWhoseOriginalsAreGone) {
     ScratchFolder folder;
-    folder.MakeDir(L"src");
-    folder.MakeDir(L"dst");
-    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) folder.WriteFile(std::wstring(L"src\\") + name, "x");
-    settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", true);
+    MakeThreeFiles(folder, true);
     RunningTallix run;
     ASSERT_TRUE(run.Start());
     RunThrough(run);
@@ -193,10 +195,7 @@ TEST_F(UndoTest, UndoKeepsCopiesWhoseOriginalsAreGone) {
 // stopped at the next Undo, and never moves back what it restored.
 TEST_F(UndoTest, AStoppedUndoGoesOnWhereItStopped) {
     ScratchFolder folder;
-    folder.MakeDir(L"src");
-    folder.MakeDir(L"dst");
-    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) folder.WriteFile(std::wstring(L"src\\") + name, "x");
-    settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"));
+    MakeThreeFiles(folder, false);
     RunningTallix run;
     ASSERT_TRUE(run.Start());
     RunThrough(run);
@@ -234,6 +233,32 @@ struct ManyFiles {
     std::size_t InTarget() const { return folder.FileNames(L"dst").size(); }
     std::size_t InSource() const { return folder.FileNames(L"src").size(); }
 };
+
+// A message box of the process with this caption other than `main`, the
+// main dialog, which shares the caption of the program's questions.
+HWND FindMessageBox(DWORD processId, const wchar_t* caption, HWND main) {
+    struct Search {
+        DWORD processId;
+        const wchar_t* caption;
+        HWND main;
+        HWND found = nullptr;
+    } search{processId, caption, main};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t className[16] = {};
+            GetClassNameW(window, className, 16);
+            if (owner != s.processId || window == s.main || !IsWindowVisible(window) || std::wstring_view(className) != L"#32770" ||
+                !GetDlgItem(window, 0xFFFF) || WindowText(window) != s.caption)
+                return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 // Starts the program and answers the question it asks before its main
 // dialog; returns the question's text.
@@ -308,13 +333,9 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
         ASSERT_NE(again.main, nullptr);
         const auto startAndAnswer = [&](int answer) {
             PostClick(again.main, IDOK);
-            // The question shares the main dialog's caption: it is the box the main dialog owns.
             HWND question = nullptr;
-            WaitUntil([&] {
-                question = GetWindow(again.main, GW_ENABLEDPOPUP);
-                return question && GetDlgItem(question, 0xFFFF);
-            });
-            if (!question || !GetDlgItem(question, 0xFFFF)) return std::wstring(L"(no question)");
+            WaitUntil([&] { return (question = FindMessageBox(again.process.ProcessId(), L"Tallix Files", again.main)) != nullptr; });
+            if (!question) return std::wstring(L"(no question)");
             const std::wstring text = MessageBoxText(question);
             PostClick(question, answer);
             WaitForWindowGone(question);
@@ -326,7 +347,12 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
             EXPECT_EQ(startAndAnswer(IDNO), L"The last run was cut short and not undone. Undo it now?");
         } else {
             startAndAnswer(IDYES);
+            // The undo runs in a comparison dialog of its own, which goes
+            // with its message; the new run's comes after it.
+            HWND undoing = again.WaitForDialog(kComparisonTitle);
+            ASSERT_NE(undoing, nullptr);
             EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
+            ASSERT_TRUE(WaitForWindowGone(undoing));
             EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
         }
         HWND comparison = again.WaitForDialog(kComparisonTitle);

@@ -342,6 +342,8 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
             return text;
         };
         if (!undoFirst) {
+            // The files moved first keep their new names: the next run needs others.
+            EnterText(again.main, IDC_BEGIN_TEXT, L"Next");
             EXPECT_EQ(startAndAnswer(IDCANCEL), L"The last run was cut short and not undone. Undo it now?");
             EXPECT_EQ(files.InTarget(), moved);
             EXPECT_EQ(startAndAnswer(IDNO), L"The last run was cut short and not undone. Undo it now?");

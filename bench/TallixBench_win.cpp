@@ -2,7 +2,7 @@
 // run: building the plan, moving and copying (journalled, and with the
 // comparison dialog's progress against without), start-up, the main
 // dialog's edits, the comparison list and peak memory. Usage:
-//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,startup,edits,comparison,memory]
+//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,startup,edits,comparison,memory]
 //               [--sample-root DIR] [--run-limit 10000] [--csv FILE]
 // The samples ROOT\<n>\src and ROOT\<n>\full are written by scripts/bench.
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,8 @@
 #include "engine/Plan.h"
 #include "engine/RenameOptions.h"
 #include "engine/RunExecution.h"
+#include "engine/RunHistory.h"
+#include "engine/Undo.h"
 #include "engine/SortOrders.h"
 #include "engine/SourceListing.h"
 #include "fs/FileSystem_win.h"
@@ -33,7 +36,7 @@
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/support/TallixProcess_win.h"
 #include "ui/ComparisonDialog_win.h"
-#include "ui/RunWorker.h"
+#include "engine/RunWorker.h"
 #include "ui/WindowPoster_win.h"
 
 namespace {
@@ -44,7 +47,7 @@ constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr wchar_t kSettingsKey[] = L"Software\\Brevanta\\Tallix";
 constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
 constexpr char kUsage[] =
-    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,startup,edits,comparison,memory] "
+    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,startup,edits,comparison,memory] "
     "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
 
 double Now() {
@@ -411,6 +414,48 @@ void MeasureProgress(Sample& sample, bool copy) {
     Record(Alternated(name, sample.files, times.tallix, times.bare, 1.05));
     Note("%s n=%zu: %zu progress posts in %.2f s (median run)", name, sample.files, posts[posts.size() / 2],
          Median(times.tallix));
+}
+
+// Undo last run as the program makes it (the history read, the undo
+// planned from the run's record and checked, run on the worker with its
+// progress posts) against the bare loop that moves the same files back.
+// Before each pass a journalled run moves the files into a fresh folder,
+// untimed; both sides then move them back into the source folder.
+void MeasureUndo(Sample& sample) {
+    FileSystem& fs = PlatformFileSystem();
+    ProgressSeen seen;
+    HWND window = MakeProgressWindow(seen);
+    const Plan planned = BuildPlan(BenchOptions(sample, kSortNumeric, false), ListFolder(fs, sample.source));
+    if (planned.pairs.size() != sample.files) Fail("the undo's plan misses files");
+    PassTimes times;
+    int serial = 0;
+    const int runs = sample.files >= 10000 ? 4 : 6;
+    for (int r = 0; r < runs; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            const bool tallixTurn = (side == 0) == (r % 2 == 0);
+            Plan forward = planned;
+            forward.sourceDirectory = sample.source;
+            forward.targetDirectory = FreshFolder(sample, serial);
+            JournalledRun(sample, forward);
+            Plan back = Reversed(forward);
+            back.sourceDirectory = forward.targetDirectory;
+            back.targetDirectory = forward.sourceDirectory;
+            const double seconds = tallixTurn ? Seconds([&] {
+                FileHistory history(JournalFolder(sample));
+                const std::optional<UndoTarget> target = FindRunToUndo(history);
+                if (!target) Fail("no run to undo");
+                const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
+                if (undo.plan.pairs.size() != sample.files) Fail("the undo misses files");
+                RunWithProgress(sample, undo.plan, window, seen);
+            })
+                                              : Seconds([&] { BareLoop(back); });
+            (tallixTurn ? times.tallix : times.bare).push_back(seconds);
+            RemoveTree(forward.targetDirectory);
+        }
+    }
+    DestroyWindow(window);
+    RemoveTree(JournalFolder(sample));
+    Record(Alternated("undo move", sample.files, times.tallix, times.bare, 1.15));
 }
 
 void SetSetting(const wchar_t* section, const wchar_t* name, const std::wstring& value) {
@@ -887,6 +932,11 @@ int wmain(int argc, wchar_t** argv) {
         } else if (wanted(L"progress")) {
             MeasureProgress(sample, false);
             MeasureProgress(sample, true);
+        }
+        if (wanted(L"undo") && n > runLimit) {
+            Note("undo n=%zu not measured: over --run-limit %zu", n, runLimit);
+        } else if (wanted(L"undo")) {
+            MeasureUndo(sample);
         }
         if (wanted(L"startup")) MeasureStartup(sample);
         // The edits are what users wait for with large folders; their bound is absolute.

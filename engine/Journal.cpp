@@ -1,7 +1,9 @@
 #include "engine/Journal.h"
 
 #include <charconv>
+#include <unordered_set>
 
+#include "engine/Preflight.h"
 #include "fs/DirectoryPath.h"
 
 namespace {
@@ -145,7 +147,14 @@ bool FormatJournalStart(const Journal& journal, std::string& out) {
     out.clear();
     out += kFirstLine;
     AppendNumber(out, kJournalVersion);
-    out += journal.copyFiles ? "\nmode\tcopy\nsource\t" : "\nmode\tmove\nsource\t";
+    out += '\n';
+    if (!journal.undoes.empty()) {
+        out += "undo\t";
+        if (!AppendUtf8(out, journal.undoes)) return false;
+        out += '\n';
+    }
+    out += journal.removeCopies ? "mode\tremove" : journal.copyFiles ? "mode\tcopy" : "mode\tmove";
+    out += "\nsource\t";
     if (!AppendUtf8(out, journal.sourceDirectory)) return false;
     out += "\ntarget\t";
     if (!AppendUtf8(out, journal.targetDirectory)) return false;
@@ -181,7 +190,8 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
     bool cut = false;
     std::vector<std::string_view> lines = Lines(text, cut);
     if (lines.empty() || !lines[0].starts_with(kFirstLine)) return JournalDamage::notAJournal;
-    if (lines[0] != std::string(kFirstLine) + std::to_string(kJournalVersion)) return JournalDamage::badVersion;
+    const std::string_view version = lines[0].substr(kFirstLine.size());
+    if (version != "1" && version != "2") return JournalDamage::badVersion;
 
     std::wstring line;
     std::size_t at = 1;
@@ -194,8 +204,18 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
     };
     std::vector<std::wstring_view> fields;
     if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
-    if (fields.size() != 2 || fields[0] != L"mode" || (fields[1] != L"move" && fields[1] != L"copy")) return JournalDamage::malformed;
+    if (version != "1" && fields.size() == 2 && fields[0] == L"undo") {
+        out.undoes = fields[1];
+        if (out.undoes.empty() || out.undoes.size() > 64) return JournalDamage::malformed;
+        if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
+    }
+    if (fields.size() != 2 || fields[0] != L"mode" ||
+        (fields[1] != L"move" && fields[1] != L"copy" && (version == "1" || fields[1] != L"remove")))
+        return JournalDamage::malformed;
     out.copyFiles = fields[1] == L"copy";
+    out.removeCopies = fields[1] == L"remove";
+    // Only an undo removes files.
+    if (out.removeCopies && out.undoes.empty()) return JournalDamage::malformed;
     for (std::wstring* directory : {&out.sourceDirectory, &out.targetDirectory}) {
         if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
         const wchar_t* key = directory == &out.sourceDirectory ? L"source" : L"target";
@@ -247,6 +267,23 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
         out.done.push_back(record);
     }
     return JournalDamage::none;
+}
+
+// A cycle leaving its temporary name could leave the names as they were
+// before the step that parked it, and then the names alone no longer tell
+// how far the run got.
+std::vector<bool> StepsToFlushBefore(const Journal& planned) {
+    std::vector<bool> flush(planned.steps.size(), false);
+    if (planned.copyFiles ||
+        FoldName(DirectoryPrefix(planned.sourceDirectory)) != FoldName(DirectoryPrefix(planned.targetDirectory)))
+        return flush;
+    std::unordered_set<std::wstring> given;
+    given.reserve(planned.steps.size());
+    for (std::size_t i = 0; i < planned.steps.size(); ++i) {
+        if (given.contains(FoldName(planned.steps[i].from))) flush[i] = true;
+        given.insert(FoldName(planned.steps[i].to));
+    }
+    return flush;
 }
 
 bool MemoryJournal::Begin(const Journal& planned) {

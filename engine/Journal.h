@@ -3,11 +3,12 @@
 // file is touched, and each step as it completes, so that a run cut short
 // by a crash can still be undone.
 //
-// Format, version 1. UTF-8 text, one record per line, each line ended by
+// Format, version 2. UTF-8 text, one record per line, each line ended by
 // LF, fields separated by TAB (a character no Windows path can hold):
 //
-//   Tallix journal<TAB>1
-//   mode<TAB>move            or copy
+//   Tallix journal<TAB>2
+//   undo<TAB>00000007        only in the record of an undo: the run it undoes
+//   mode<TAB>move            or copy, or remove (an undo of copies)
 //   source<TAB>C:\Photos     the source folder as the plan gave it
 //   target<TAB>C:\Photos     the target folder
 //   steps<TAB>3              how many step lines follow
@@ -36,17 +37,12 @@
 #include "engine/RunOrder.h"
 #include "fs/FileTime.h"
 
-inline constexpr int kJournalVersion = 1;
-
-// What a step left behind: for a copy, the copy's size and last write time,
-// so that undo removes only a copy that is still as the run made it.
-struct StepRecord {
-    std::uint64_t size = 0;
-    FileTime lastWriteTime;
-};
+inline constexpr int kJournalVersion = 2;
 
 struct Journal {
+    std::wstring undoes;            // the record of an undo: the id of the run it undoes
     bool copyFiles = false;
+    bool removeCopies = false;      // an undo of copies: each step removes `from`
     std::wstring sourceDirectory;
     std::wstring targetDirectory;
     std::vector<RunStep> steps;     // `pair` holds the step's own index
@@ -73,6 +69,10 @@ inline constexpr std::string_view kJournalCompleteLine = "complete\n";
 inline constexpr std::string_view kJournalEndedLine = "ended\n";
 
 JournalDamage ParseJournal(std::string_view text, Journal& out);
+
+// By step: the records before it must be on the disk before it starts. In
+// place, a step that takes a file off a name an earlier step gave it.
+std::vector<bool> StepsToFlushBefore(const Journal& planned);
 
 // Where a run writes its journal. Each call returns false when the record
 // could not be made durable; the run then stops before its next step.

@@ -3,11 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <unordered_set>
+#include <algorithm>
 #include <utility>
-
-#include "engine/Preflight.h"
-#include "fs/DirectoryPath.h"
 
 namespace {
 
@@ -20,7 +17,46 @@ constexpr DWORD kLargestJournal = 256u << 20;
 // every record made a run of 1,000 moves 1.4 times the bare moves.
 constexpr ULONGLONG kFlushIntervalMs = 50;
 
-std::wstring Bad(const std::wstring& folder) { return JournalPath(folder) + L".bad"; }
+constexpr wchar_t kRecordSuffix[] = L".journal";
+constexpr std::size_t kIdDigits = 8;
+
+std::wstring RecordsFolder(const std::wstring& folder) { return folder + L"\\runs"; }
+std::wstring LegacyJournal(const std::wstring& folder) { return folder + L"\\last-run.journal"; }
+
+bool IsRecordId(std::wstring_view id) {
+    return id.size() == kIdDigits && std::all_of(id.begin(), id.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+// The ids of runs\, oldest first, with each record's size.
+struct RecordFile {
+    std::wstring id;
+    std::uint64_t size;
+};
+
+std::vector<RecordFile> RecordFiles(const std::wstring& folder) {
+    std::vector<RecordFile> files;
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = RecordsFolder(folder) + L"\\*" + kRecordSuffix;
+    FindHandle find(FindFirstFileW(pattern.c_str(), &found));
+    if (!find) return files;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (!name.ends_with(kRecordSuffix)) continue;
+        const std::wstring_view id = name.substr(0, name.size() - (std::size(kRecordSuffix) - 1));
+        if (IsRecordId(id))
+            files.push_back({std::wstring(id), (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow});
+    } while (FindNextFileW(find.Get(), &found));
+    std::sort(files.begin(), files.end(), [](const RecordFile& a, const RecordFile& b) { return a.id < b.id; });
+    return files;
+}
+
+std::wstring IdAfter(const std::wstring& id) {
+    std::uint64_t value = 0;
+    for (const wchar_t c : id) value = value * 10 + static_cast<std::uint64_t>(c - L'0');
+    std::wstring next = std::to_wstring(value + 1);
+    return std::wstring(next.size() < kIdDigits ? kIdDigits - next.size() : 0, L'0') + next;
+}
 
 // Creates each missing level; an existing folder is fine.
 bool MakeFolders(const std::wstring& folder, std::uint32_t& error) {
@@ -53,25 +89,6 @@ std::wstring DefaultJournalFolder() {
     while (!base.empty() && base.back() == L'\\') base.pop_back();
     return base + L"\\Brevanta\\Tallix";
 }
-
-// A cycle leaving its temporary name could leave the names as they were
-// before the step that parked it, and then the names alone no longer tell
-// how far the run got.
-std::vector<bool> StepsToFlushBefore(const Journal& planned) {
-    std::vector<bool> flush(planned.steps.size(), false);
-    if (planned.copyFiles ||
-        FoldName(DirectoryPrefix(planned.sourceDirectory)) != FoldName(DirectoryPrefix(planned.targetDirectory)))
-        return flush;
-    std::unordered_set<std::wstring> given;
-    given.reserve(planned.steps.size());
-    for (std::size_t i = 0; i < planned.steps.size(); ++i) {
-        if (given.contains(FoldName(planned.steps[i].from))) flush[i] = true;
-        given.insert(FoldName(planned.steps[i].to));
-    }
-    return flush;
-}
-
-std::wstring JournalPath(const std::wstring& folder) { return folder + L"\\last-run.journal"; }
 
 FileJournal::FileJournal(std::wstring folder) : folder_(std::move(folder)) {}
 
@@ -107,9 +124,16 @@ bool FileJournal::Begin(const Journal& planned) {
         error_ = ERROR_PATH_NOT_FOUND;
         return false;
     }
-    if (!MakeFolders(folder_, error_)) return false;
-    file_.Reset(CreateFileW(JournalPath(folder_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::wstring records = RecordsFolder(folder_);
+    if (!MakeFolders(records, error_)) return false;
+    const std::vector<RecordFile> existing = RecordFiles(folder_);
+    id_ = IdAfter(existing.empty() ? std::wstring() : existing.back().id);
+    // A new record never replaces another; a name taken meanwhile takes the next.
+    for (int tries = 0; tries < 100; ++tries, id_ = IdAfter(id_)) {
+        file_.Reset(CreateFileW((records + L"\\" + id_ + kRecordSuffix).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file_ || GetLastError() != ERROR_FILE_EXISTS) break;
+    }
     if (!file_) {
         error_ = GetLastError();
         return false;
@@ -135,17 +159,36 @@ bool FileJournal::Close(std::string_view line) {
         error_ = GetLastError();
         return false;
     }
+    FileHistory(folder_).Prune();
     return written;
 }
 
-StoredJournal LoadJournal(const std::wstring& folder) {
-    StoredJournal stored;
-    // The run that wrote it may still hold it open.
-    KernelHandle file(CreateFileW(JournalPath(folder).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    if (!file) return stored;
-    stored.state = StoredJournalState::damaged;
+FileHistory::FileHistory(std::wstring folder) : folder_(std::move(folder)) {}
+
+std::wstring FileHistory::PathOf(const std::wstring& id) const { return RecordsFolder(folder_) + L"\\" + id + kRecordSuffix; }
+
+std::vector<std::wstring> FileHistory::Ids() {
+    if (folder_.empty()) return {};
+    // The one record of an older version joins the history as its oldest;
+    // the runs of this version count from 00000001.
+    const std::wstring legacy = LegacyJournal(folder_);
+    std::uint32_t error = 0;
+    if (GetFileAttributesW(legacy.c_str()) != INVALID_FILE_ATTRIBUTES && MakeFolders(RecordsFolder(folder_), error))
+        MoveFileExW(legacy.c_str(), PathOf(std::wstring(kIdDigits, L'0')).c_str(), MOVEFILE_WRITE_THROUGH);
+    std::vector<std::wstring> ids;
+    for (const RecordFile& file : RecordFiles(folder_)) ids.push_back(file.id);
+    std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
+StoredRecord FileHistory::Load(const std::wstring& id) {
+    StoredRecord stored;
+    stored.id = id;
     stored.damage = JournalDamage::truncated;
+    // The run that writes it may still hold it open.
+    KernelHandle file(CreateFileW(PathOf(id).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return stored;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > kLargestJournal) return stored;
     std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
@@ -153,12 +196,24 @@ StoredJournal LoadJournal(const std::wstring& folder) {
     if (!text.empty() && (!ReadFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &got, nullptr) || got != text.size()))
         return stored;
     stored.damage = ParseJournal(text, stored.journal);
-    if (stored.damage == JournalDamage::none) stored.state = StoredJournalState::valid;
     return stored;
 }
 
-bool SetJournalAside(const std::wstring& folder) {
-    return MoveFileExW(JournalPath(folder).c_str(), Bad(folder).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+bool FileHistory::SetAside(const std::wstring& id) {
+    return MoveFileExW(PathOf(id).c_str(), (PathOf(id) + L".bad").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool RemoveJournal(const std::wstring& folder) { return DeleteFileW(JournalPath(folder).c_str()) != 0; }
+void FileHistory::Prune() {
+    const std::vector<RecordFile> files = RecordFiles(folder_);
+    std::uint64_t bytes = 0;
+    std::size_t kept = 0;
+    // Newest first: the newest always stays, whatever its size.
+    for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        bytes += it->size;
+        if (kept == 0 || (kept < kKeptRuns && bytes <= kKeptRecordBytes)) {
+            ++kept;
+            continue;
+        }
+        DeleteFileW(PathOf(it->id).c_str());
+    }
+}

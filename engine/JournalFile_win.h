@@ -5,15 +5,21 @@
 
 #include "base/ScopedHandle_win.h"
 #include "engine/Journal.h"
+#include "engine/RunHistory.h"
 
 // %LOCALAPPDATA%\Brevanta\Tallix, without a trailing backslash; empty when
 // the platform names no local application data folder.
 std::wstring DefaultJournalFolder();
 
-// The journal of the last run as the file last-run.journal in a folder,
-// made when missing. Begin replaces the previous run's journal. Every call
-// hands its text to the system before it returns; Begin, Complete and End
-// reach the disk before they return, the records in between in batches.
+// The newest runs a history keeps, and the most their records may take
+// together; older records go, oldest first, when a run ends.
+inline constexpr std::size_t kKeptRuns = 100;
+inline constexpr std::uint64_t kKeptRecordBytes = 200ull << 20;
+
+// Each run's journal as a record of its own, runs\<id>.journal in a folder
+// (made when missing); ids are eight digits, one above the newest. Every
+// call hands its text to the system before it returns; Begin, Complete and
+// End reach the disk before they return, the records in between in batches.
 class FileJournal final : public RunJournal {
 public:
     explicit FileJournal(std::wstring folder);
@@ -25,6 +31,8 @@ public:
     // The platform's error code of the call that failed.
     std::uint32_t Error() const { return error_; }
     const std::wstring& Folder() const { return folder_; }
+    // The record Begin made.
+    const std::wstring& Id() const { return id_; }
 
 private:
     bool Write(std::string_view text);
@@ -32,6 +40,7 @@ private:
     bool Close(std::string_view line);
 
     std::wstring folder_;
+    std::wstring id_;
     bool copyFiles_ = false;
     std::vector<bool> flushBefore_;  // by step
     std::uint64_t flushedAt_ = 0;    // GetTickCount64 of the last flush
@@ -39,22 +48,21 @@ private:
     std::uint32_t error_ = 0;
 };
 
-// By step: the records before it must be on the disk before it starts. In
-// place, a step that takes a file off a name an earlier step gave it.
-std::vector<bool> StepsToFlushBefore(const Journal& planned);
+// The records in a folder's runs\. A record that is no journal of ours, or
+// too large to be one, is damaged. The journal of an older version, kept as
+// last-run.journal in the folder itself, becomes the oldest record.
+class FileHistory final : public RunHistory {
+public:
+    explicit FileHistory(std::wstring folder);
+    std::vector<std::wstring> Ids() override;
+    StoredRecord Load(const std::wstring& id) override;
 
-enum class StoredJournalState { none, valid, damaged };
+    std::wstring PathOf(const std::wstring& id) const;
+    // A damaged record becomes <id>.journal.bad, out of the history.
+    bool SetAside(const std::wstring& id);
+    // Removes the oldest records beyond kKeptRuns and kKeptRecordBytes.
+    void Prune();
 
-struct StoredJournal {
-    StoredJournalState state = StoredJournalState::none;
-    JournalDamage damage = JournalDamage::none;
-    Journal journal;
+private:
+    std::wstring folder_;
 };
-
-// Reads the folder's journal; a file that is no journal of ours, or one too
-// large to be one, is damaged.
-StoredJournal LoadJournal(const std::wstring& folder);
-// A damaged journal becomes last-run.journal.bad, replacing an older one.
-bool SetJournalAside(const std::wstring& folder);
-bool RemoveJournal(const std::wstring& folder);
-std::wstring JournalPath(const std::wstring& folder);

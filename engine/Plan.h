@@ -1,17 +1,29 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
+#include "fs/FileTime.h"
 
 // One file of a plan: its name in the source folder and the name it gets in
 // the target folder.
 struct PlannedPair {
     std::wstring oldName;
     std::wstring newName;
+};
+
+// A file as a run left it, known again by its size and last write time. A
+// record of no time (one that could not be read) matches no file.
+struct StepRecord {
+    std::uint64_t size = 0;
+    FileTime lastWriteTime;
+    bool Matches(std::uint64_t otherSize, FileTime otherTime) const {
+        return lastWriteTime.Ticks() != 0 && size == otherSize && lastWriteTime.Ticks() == otherTime.Ticks();
+    }
 };
 
 enum class PlanError {
@@ -26,6 +38,13 @@ struct Plan {
     std::wstring targetDirectory;
     bool copyFiles = true;
     std::vector<PlannedPair> pairs;
+    // An undo names the run it undoes. An undo of copies removes each
+    // pair's old name (the copy, in the source folder) while it and its
+    // original (the new name, in the target folder) are both as `copies`
+    // holds them, one per pair.
+    std::wstring undoes;
+    bool removeCopies = false;
+    std::vector<StepRecord> copies;
     PlanError error = PlanError::none;  // the pairs are empty unless none
     std::size_t matchingFiles = 0;      // files that matched filter and file type
     std::size_t counterAllows = 0;      // with counterOverflow: files the counter can number

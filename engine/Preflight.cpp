@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "base/Text.h"
+#include "engine/FolderNames.h"
 #include "fs/DirectoryPath.h"
 
 wchar_t FoldNameUnit(wchar_t c) {
@@ -32,83 +34,6 @@ bool IsReservedDeviceName(std::wstring_view name) {
 }
 
 namespace {
-
-// FNV-1a over the folded code units: names the file system takes as one
-// hash alike.
-std::uint64_t FoldedHash(std::wstring_view name) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const wchar_t c : name) {
-        hash ^= static_cast<std::uint32_t>(FoldNameUnit(c));
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
-bool FoldedEqual(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldNameUnit(a[i]) != FoldNameUnit(b[i])) return false;
-    return true;
-}
-
-// A set of names under the file system's comparison, held as one text and
-// a table sorted by hash: a hundred thousand names cost no allocation each.
-class FoldedNames {
-public:
-    void Add(std::wstring_view name) {
-        entries_.push_back({FoldedHash(name), text_.size(), name.size()});
-        text_.append(name);
-    }
-    void Seal() {
-        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
-    }
-    bool Contains(std::wstring_view name) const {
-        const std::uint64_t hash = FoldedHash(name);
-        auto at = std::lower_bound(entries_.begin(), entries_.end(), hash, [](const Entry& e, std::uint64_t h) { return e.hash < h; });
-        for (; at != entries_.end() && at->hash == hash; ++at)
-            if (FoldedEqual(name, std::wstring_view(text_).substr(at->offset, at->length))) return true;
-        return false;
-    }
-
-private:
-    struct Entry {
-        std::uint64_t hash;
-        std::size_t offset;
-        std::size_t length;
-    };
-    std::wstring text_;
-    std::vector<Entry> entries_;
-};
-
-// The names of one folder, read with one listing: far cheaper than asking
-// for each of ten thousand names. Folders count too, since a file cannot
-// take a folder's name.
-class FolderNames final : public ListingVisitor {
-public:
-    explicit FolderNames(const std::atomic<bool>* stop) : stop_(stop) {}
-    bool Read(FileSystem& fs, const std::wstring& prefix) {
-        const bool listed = fs.List(prefix.c_str(), *this);
-        names_.Seal();
-        return listed;
-    }
-    bool Visit(const FoundFile& file) override {
-        if (file.name != L"." && file.name != L"..") names_.Add(file.name);
-        return !(stop_ && stop_->load(std::memory_order_relaxed));
-    }
-    bool Contains(std::wstring_view name) const { return names_.Contains(name); }
-
-private:
-    const std::atomic<bool>* stop_;
-    FoldedNames names_;
-};
-
-// A folder that cannot be listed is asked name by name.
-bool Present(FileSystem& fs, const FolderNames& names, bool listed, const std::wstring& prefix, const std::wstring& name) {
-    if (listed) return names.Contains(name);
-    const std::wstring path = prefix + name;
-    std::uint32_t attributes = 0;
-    return fs.GetAttributes(path.c_str(), attributes);
-}
 
 // Marks both pairs of every two whose names the field gives are one to the
 // file system.
@@ -147,6 +72,35 @@ void MarkClashes(const std::vector<PlannedPair>& pairs, std::wstring PlannedPair
     }
 }
 
+// An undo of copies removes a copy only while it and its original are
+// both as the run left them: the copy must never be the last one left.
+void CheckRemovals(const Plan& plan, FileSystem& fs, const std::wstring& source, const std::wstring& target,
+                   std::vector<ConflictKind>& conflicts) {
+    for (std::size_t i = 0; i < plan.pairs.size(); ++i) {
+        if (conflicts[i] != ConflictKind::none) continue;
+        const PlannedPair& pair = plan.pairs[i];
+        const StepRecord expected = i < plan.copies.size() ? plan.copies[i] : StepRecord{};
+        FileInfo copy;
+        FileInfo original;
+        if (!fs.GetInfo((source + pair.oldName).c_str(), copy))
+            conflicts[i] = ConflictKind::sourceMissing;
+        else if ((copy.attributes & kAttributeDirectory) || !expected.Matches(copy.size, copy.lastWriteTime) ||
+                 !fs.GetInfo((target + pair.newName).c_str(), original) || (original.attributes & kAttributeDirectory) ||
+                 !expected.Matches(original.size, original.lastWriteTime))
+            conflicts[i] = ConflictKind::changed;
+    }
+}
+
+void Summarize(PreflightReport& report) {
+    for (std::size_t i = 0; i < report.conflicts.size(); ++i) {
+        if (report.conflicts[i] == ConflictKind::none) continue;
+        if (report.count++ == 0) {
+            report.first = i;
+            report.firstKind = report.conflicts[i];
+        }
+    }
+}
+
 }  // namespace
 
 PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCheck, const std::atomic<bool>* stop) {
@@ -175,19 +129,24 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
 
     // Every pair of a clash is marked, so the list shows both lines.
     const auto markDuplicate = [&](std::size_t i) { mark(i, ConflictKind::duplicateName); };
-    MarkClashes(plan.pairs, &PlannedPair::newName, markDuplicate);
     MarkClashes(plan.pairs, &PlannedPair::oldName, markDuplicate);
+    if (plan.removeCopies) {
+        CheckRemovals(plan, fs, source, target, report.conflicts);
+        Summarize(report);
+        return report;
+    }
+    MarkClashes(plan.pairs, &PlannedPair::newName, markDuplicate);
 
     // In place the one listing serves both sides; otherwise the source is
     // listed only when the plan was not just made from a listing of it.
-    FolderNames sourceNames(stop);
-    FolderNames targetNames(stop);
     const bool checkSource = inPlace || sourceCheck == SourceCheck::list;
-    const bool sourceListed = checkSource && sourceNames.Read(fs, source);
-    const bool targetListed = inPlace ? sourceListed : targetNames.Read(fs, target);
+    std::optional<FolderNames> sourceNames;
+    std::optional<FolderNames> targetNames;
+    if (checkSource) sourceNames.emplace(fs, source, stop);
+    if (!inPlace) targetNames.emplace(fs, target, stop);
     // Stopped, a folder would otherwise be asked name by name.
     if (stop && stop->load(std::memory_order_relaxed)) return report;
-    const FolderNames& intoNames = inPlace ? sourceNames : targetNames;
+    const FolderNames& intoNames = inPlace ? *sourceNames : *targetNames;
     FoldedNames moving;
     if (oldNamesFree) {
         for (const PlannedPair& pair : plan.pairs) moving.Add(pair.oldName);
@@ -196,20 +155,14 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
     for (std::size_t i = 0; i < n; ++i) {
         if (report.conflicts[i] != ConflictKind::none) continue;
         const PlannedPair& pair = plan.pairs[i];
-        if (!(oldNamesFree && moving.Contains(pair.newName)) && Present(fs, intoNames, targetListed, target, pair.newName)) {
+        if (!(oldNamesFree && moving.Contains(pair.newName)) && intoNames.Has(pair.newName)) {
             // Copying a file onto itself in place is a clash as well.
             mark(i, ConflictKind::targetExists);
-        } else if (checkSource && !Present(fs, sourceNames, sourceListed, source, pair.oldName)) {
+        } else if (checkSource && !sourceNames->Has(pair.oldName)) {
             mark(i, ConflictKind::sourceMissing);
         }
     }
 
-    for (std::size_t i = 0; i < n; ++i) {
-        if (report.conflicts[i] == ConflictKind::none) continue;
-        if (report.count++ == 0) {
-            report.first = i;
-            report.firstKind = report.conflicts[i];
-        }
-    }
+    Summarize(report);
     return report;
 }

@@ -18,7 +18,9 @@ enum class ConflictKind {
     duplicateName,  // two new names (or two old names) that the file system takes as one
     targetExists,   // the new name is taken in the target and not moved away by the run
     sourceMissing,  // the file to rename is gone
+    changed,        // an undo's copy or its original is no longer as the run left it
 };
+inline constexpr std::size_t kConflictKinds = 8;
 
 struct PreflightReport {
     std::vector<ConflictKind> conflicts;  // one per pair of the plan

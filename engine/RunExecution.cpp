@@ -53,6 +53,16 @@ RunReport Ended(RunReport report, RunResult result, RunJournal& journal) {
     return report;
 }
 
+// A copy goes only while it and its original are still as the undo's
+// check found them, in case either changed since.
+FileResult RemoveCopy(FileSystem& fs, const std::wstring& copy, const std::wstring& original, const StepRecord& expected) {
+    FileInfo info;
+    if (!fs.GetInfo(copy.c_str(), info) || !expected.Matches(info.size, info.lastWriteTime) ||
+        !fs.GetInfo(original.c_str(), info) || !expected.Matches(info.size, info.lastWriteTime))
+        return {kErrorFileChanged};
+    return fs.RemoveFile(copy.c_str()) ? FileResult{} : FileResult{kErrorAccessDenied};
+}
+
 class NoObserver final : public RunObserver {};
 
 class NoJournal final : public RunJournal {
@@ -76,7 +86,8 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer) {
 
 RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, RunJournal& journal) {
     RunReport report;
-    report.copying = plan.copyFiles;
+    report.copying = plan.copyFiles && !plan.removeCopies;
+    report.removing = plan.removeCopies;
     Prefix source;
     Prefix target;
     if (!MakePrefix(plan.sourceDirectory, source)) return DirectoryFailed(report, true);
@@ -103,13 +114,16 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, R
     report.steps = order.steps.size();
 
     // Copying into another directory leaves the source alone, so a
-    // read-only source can still be copied from.
+    // read-only source can still be copied from; removing copies only
+    // reads their originals.
     const bool probeSource = sameDirectory || !report.copying;
     if (probeSource && !DirectoryPath(source.given).ProbeWritable(fs)) return DirectoryFailed(report, true);
-    if (!sameDirectory && !DirectoryPath(target.given).ProbeWritable(fs)) return DirectoryFailed(report, false);
+    if (!sameDirectory && !report.removing && !DirectoryPath(target.given).ProbeWritable(fs)) return DirectoryFailed(report, false);
 
     Journal planned;
-    planned.copyFiles = plan.copyFiles;
+    planned.undoes = plan.undoes;
+    planned.copyFiles = report.copying;
+    planned.removeCopies = report.removing;
     planned.sourceDirectory = plan.sourceDirectory;
     planned.targetDirectory = plan.targetDirectory;
     planned.steps = std::move(order.steps);
@@ -132,8 +146,9 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, R
         from = source.given + step.from;
         to = into.given + step.to;
         CopyProgress* progress = report.copying ? observer.CopyProgressFor(i) : nullptr;
-        const FileResult done =
-            report.copying ? fs.CopyNoReplace(from.c_str(), to.c_str(), progress) : fs.MoveNoReplace(from.c_str(), to.c_str());
+        const FileResult done = report.removing ? RemoveCopy(fs, from, to, plan.copies[step.pair])
+                                : report.copying ? fs.CopyNoReplace(from.c_str(), to.c_str(), progress)
+                                                 : fs.MoveNoReplace(from.c_str(), to.c_str());
         if (progress && done.error == kErrorRequestAborted) return Ended(report, RunResult::stopped, journal);
         if (!done.Ok()) return Ended(FileFailed(report, source, into, shown, done.error), RunResult::fileFailed, journal);
         report.done = i + 1;
@@ -182,10 +197,15 @@ std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, st
             }
             [[fallthrough]];
         case RunResult::fileFailed:
-            message = report.copying ? texts.errorCopying : texts.errorMoving;
-            message += L" \"" + report.oldPath + L"\" ";
-            message += texts.to;
-            message += L" \"" + report.newPath + L"\" !";
+            if (report.removing && report.result == RunResult::fileFailed) {
+                message = texts.errorRemoving;
+                message += L" \"" + report.oldPath + L"\" !";
+            } else {
+                message = report.copying ? texts.errorCopying : texts.errorMoving;
+                message += L" \"" + report.oldPath + L"\" ";
+                message += texts.to;
+                message += L" \"" + report.newPath + L"\" !";
+            }
             if (!reason.empty()) {
                 message += L'\n';
                 message += reason;

@@ -22,6 +22,7 @@ struct RunReport {
     RunResult result = RunResult::completed;
     bool sourceDirectory = false;  // the directory that failed its check: source (3403) or target (3404)
     bool copying = false;
+    bool removing = false;         // an undo of copies
     std::size_t done = 0;          // the steps [0, done) of the run were moved or copied
     std::size_t steps = 0;         // the steps of the run; with a plan in order, one per pair
     std::wstring oldPath;          // the failed step or first conflict, directories folded as the messages show them
@@ -71,9 +72,10 @@ struct RunTexts {
     // The texts of a safe run. A refusal without `conflicts` reads as a
     // failure of its first pair.
     std::wstring_view conflicts = {};      // %u: how many, %s: the first conflict
-    std::wstring_view conflictNames[7] = {};  // by ConflictKind, after the pair's two names
+    std::wstring_view conflictNames[kConflictKinds] = {};  // by ConflictKind, after the pair's two names
     std::wstring_view journalFailed = {};  // the whole message
     std::wstring_view undoHint = {};       // a line added after a failure once steps are done
+    std::wstring_view errorRemoving = {};  // an undo's copy that could not be removed
 };
 
 // The message box text for a report; empty for a completed run. The

@@ -47,7 +47,7 @@ RunOrder OrderRun(const Plan& plan, FileSystem& fs) {
     RunOrder order;
     const std::size_t n = plan.pairs.size();
     order.steps.reserve(n);
-    if (plan.copyFiles || !IsInPlace(plan)) {
+    if (plan.copyFiles || plan.removeCopies || !IsInPlace(plan)) {
         for (std::size_t i = 0; i < n; ++i) order.steps.push_back({plan.pairs[i].oldName, plan.pairs[i].newName, i});
         return order;
     }

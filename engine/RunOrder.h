@@ -21,7 +21,7 @@ struct RunOrder {
 };
 
 // The steps that take a preflighted plan to its new names. Into another
-// folder, or when copying, one step per pair in plan order. A move in
+// folder, when copying and when removing copies, one step per pair in plan order. A move in
 // place, where a new name is still held by another file of the plan, moves
 // the holder first; a cycle (a->b, b->a, and longer ones, and a change of
 // letter case alone) parks one file under a temporary name of the folder

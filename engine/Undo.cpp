@@ -6,37 +6,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/FolderNames.h"
 #include "engine/Preflight.h"
 #include "engine/RunOrder.h"
 #include "fs/DirectoryPath.h"
-
-namespace {
-
-bool Exists(FileSystem& fs, const std::wstring& path) {
-    std::uint32_t attributes = 0;
-    return fs.GetAttributes(path.c_str(), attributes);
-}
-
-// Which names of a folder are taken, from one listing: under Wine each
-// lookup of a name that is not there reads the whole folder.
-class TakenNames final : private ListingVisitor {
-public:
-    TakenNames(FileSystem& fs, const std::wstring& prefix) : fs_(fs), prefix_(prefix) {
-        listed_ = fs.List(prefix.c_str(), *this);
-    }
-    bool Has(const std::wstring& name) { return listed_ ? names_.contains(FoldName(name)) : Exists(fs_, prefix_ + name); }
-
-private:
-    bool Visit(const FoundFile& file) override {
-        names_.insert(FoldName(file.name));
-        return true;
-    }
-
-    FileSystem& fs_;
-    const std::wstring& prefix_;
-    std::unordered_set<std::wstring> names_;
-    bool listed_ = false;
-};
 
 // The steps recorded, and after them as many as the names on the disk
 // show: a crash of the process loses at most the record of the step it was
@@ -46,17 +19,19 @@ private:
 // step that could bring back the set of an earlier count). The count taken
 // is the first that leaves the names as found, or, where files changed
 // since, the first that leaves the fewest differences.
-std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, const std::wstring& source, const std::wstring& target,
-                           std::vector<StepRecord>& records) {
+
+std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<StepRecord>& records) {
     records = journal.done;
+    const std::wstring source = DirectoryPrefix(journal.sourceDirectory);
+    const std::wstring target = DirectoryPrefix(journal.targetDirectory);
     const std::size_t recorded = journal.done.size();
     const std::size_t total = journal.steps.size();
     if (journal.complete || recorded >= total) return recorded;
     const bool inPlace = FoldName(source) == FoldName(target);
-    TakenNames inSource(fs, source);
-    std::optional<TakenNames> ownTarget;
+    FolderNames inSource(fs, source);
+    std::optional<FolderNames> ownTarget;
     if (!inPlace) ownTarget.emplace(fs, target);
-    TakenNames& inTarget = inPlace ? inSource : *ownTarget;
+    FolderNames& inTarget = inPlace ? inSource : *ownTarget;
 
     struct Name {
         bool found;
@@ -66,7 +41,7 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, const std::ws
     std::size_t differences = 0;
     // A name's first use after the records tells how it stood then: a file
     // leaves a name that is there and comes to one that is not.
-    const auto track = [&](wchar_t side, const std::wstring& name, bool before, TakenNames& taken) {
+    const auto track = [&](wchar_t side, const std::wstring& name, bool before, const FolderNames& taken) {
         const auto [it, added] = names.try_emplace(side + FoldName(name));
         if (added) {
             it->second = {taken.Has(name), before};
@@ -84,15 +59,17 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, const std::ws
     touched.reserve(total - recorded);
     for (std::size_t i = recorded; i < total; ++i) {
         const RunStep& step = journal.steps[i];
+        // A copy leaves its source, a removal its original.
         Name* from = journal.copyFiles ? nullptr : track(sourceSide, step.from, true, inSource);
-        touched.emplace_back(from, track(L't', step.to, false, inTarget));
+        Name* to = journal.removeCopies ? nullptr : track(L't', step.to, false, inTarget);
+        touched.emplace_back(from, to);
     }
     std::size_t done = recorded;
     std::size_t fewest = differences;
     for (std::size_t count = recorded; count < total && fewest > 0; ++count) {
         const auto [from, to] = touched[count - recorded];
         if (from) expect(*from, false);
-        expect(*to, true);
+        if (to) expect(*to, true);
         if (differences < fewest) {
             fewest = differences;
             done = count + 1;
@@ -108,119 +85,155 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, const std::ws
     return done;
 }
 
-struct Moved {
-    std::wstring original;
-    std::wstring current;
+namespace {
+
+bool SameFolder(const std::wstring& a, const std::wstring& b) { return FoldName(a) == FoldName(b); }
+
+// Where each file of a move run is now: after the run's completed steps,
+// then after those of each undo of it. A place is a side (the run's source
+// or its target; one side in place) and a name.
+class FilePlaces {
+public:
+    FilePlaces(bool inPlace) : inPlace_(inPlace) {}
+
+    // A step of the run itself: a file not seen yet is one of the run's.
+    void Ran(const ::RunStep& step) { Move(L's', step.from, L't', step.to, true); }
+    // A step of an undo, which moves from the run's target to its source.
+    void Undid(const ::RunStep& step) { Move(L't', step.from, L's', step.to, false); }
+
+    struct File {
+        std::wstring original;
+        wchar_t side;
+        std::wstring current;
+    };
+    const std::vector<File>& Files() const { return files_; }
+    // A change of letter case alone is a change the undo takes back too.
+    bool IsBack(const File& file) const { return Side(file.side) == Side(L's') && file.current == file.original; }
+
+private:
+    wchar_t Side(wchar_t side) const { return inPlace_ ? L's' : side; }
+    std::wstring Key(wchar_t side, const std::wstring& name) const { return Side(side) + FoldName(name); }
+
+    void Move(wchar_t fromSide, const std::wstring& from, wchar_t toSide, const std::wstring& to, bool mayStart) {
+        std::size_t index = 0;
+        if (const auto it = byPlace_.find(Key(fromSide, from)); it != byPlace_.end()) {
+            index = it->second;
+            byPlace_.erase(it);
+        } else if (mayStart) {
+            index = files_.size();
+            files_.push_back({from, fromSide, from});
+        } else {
+            return;  // not a file of the run
+        }
+        files_[index].side = toSide;
+        files_[index].current = to;
+        byPlace_[Key(toSide, to)] = index;
+    }
+
+    bool inPlace_;
+    std::vector<File> files_;
+    std::unordered_map<std::wstring, std::size_t> byPlace_;
 };
 
-}  // namespace
-
-UndoPlan BuildUndoPlan(const Journal& journal, FileSystem& fs) {
-    UndoPlan undo;
-    undo.copyRun = journal.copyFiles;
-    const std::wstring source = DirectoryPrefix(journal.sourceDirectory);
-    const std::wstring target = DirectoryPrefix(journal.targetDirectory);
-    std::vector<StepRecord> records;
-    undo.completedSteps = CompletedSteps(journal, fs, source, target, records);
-
-    if (journal.copyFiles) {
-        for (std::size_t i = undo.completedSteps; i-- > 0;) {
-            const std::wstring copy = target + journal.steps[i].to;
-            FileInfo info;
-            const bool same = fs.GetInfo(copy.c_str(), info) && info.size == records[i].size &&
-                              info.lastWriteTime.Ticks() == records[i].lastWriteTime.Ticks() && records[i].lastWriteTime.Ticks() != 0;
-            (same ? undo.removals : undo.leftAlone).push_back(copy);
-        }
-        return undo;
-    }
-
-    // Follow each file through the steps; in place a file may pass through
-    // a temporary name first.
-    const bool inPlace = FoldName(source) == FoldName(target);
-    std::vector<Moved> moved;
-    std::unordered_map<std::wstring, std::size_t> byCurrent;
-    for (std::size_t i = 0; i < undo.completedSteps; ++i) {
-        const RunStep& step = journal.steps[i];
-        const auto it = inPlace ? byCurrent.find(FoldName(step.from)) : byCurrent.end();
-        if (it == byCurrent.end()) {
-            byCurrent[FoldName(step.to)] = moved.size();
-            moved.push_back({step.from, step.to});
-            continue;
-        }
-        const std::size_t file = it->second;
-        byCurrent.erase(it);
-        moved[file].current = step.to;
-        byCurrent[FoldName(step.to)] = file;
-    }
-
-    undo.moveBack.sourceDirectory = journal.targetDirectory;
-    undo.moveBack.targetDirectory = journal.sourceDirectory;
-    undo.moveBack.copyFiles = false;
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-        // Into another folder a file may keep its name and still has to go back.
-        if (inPlace && it->current == it->original) continue;
-        if (!Exists(fs, target + it->current)) {
-            undo.leftAlone.push_back(target + it->current);
-            continue;
-        }
-        undo.moveBack.pairs.push_back({it->current, it->original});
-    }
-    // A file whose old name is taken by another since stays where it is,
-    // and then its own name is in the way of the file that wanted it.
+// A file whose old name is taken by another since stays where it is, and
+// then its own name is in the way of the file that wanted it. What is
+// left is checked as a whole again when it runs.
+void LeaveAloneWhatCannotGoBack(UndoPlan& undo, const std::wstring& at, FileSystem& fs) {
     for (;;) {
-        const PreflightReport check = Preflight(undo.moveBack, fs);
-        if (check.Ok()) break;
+        const PreflightReport check = Preflight(undo.plan, fs);
+        if (check.Ok()) return;
         std::vector<PlannedPair> kept;
         for (std::size_t i = 0; i < check.conflicts.size(); ++i) {
-            const PlannedPair& pair = undo.moveBack.pairs[i];
+            const PlannedPair& pair = undo.plan.pairs[i];
             const ConflictKind kind = check.conflicts[i];
             if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing)
-                undo.leftAlone.push_back(target + pair.oldName);
+                undo.leftAlone.push_back(at + pair.oldName);
             else
                 kept.push_back(pair);
         }
         // Any other conflict is left for ExecutePlan to refuse.
-        if (kept.size() == undo.moveBack.pairs.size()) break;
-        undo.moveBack.pairs = std::move(kept);
+        if (kept.size() == undo.plan.pairs.size()) return;
+        undo.plan.pairs = std::move(kept);
     }
-    return undo;
 }
 
-UndoReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observer, RunJournal& journal) {
-    UndoReport report;
-    if (!undo.copyRun) {
-        report.run = ExecutePlan(undo.moveBack, fs, observer, journal);
-        // Steps through a temporary name serve a file twice.
-        std::vector<bool> back(undo.moveBack.pairs.size(), false);
-        if (report.run.result == RunResult::completed) report.restored = undo.moveBack.pairs.size();
-        else if (report.run.done > 0) {
-            const RunOrder order = OrderRun(undo.moveBack, fs);
-            for (std::size_t i = 0; i < report.run.done && i < order.steps.size(); ++i)
-                if (order.steps[i].to == undo.moveBack.pairs[order.steps[i].pair].newName) back[order.steps[i].pair] = true;
-            report.restored = static_cast<std::size_t>(std::count(back.begin(), back.end(), true));
-        }
-        return report;
+void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<StepRecord>& records,
+                      const std::vector<const Journal*>& undos, FileSystem& fs) {
+    const std::wstring source = DirectoryPrefix(run.sourceDirectory);
+    const std::wstring target = DirectoryPrefix(run.targetDirectory);
+    std::unordered_set<std::wstring> removed;
+    for (const Journal* earlier : undos) {
+        std::vector<StepRecord> unused;
+        const std::size_t done = CompletedSteps(*earlier, fs, unused);
+        for (std::size_t i = 0; i < done; ++i) removed.insert(FoldName(earlier->steps[i].from));
     }
-    report.run.copying = true;
-    report.run.steps = undo.removals.size();
-    observer.OnStart(undo.removals.size());
-    PlannedPair shown;
-    for (std::size_t i = 0; i < undo.removals.size(); ++i) {
-        if (observer.ShouldStop()) {
-            report.run.result = RunResult::stopped;
-            break;
+    undo.plan.removeCopies = true;
+    for (std::size_t i = completed; i-- > 0;) {
+        const RunStep& step = run.steps[i];
+        if (removed.contains(FoldName(step.to))) {
+            ++undo.alreadyBack;
+            continue;
         }
-        shown.oldName = undo.removals[i];
-        shown.newName.clear();
-        observer.OnStep(i, shown);
-        if (!fs.RemoveFile(undo.removals[i].c_str())) {
-            report.run.result = RunResult::fileFailed;
-            report.run.oldPath = undo.removals[i];
-            break;
+        // The copy is the run's own only while it is as the run made it,
+        // and it may go only while its original is still there as it was.
+        FileInfo copy;
+        FileInfo original;
+        const bool same = fs.GetInfo((target + step.to).c_str(), copy) && !(copy.attributes & kAttributeDirectory) &&
+                          records[i].Matches(copy.size, copy.lastWriteTime) &&
+                          fs.GetInfo((source + step.from).c_str(), original) && !(original.attributes & kAttributeDirectory) &&
+                          records[i].Matches(original.size, original.lastWriteTime);
+        if (!same) {
+            undo.leftAlone.push_back(target + step.to);
+            continue;
         }
-        report.run.done = i + 1;
-        observer.OnDone(i);
+        undo.plan.pairs.push_back({step.to, step.from});
+        undo.plan.copies.push_back(records[i]);
     }
-    report.restored = report.run.done;
-    return report;
+}
+
+void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<const Journal*>& undos,
+                   FileSystem& fs) {
+    const std::wstring target = DirectoryPrefix(run.targetDirectory);
+    const bool inPlace = SameFolder(DirectoryPrefix(run.sourceDirectory), target);
+    FilePlaces places(inPlace);
+    for (std::size_t i = 0; i < completed; ++i) places.Ran(run.steps[i]);
+    for (const Journal* earlier : undos) {
+        std::vector<StepRecord> unused;
+        const std::size_t done = CompletedSteps(*earlier, fs, unused);
+        for (std::size_t i = 0; i < done; ++i) places.Undid(earlier->steps[i]);
+    }
+    FolderNames inTarget(fs, target);
+    const auto& files = places.Files();
+    for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        if (places.IsBack(*it)) {
+            ++undo.alreadyBack;
+            continue;
+        }
+        // Into another folder a file comes back only from the target; in
+        // place a file may wait under a temporary name.
+        if ((!inPlace && it->side != L't') || !inTarget.Has(it->current)) {
+            undo.leftAlone.push_back(target + it->current);
+            continue;
+        }
+        undo.plan.pairs.push_back({it->current, it->original});
+    }
+    LeaveAloneWhatCannotGoBack(undo, target, fs);
+}
+
+}  // namespace
+
+UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs) {
+    UndoPlan undo;
+    const Journal& journal = run.journal;
+    undo.plan.sourceDirectory = journal.targetDirectory;
+    undo.plan.targetDirectory = journal.sourceDirectory;
+    undo.plan.copyFiles = false;
+    undo.plan.undoes = run.id;
+    std::vector<StepRecord> records;
+    const std::size_t completed = CompletedSteps(journal, fs, records);
+    if (journal.copyFiles)
+        PlanCopyRemovals(undo, journal, completed, records, undos, fs);
+    else
+        PlanMovesBack(undo, journal, completed, undos, fs);
+    return undo;
 }

@@ -5,35 +5,33 @@
 
 #include "engine/Journal.h"
 #include "engine/Plan.h"
-#include "engine/RunExecution.h"
 #include "fs/FileSystem.h"
 
-// What undoing a journal's run will do.
+// A run's journal as the history keeps it, under the id of its record.
+struct RunRecord {
+    std::wstring id;
+    Journal journal;
+};
+
+// What undoing a run will do: a plan that runs like any other (checked as
+// a whole, journalled as the undo of the run, run by ExecutePlan).
 struct UndoPlan {
-    bool copyRun = false;
-    // A move run: every file it moved goes back under its old name into the
-    // old folder, as a plan that runs like any other.
-    Plan moveBack;
-    // A copy run: the copies to delete, as full paths.
-    std::vector<std::wstring> removals;
-    // Full paths of files the undo leaves alone: gone, changed since, or
-    // in the way of the name they would get back.
+    // A move run: every file it moved that is not back yet goes back under
+    // its old name into the old folder. A copy run: its copies are removed.
+    Plan plan;
+    // Full paths of files the undo leaves alone: gone, changed since, in
+    // the way of the name they would get back, or copies whose original is
+    // no longer as the run found it.
     std::vector<std::wstring> leftAlone;
-    std::size_t completedSteps = 0;  // the run's steps found done
+    std::size_t alreadyBack = 0;  // files an earlier undo of the same run restored
 };
 
-// The steps of the journal that completed, those after the last record
-// included as far as the names on the disk show them done, turned back. A copy is
-// removed only while its size and last write time are those the run
-// recorded; a copy the record missed must match its source instead.
-UndoPlan BuildUndoPlan(const Journal& journal, FileSystem& fs);
+// The steps of the journal that completed: those recorded, and after them
+// as many as the names on the disk show done. `records` gets a record for
+// each of them; a copy the record missed takes its source's.
+std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<StepRecord>& records);
 
-struct UndoReport {
-    RunReport run;           // of the move back; for removals, done counts the removed copies
-    std::size_t restored = 0;  // files back under their old names, or copies removed
-};
-
-// Runs the move back with its own journal, or removes the copies (a
-// removal cannot be undone, so it writes none), stopping at the first
-// failure.
-UndoReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observer, RunJournal& journal);
+// The undo of `run` after the undos of it so far (oldest first), each as
+// far as it got. A copy is removed only while it and its original still
+// have the size and last write time the run recorded.
+UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs);

@@ -59,6 +59,9 @@ struct CalendarTime {
 
 // ERROR_REQUEST_ABORTED: a copy stopped through its progress.
 inline constexpr std::uint32_t kErrorRequestAborted = 1235;
+inline constexpr std::uint32_t kErrorAccessDenied = 5;
+// ERROR_FILE_INVALID: a file no longer the one a step was planned for.
+inline constexpr std::uint32_t kErrorFileChanged = 1006;
 
 // What a run records of a file it made, to know it again later.
 struct FileInfo {

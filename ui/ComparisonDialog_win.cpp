@@ -17,8 +17,8 @@
 #include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
-#include "ui/PreflightCheck.h"
-#include "ui/RunWorker.h"
+#include "engine/PreflightCheck.h"
+#include "engine/RunWorker.h"
 #include "ui/TaskbarProgress_win.h"
 #include "ui/WindowPoster_win.h"
 #include "ui/UndoRun_win.h"
@@ -49,16 +49,24 @@ struct Anchor {
     RECT made{};                     // in client coordinates at the template's size
 };
 
+UINT FileTextId(const Plan& plan) {
+    if (!plan.undoes.empty()) return plan.removeCopies ? IDS_UNDO_REMOVING : IDS_UNDO_RESTORING;
+    return plan.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING;
+}
+
 struct ComparisonState {
-    explicit ComparisonState(const Plan& p)
+    ComparisonState(const Plan& p, const UndoPlan* u)
         : plan(p),
+          undo(u),
           countText(LoadStringText(IDS_RUN_COUNT)),
-          fileText(LoadStringText(p.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING)),
+          fileText(LoadStringText(FileTextId(p))),
           cancelText(LoadStringText(IDS_RUN_CANCEL)),
           doneText(LoadStringText(IDS_STATE_DONE)),
           journalFolder(DefaultJournalFolder()) {}
 
     const Plan& plan;
+    const UndoPlan* undo;  // with an undo's plan
+    RunReport report{.result = RunResult::stopped};
     HWND dialog = nullptr;
     std::optional<WindowPoster> poster;
     std::optional<FileJournal> journal;  // before the worker, which writes it until it ends
@@ -309,21 +317,27 @@ void BeginRun(HWND dialog, ComparisonState& state) {
 }
 
 // The message of a run that did not complete, if any.
+UINT StoppedTextId(const ComparisonState& state, const RunReport& report) {
+    if (state.undo) return report.removing ? IDS_UNDO_STOPPED_REMOVING : IDS_UNDO_STOPPED;
+    return report.copying ? IDS_RUN_STOPPED_COPYING : IDS_RUN_STOPPED_MOVING;
+}
+
 void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& report) {
-    if (report.result == RunResult::completed) return;
+    if (report.result == RunResult::completed) {
+        if (state.undo) ReportUndoDone(dialog, *state.undo, report.done);
+        return;
+    }
     if (report.result == RunResult::stopped) {
         const std::wstring done = GroupedNumber(report.done);
         const std::wstring total = GroupedNumber(state.plan.pairs.size());
-        std::vector<std::wstring> lines = {
-            LoadFilledText(report.copying ? IDS_RUN_STOPPED_COPYING : IDS_RUN_STOPPED_MOVING, {done, total}),
-        };
-        if (report.done > 0) lines.push_back(state.texts.undoHint);
+        std::vector<std::wstring> lines = {LoadFilledText(StoppedTextId(state, report), {done, total})};
+        if (report.done > 0) lines.push_back(state.undo ? state.texts.undoGoesOn : state.texts.undoHint);
         std::wstring message;
         for (const std::wstring& line : lines) message += (message.empty() ? L"" : L"\n") + line;
         ShowWarning(dialog, message.c_str());
         return;
     }
-    ReportRunFailure(dialog, report);
+    ReportRunFailure(dialog, state.plan, report);
 }
 
 // After the worker has ended: the final count, the message, and the end.
@@ -331,6 +345,7 @@ void FinishRun(HWND dialog, ComparisonState& state) {
     if (!state.worker || state.finished) return;
     state.finished = true;
     const RunReport report = state.worker->Wait();
+    state.report = report;
     RemovePropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty);
     state.taskbar->Finish();
     ShowProgress(dialog, state, report.done, 0);
@@ -376,6 +391,8 @@ void OnInit(HWND dialog, ComparisonState& state) {
     Layout(dialog, state);
     // COM starts its libraries while the user reads the list, not during the run.
     state.taskbar.emplace(GetAncestor(dialog, GA_ROOTOWNER));
+    // An undo was asked for already: it starts once its check is in.
+    if (state.undo) StartRun(dialog, state);
 }
 
 // noexcept: an allocation failure ends the program here instead of
@@ -435,10 +452,12 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 
 }  // namespace
 
-INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan) {
-    ComparisonState state(plan);
-    return DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc,
-                           reinterpret_cast<LPARAM>(&state));
+INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, const UndoPlan* undo, RunReport* report) {
+    ComparisonState state(plan, undo);
+    const INT_PTR result = DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc,
+                                           reinterpret_cast<LPARAM>(&state));
+    if (report) *report = state.report;
+    return result;
 }
 
 void StopComparisonRun(HWND owner) {

@@ -2,11 +2,16 @@
 #include <windows.h>
 
 #include "engine/Plan.h"
+#include "engine/RunExecution.h"
+#include "engine/Undo.h"
 
 // The planned pairs (template 135), modal over `owner`; Start runs exactly
-// this plan, which was made from a listing of its source just taken. Returns 1 when the run took place (whatever its outcome), 2
-// when the user went back.
-INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan);
+// this plan, which was made from a listing of its source just taken. With
+// `undo` the plan is that undo's: it starts at once, and its end says what
+// came back and what was left alone. Returns 1 when the run took place
+// (whatever its outcome; its report then goes to `report`), 2 when the
+// user went back.
+INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, const UndoPlan* undo = nullptr, RunReport* report = nullptr);
 // Closing the main window during a run: the run of the comparison dialog
 // owned by `owner`, if one works, is stopped after its current file and
 // waited for; the dialog then ends without a message.

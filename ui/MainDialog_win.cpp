@@ -331,6 +331,17 @@ void StartRun(HWND dialog, MainDialogState& state) {
     if (plan.error == PlanError::invalidName) return Warn(dialog, LoadStringText(IDS_NAME_INVALID));
     if (plan.pairs.empty()) return Warn(dialog, LoadStringText(IDS_NUMBERING_IMPOSSIBLE));
 
+    // A run cut short is never passed over in silence; once it is undone,
+    // the plan is made again from the folders as the undo left them.
+    switch (SettleCutShortRun(dialog, state.context.windowTitle)) {
+        case PendingChoice::cancel:
+            model.RelistSource();
+            RelistTarget(model);
+            ShowDerived(dialog, model);
+            return;
+        case PendingChoice::undone: return StartRun(dialog, state);
+        case PendingChoice::goOn: break;
+    }
     if (ShowComparisonDialog(dialog, plan) != 1) return;
     model.RelistSource();
     RelistTarget(model);
@@ -351,8 +362,7 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDM_ABOUT: ShowAboutDialog(dialog); return;
         case IDM_UNDO:
             // The command may come without the menu, from a key or a message.
-            if (!CanUndoLastRun()) return;
-            UndoLastRun(dialog);
+            if (UndoLastRun(dialog) == UndoOutcome::nothingToUndo) return;
             model.RelistSource();
             RelistTarget(model);
             ShowDerived(dialog, model);

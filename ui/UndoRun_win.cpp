@@ -1,97 +1,166 @@
 #include "ui/UndoRun_win.h"
 
+#include <algorithm>
+
 #include "base/Strings_win.h"
 #include "engine/JournalFile_win.h"
-#include "engine/Undo.h"
+#include "engine/RunHistory.h"
+#include "fs/DirectoryPath.h"
 #include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
+#include "ui/ComparisonDialog_win.h"
 
 namespace {
 
 constexpr UINT kStringIds[6] = {IDS_DIRECTORY_READONLY, IDS_SOURCE_DIRECTORY, IDS_TARGET_DIRECTORY,
                                 IDS_ERROR_MOVING,       IDS_ERROR_COPYING,    IDS_TO};
 // By ConflictKind; none has no text.
-constexpr UINT kConflictIds[7] = {0,
-                                  IDS_CONFLICT_INVALID,
-                                  IDS_CONFLICT_RESERVED,
-                                  IDS_CONFLICT_PATH,
-                                  IDS_CONFLICT_DUPLICATE,
-                                  IDS_CONFLICT_EXISTS,
-                                  IDS_CONFLICT_MISSING};
+constexpr UINT kConflictIds[kConflictKinds] = {0,
+                                               IDS_CONFLICT_INVALID,
+                                               IDS_CONFLICT_RESERVED,
+                                               IDS_CONFLICT_PATH,
+                                               IDS_CONFLICT_DUPLICATE,
+                                               IDS_CONFLICT_EXISTS,
+                                               IDS_CONFLICT_MISSING,
+                                               IDS_CONFLICT_CHANGED};
 
-class NoProgress final : public RunObserver {};
+// The files an undo left alone shown in one message: more would make a box
+// taller than the screen.
+constexpr std::size_t kLeftAloneShown = 10;
+
+std::wstring CountText(std::size_t count, UINT one, UINT many) {
+    return count == 1 ? LoadStringText(one) : LoadFilledText(many, {std::to_wstring(count)});
+}
+
+// The counts of a journal's run as the user knows it: files, not steps.
+std::wstring DoneOf(const Journal& journal) { return std::to_wstring(journal.done.size()); }
+std::wstring TotalOf(const Journal& journal) { return std::to_wstring(journal.steps.size()); }
 
 }  // namespace
 
 RunMessageTexts::RunMessageTexts()
     : conflicts(LoadStringText(IDS_CONFLICTS)),
       journalFailed(LoadFilledText(IDS_JOURNAL_FAILED, {DefaultJournalFolder()})),
-      undoHint(LoadStringText(IDS_UNDO_HINT)) {
+      undoHint(LoadStringText(IDS_UNDO_HINT)),
+      undoGoesOn(LoadStringText(IDS_UNDO_GOES_ON)),
+      errorRemoving(LoadStringText(IDS_ERROR_REMOVING)) {
     for (int i = 0; i < 6; ++i) strings[i] = LoadStringText(kStringIds[i]);
-    for (int i = 1; i < 7; ++i) conflictNames[i] = LoadStringText(kConflictIds[i]);
+    for (std::size_t i = 1; i < kConflictKinds; ++i) conflictNames[i] = LoadStringText(kConflictIds[i]);
 }
 
 RunTexts RunMessageTexts::View() const {
     RunTexts texts{strings[0], strings[1], strings[2], strings[3], strings[4], strings[5]};
+    texts.errorRemoving = errorRemoving;
     texts.conflicts = conflicts;
-    for (int i = 0; i < 7; ++i) texts.conflictNames[i] = conflictNames[i];
+    for (std::size_t i = 0; i < kConflictKinds; ++i) texts.conflictNames[i] = conflictNames[i];
     texts.journalFailed = journalFailed;
     texts.undoHint = undoHint;
     return texts;
 }
 
-void ReportRunFailure(HWND owner, const RunReport& report) {
+void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
     if (report.result == RunResult::completed || report.result == RunResult::stopped) return;
+    const bool undo = !plan.undoes.empty();
+    if (report.result == RunResult::directoryNotWritable && undo) {
+        // The user knows an undo's folders by their paths, not by their roles in it.
+        const std::wstring folder = report.sourceDirectory ? plan.sourceDirectory : plan.targetDirectory;
+        ShowWarning(owner, LoadFilledText(IDS_FOLDER_READONLY, {folder}).c_str());
+        return;
+    }
     const RunMessageTexts texts;
-    const std::wstring message = FormatRunMessage(report, texts.View(), report.error ? SystemErrorText(report.error) : std::wstring());
+    RunTexts view = texts.View();
+    if (undo) view.undoHint = texts.undoGoesOn;
+    const std::wstring message = FormatRunMessage(report, view, report.error ? SystemErrorText(report.error) : std::wstring());
     if (report.result == RunResult::directoryNotWritable)
         ShowWarning(owner, message.c_str());
     else
         ShowError(owner, message.c_str());
 }
 
-bool CanUndoLastRun() {
-    const StoredJournal stored = LoadJournal(DefaultJournalFolder());
-    return stored.state == StoredJournalState::valid && !stored.journal.steps.empty() &&
-           (!stored.journal.done.empty() || (!stored.journal.complete && !stored.journal.ended));
-}
-
-void UndoLastRun(HWND owner) {
-    const std::wstring folder = DefaultJournalFolder();
-    const StoredJournal stored = LoadJournal(folder);
-    if (stored.state != StoredJournalState::valid) return;
-    FileSystem& fs = PlatformFileSystem();
-    const UndoPlan undo = BuildUndoPlan(stored.journal, fs);
-    NoProgress observer;
-    FileJournal journal(folder);
-    const UndoReport report = ExecuteUndo(undo, fs, observer, journal);
-    // Undoing copies writes no journal of its own: the one undone goes, so
-    // it is not offered again.
-    if (undo.copyRun && report.run.result == RunResult::completed) RemoveJournal(folder);
-    if (report.run.result != RunResult::completed) return ReportRunFailure(owner, report.run);
-    std::wstring message = LoadFilledText(IDS_UNDO_DONE, {std::to_wstring(report.restored)});
+void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done) {
+    std::wstring message = undo.plan.removeCopies ? CountText(done, IDS_UNDO_REMOVED_ONE, IDS_UNDO_REMOVED)
+                                                  : CountText(done, IDS_UNDO_DONE_ONE, IDS_UNDO_DONE);
     if (!undo.leftAlone.empty()) {
         message += L"\n\n" + LoadStringText(IDS_UNDO_LEFT);
-        for (const std::wstring& path : undo.leftAlone) message += L"\n" + path;
+        const std::size_t shown = std::min(undo.leftAlone.size(), kLeftAloneShown);
+        for (std::size_t i = 0; i < shown; ++i) message += L"\n" + undo.leftAlone[i];
+        if (undo.leftAlone.size() > shown)
+            message += L"\n" + LoadFilledText(IDS_UNDO_MORE, {std::to_wstring(undo.leftAlone.size() - shown)});
     }
     ShowWarning(owner, message.c_str());
+}
+
+bool CanUndoLastRun() {
+    FileHistory history(DefaultJournalFolder());
+    return FindRunToUndo(history).has_value();
+}
+
+UndoOutcome UndoLastRun(HWND owner) {
+    const std::wstring folder = DefaultJournalFolder();
+    FileHistory history(folder);
+    const std::optional<UndoTarget> target = FindRunToUndo(history);
+    if (!target) return UndoOutcome::nothingToUndo;
+    const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), PlatformFileSystem());
+    if (!undo.plan.pairs.empty()) {
+        RunReport report;
+        ShowComparisonDialog(owner, undo.plan, &undo, &report);
+        return report.result == RunResult::completed ? UndoOutcome::completed : UndoOutcome::notCompleted;
+    }
+    // Nothing is left to move: the undo is recorded all the same, so that
+    // the run counts as undone and the next undo goes back one run further.
+    Journal planned;
+    planned.undoes = undo.plan.undoes;
+    planned.removeCopies = undo.plan.removeCopies;
+    planned.sourceDirectory = undo.plan.sourceDirectory;
+    planned.targetDirectory = undo.plan.targetDirectory;
+    FileJournal journal(folder);
+    if (!journal.Begin(planned) || !journal.Complete()) {
+        ReportRunFailure(owner, undo.plan, RunReport{.result = RunResult::journalFailed});
+        return UndoOutcome::notCompleted;
+    }
+    ReportUndoDone(owner, undo, 0);
+    return UndoOutcome::completed;
 }
 
 void OfferRecovery(HWND owner, const std::wstring& title) {
     const std::wstring folder = DefaultJournalFolder();
     if (folder.empty()) return;
-    const StoredJournal stored = LoadJournal(folder);
-    if (stored.state == StoredJournalState::damaged) {
-        const std::wstring message = LoadFilledText(IDS_JOURNAL_DAMAGED, {JournalPath(folder)});
-        SetJournalAside(folder);
-        ShowWarning(owner, message.c_str());
-        return;
+    FileHistory history(folder);
+    const PendingRecord pending = FindCutShort(history);
+    const Journal& journal = pending.record.journal;
+    switch (pending.kind) {
+        case CutShort::none: return;
+        case CutShort::damaged: {
+            const std::wstring message = LoadFilledText(IDS_JOURNAL_DAMAGED, {history.PathOf(pending.record.id)});
+            history.SetAside(pending.record.id);
+            ShowWarning(owner, message.c_str());
+            return;
+        }
+        case CutShort::run:
+        case CutShort::undo: {
+            // An undo runs from the run's target back to its source: the
+            // question names the run's folders in the run's order.
+            const bool undo = pending.kind == CutShort::undo;
+            const std::wstring question =
+                undo ? LoadFilledText(IDS_RECOVER_UNDO_QUESTION,
+                                      {journal.targetDirectory, journal.sourceDirectory, DoneOf(journal), TotalOf(journal)})
+                     : LoadFilledText(IDS_RECOVER_QUESTION,
+                                      {journal.sourceDirectory, journal.targetDirectory, DoneOf(journal), TotalOf(journal)});
+            if (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) UndoLastRun(owner);
+            return;
+        }
     }
-    const Journal& journal = stored.journal;
-    if (stored.state != StoredJournalState::valid || journal.complete || journal.ended || journal.steps.empty()) return;
-    const std::wstring question = LoadFilledText(
-        IDS_RECOVER_QUESTION, {journal.sourceDirectory, journal.targetDirectory, std::to_wstring(journal.done.size()),
-                               std::to_wstring(journal.steps.size())});
-    if (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) UndoLastRun(owner);
+}
+
+PendingChoice SettleCutShortRun(HWND owner, const std::wstring& title) {
+    FileHistory history(DefaultJournalFolder());
+    const CutShort kind = FindCutShort(history).kind;
+    if (kind != CutShort::run && kind != CutShort::undo) return PendingChoice::goOn;
+    const std::wstring question = LoadStringText(kind == CutShort::undo ? IDS_PENDING_UNDO_QUESTION : IDS_PENDING_QUESTION);
+    switch (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDNO: return PendingChoice::goOn;
+        case IDYES: return UndoLastRun(owner) == UndoOutcome::completed ? PendingChoice::undone : PendingChoice::cancel;
+        default: return PendingChoice::cancel;
+    }
 }

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "engine/Preflight.h"
 #include "engine/RunExecution.h"
+#include "engine/Undo.h"
 
 // The texts of a run's messages in the user's language, the preflight's
 // conflicts, the journal's failure and the hint at undo included.
@@ -11,21 +13,39 @@ struct RunMessageTexts {
     RunMessageTexts();
     std::wstring strings[6];
     std::wstring conflicts;
-    std::wstring conflictNames[7];
+    std::wstring conflictNames[kConflictKinds];
     std::wstring journalFailed;
     std::wstring undoHint;
+    std::wstring undoGoesOn;
+    std::wstring errorRemoving;
     RunTexts View() const;
 };
 
-// Shows the message for a run that did not complete, as a warning for a
-// directory that cannot be written and as an error otherwise.
-void ReportRunFailure(HWND owner, const RunReport& report);
+// Shows the message for a run of `plan` that did not complete, as a warning
+// for a directory that cannot be written and as an error otherwise. An
+// undo names the folder itself, and its hint says that Undo goes on.
+void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report);
 
-// True when the last run's journal holds completed steps to undo.
+// What an undo did, once it ran to its end: how many files came back (or
+// copies went) and which were left alone.
+void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done);
+
+// True when the history holds a run that Undo last run would undo.
 bool CanUndoLastRun();
-// Turns the last run back and says how many files were restored and which
-// were left alone.
-void UndoLastRun(HWND owner);
-// At start-up: a damaged journal is reported and set aside; a run cut short
-// is named and offered for undo (caption `title`).
+
+enum class UndoOutcome { nothingToUndo, completed, notCompleted };
+
+// Undoes the newest run not undone yet: its undo plan is checked as a
+// whole and run in the comparison dialog, with progress and Cancel, and
+// journalled as the undo of that run.
+UndoOutcome UndoLastRun(HWND owner);
+
+// At start-up: a damaged newest record is reported and set aside; a run or
+// an undo cut short is named and offered to undo or to finish (caption `title`).
 void OfferRecovery(HWND owner, const std::wstring& title);
+
+// Before a new run: a run (or undo) cut short and not undone is undone
+// first (Yes), kept for later (No), or the new run is not started
+// (Cancel, or an undo that did not complete).
+enum class PendingChoice { goOn, undone, cancel };
+PendingChoice SettleCutShortRun(HWND owner, const std::wstring& title);

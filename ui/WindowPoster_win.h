@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "ui/RunWorker.h"
+#include "engine/RunWorker.h"
 
 // wParam pairs done, lParam parts of the next one copied (of kFileParts).
 inline constexpr UINT kRunProgressMessage = WM_APP + 1;

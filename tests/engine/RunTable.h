@@ -32,7 +32,6 @@ enum class DirectoryText {
 };
 
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
-inline constexpr std::uint32_t kErrorAccessDenied = 5;
 // A taken name: the platform's copy reports ERROR_FILE_EXISTS, its move
 // ERROR_ALREADY_EXISTS.
 inline constexpr std::uint32_t kErrorFileExists = 80;

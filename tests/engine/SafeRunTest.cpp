@@ -198,7 +198,7 @@ TEST(Journal, DamagedTextIsNeverRead) {
         {"cut inside a record", head + "done\t0\ndon", JournalDamage::none, 1},
         {"empty", "", JournalDamage::notAJournal},
         {"foreign", "[journal]\nversion=1\n", JournalDamage::notAJournal},
-        {"other version", "Tallix journal\t2\nmode\tmove\n", JournalDamage::badVersion},
+        {"other version", "Tallix journal\t3\nmode\tmove\n", JournalDamage::badVersion},
         {"cut in the plan", head.substr(0, head.size() - 12), JournalDamage::truncated},
         {"cut before run", head.substr(0, head.size() - 4), JournalDamage::truncated},
         {"run without its line end", head.substr(0, head.size() - 1), JournalDamage::truncated},
@@ -245,11 +245,16 @@ struct UndoBench {
         journal.failRecord = crashAfter;
         return ExecutePlan(plan, fs, quiet, journal);
     }
-    UndoPlan Undo() {
+    Journal Read() const {
         Journal read;
         EXPECT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
-        return BuildUndoPlan(read, fs);
+        return read;
     }
+    std::size_t Completed() {
+        std::vector<StepRecord> records;
+        return CompletedSteps(Read(), fs, records);
+    }
+    UndoPlan Undo() { return BuildUndoPlan({L"00000001", Read()}, {}, fs); }
 };
 
 }  // namespace
@@ -277,19 +282,19 @@ TEST(Undo, MovesBackWhatTheRunDid) {
         bench.fs.AddFolder(L"C:\\T");
         const Plan plan = MakePlan(L"C:\\S", c.inPlace ? L"C:\\S" : L"C:\\T", false, c.pairs);
         bench.Run(plan, c.crashAfter);
+        EXPECT_EQ(bench.Completed(), c.completedSteps);
         const UndoPlan undo = bench.Undo();
-        EXPECT_EQ(undo.completedSteps, c.completedSteps);
         EXPECT_TRUE(undo.leftAlone.empty());
         MemoryJournal again;
-        const UndoReport report = ExecuteUndo(undo, bench.fs, bench.quiet, again);
-        EXPECT_EQ(report.run.result, RunResult::completed);
-        EXPECT_EQ(report.restored, undo.moveBack.pairs.size());
+        const RunReport report = ExecutePlan(undo.plan, bench.fs, bench.quiet, again);
+        EXPECT_EQ(report.result, RunResult::completed);
         EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\S")), (Names{L"a", L"b", L"c"}));
         EXPECT_TRUE(bench.fs.FileNames(L"C:\\T").empty());
         for (const char name : {'a', 'b', 'c'}) EXPECT_EQ(Content(bench.fs, L"C:\\S\\" + std::wstring(1, name)), "of " + std::string(1, name));
         Journal undone;
         EXPECT_EQ(ParseJournal(again.text, undone), JournalDamage::none);
-        EXPECT_TRUE(undone.complete || undo.moveBack.pairs.empty());
+        EXPECT_TRUE(undone.complete);
+        EXPECT_EQ(undone.undoes, L"00000001");
     }
 }
 
@@ -336,11 +341,11 @@ TEST(Undo, FindsTheStepsWhoseRecordsAPowerCutLost) {
         for (std::size_t i = 0; i < c.recordsKept; ++i) cut = bench.journal.text.find('\n', cut) + 1;
         bench.journal.text.resize(cut);
 
+        EXPECT_EQ(bench.Completed(), c.stepsDone);
         const UndoPlan undo = bench.Undo();
-        EXPECT_EQ(undo.completedSteps, c.stepsDone);
         EXPECT_TRUE(undo.leftAlone.empty());
         MemoryJournal again;
-        EXPECT_EQ(ExecuteUndo(undo, bench.fs, bench.quiet, again).run.result, RunResult::completed);
+        EXPECT_EQ(ExecutePlan(undo.plan, bench.fs, bench.quiet, again).result, RunResult::completed);
         EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\S")), (Names{L"a", L"b", L"c", L"d"}));
         EXPECT_TRUE(bench.fs.FileNames(L"C:\\T").empty());
         for (const char name : {'a', 'b', 'c', 'd'}) EXPECT_EQ(Content(bench.fs, L"C:\\S\\" + std::wstring(1, name)), "of " + std::string(1, name));
@@ -356,9 +361,9 @@ TEST(Undo, LeavesAloneWhatChangedSince) {
     bench.fs.AddFile(L"C:\\S\\b", {.content = "new"});  // its old name taken by another file
     const UndoPlan undo = bench.Undo();
     EXPECT_EQ(Sorted(undo.leftAlone), (Names{L"C:\\T\\n1", L"C:\\T\\n2"}));
-    ASSERT_EQ(undo.moveBack.pairs.size(), 1u);
+    ASSERT_EQ(undo.plan.pairs.size(), 1u);
     MemoryJournal again;
-    EXPECT_EQ(ExecuteUndo(undo, bench.fs, bench.quiet, again).restored, 1u);
+    EXPECT_EQ(ExecutePlan(undo.plan, bench.fs, bench.quiet, again).done, 1u);
     EXPECT_TRUE(bench.fs.Exists(L"C:\\S\\c"));
     EXPECT_EQ(Content(bench.fs, L"C:\\S\\b"), "new");
 }
@@ -393,15 +398,20 @@ TEST(Undo, RemovesOnlyCopiesStillAsTheRunMadeThem) {
         const UndoPlan undo = bench.Undo();
         EXPECT_EQ(undo.leftAlone, c.leftAlone);
         MemoryJournal again;
-        const UndoReport report = ExecuteUndo(undo, bench.fs, bench.quiet, again);
-        EXPECT_EQ(report.restored, c.removed.size());
+        const RunReport report = ExecutePlan(undo.plan, bench.fs, bench.quiet, again);
+        EXPECT_EQ(report.result, RunResult::completed);
+        EXPECT_EQ(report.done, c.removed.size());
         Names left = {L"n1", L"n2", L"n3"};
         if (c.removeN2) std::erase(left, L"n2");
         if (c.crashAfter == 1) std::erase(left, L"n3");
         for (const std::wstring& name : c.removed) std::erase(left, name);
         EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\T")), left);
         EXPECT_EQ(bench.fs.FileNames(L"C:\\S").size(), 3u);
-        EXPECT_EQ(again.text, "");
+        // The removals are journalled as the undo of the run.
+        Journal undone;
+        ASSERT_EQ(ParseJournal(again.text, undone), JournalDamage::none);
+        EXPECT_TRUE(undone.removeCopies);
+        EXPECT_TRUE(undone.complete);
     }
 }
 

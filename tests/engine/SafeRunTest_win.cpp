@@ -37,8 +37,15 @@ private:
     std::size_t crashAfter_;
 };
 
+// The newest record of a folder's history.
+StoredRecord Newest(const std::wstring& journals) {
+    FileHistory history(journals);
+    const std::vector<std::wstring> ids = history.Ids();
+    return ids.empty() ? StoredRecord{.damage = JournalDamage::truncated} : history.Load(ids.front());
+}
+
 // Runs, reads the journal back from its file, and undoes the run.
-UndoReport RunAndUndo(const Plan& plan, const std::wstring& journals, std::size_t crashAfter, UndoPlan& undo,
+RunReport RunAndUndo(const Plan& plan, const std::wstring& journals, std::size_t crashAfter, UndoPlan& undo,
                       void (*between)(const ScratchFolder&) = nullptr, const ScratchFolder* scratch = nullptr) {
     Quiet quiet;
     {
@@ -48,14 +55,14 @@ UndoReport RunAndUndo(const Plan& plan, const std::wstring& journals, std::size_
         ExecutePlan(plan, PlatformFileSystem(), quiet, journal);
         if (between) between(*scratch);
         // Its writer may still be open when the same process reads it.
-        EXPECT_EQ(LoadJournal(journals).state, StoredJournalState::valid);
+        EXPECT_EQ(Newest(journals).damage, JournalDamage::none);
     }
-    const StoredJournal stored = LoadJournal(journals);
-    EXPECT_EQ(stored.state, StoredJournalState::valid);
+    const StoredRecord stored = Newest(journals);
+    EXPECT_EQ(stored.damage, JournalDamage::none);
     EXPECT_EQ(stored.journal.complete, crashAfter == kNoCrash);
-    undo = BuildUndoPlan(stored.journal, PlatformFileSystem());
+    undo = BuildUndoPlan({stored.id, stored.journal}, {}, PlatformFileSystem());
     FileJournal again(journals);
-    return ExecuteUndo(undo, PlatformFileSystem(), quiet, again);
+    return ExecutePlan(undo.plan, PlatformFileSystem(), quiet, again);
 }
 
 }  // namespace
@@ -71,10 +78,10 @@ TEST(SafeRunOnDisk, AThousandFilesShiftedByOneInPlaceAndBack) {
         plan.pairs.push_back({name(i), name(i + 1)});
     }
     UndoPlan undo;
-    const UndoReport undone = RunAndUndo(plan, scratch.Sub(L"Journals"), kNoCrash, undo);
-    EXPECT_EQ(undo.completedSteps, static_cast<std::size_t>(kFiles));
-    EXPECT_EQ(undone.run.result, RunResult::completed);
-    EXPECT_EQ(undone.restored, static_cast<std::size_t>(kFiles));
+    const RunReport undone = RunAndUndo(plan, scratch.Sub(L"Journals"), kNoCrash, undo);
+    EXPECT_EQ(undo.plan.pairs.size(), static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(undone.result, RunResult::completed);
+    EXPECT_EQ(undone.done, static_cast<std::size_t>(kFiles));
     for (int i = 0; i < kFiles; i += 97) EXPECT_EQ(scratch.ReadFile(L"Many\\" + name(i)), std::to_string(i));
     EXPECT_FALSE(scratch.Exists(L"Many\\" + name(kFiles)));
 }
@@ -111,8 +118,8 @@ TEST(SafeRunOnDisk, TenThousandFilesShiftedByOneInPlace) {
     for (int i = 0; i < kFiles; ++i)
         if (scratch.ReadFile(L"Many\\" + name(i + 1)) != std::to_string(i) && ++misplaced <= 5) ADD_FAILURE() << "file " << i;
     EXPECT_EQ(misplaced, 0);
-    const StoredJournal stored = LoadJournal(journals);
-    ASSERT_EQ(stored.state, StoredJournalState::valid);
+    const StoredRecord stored = Newest(journals);
+    ASSERT_EQ(stored.damage, JournalDamage::none);
     EXPECT_TRUE(stored.journal.complete);
     EXPECT_EQ(stored.journal.done.size(), static_cast<std::size_t>(kFiles));
 }
@@ -214,18 +221,55 @@ TEST(SafeRunOnDisk, NoRunWithoutItsJournal) {
     EXPECT_EQ(scratch.FileNames(L"Src"), (Names{L"a.txt"}));
 }
 
-TEST(SafeRunOnDisk, ADamagedJournalIsSetAside) {
+TEST(SafeRunOnDisk, ADamagedRecordIsSetAside) {
     ScratchFolder scratch;
     const std::wstring journals = scratch.MakeDir(L"Journals");
-    EXPECT_EQ(LoadJournal(journals).state, StoredJournalState::none);
+    scratch.MakeDir(L"Journals\\runs");
+    FileHistory history(journals);
+    EXPECT_TRUE(history.Ids().empty());
     for (const std::string& text : {std::string("Tallix journal\t1\nmode\tmove\nsour"), std::string("\xFF\xFE\x00\x01", 4),
                                    std::string("Tallix journal\t7\n")}) {
-        scratch.WriteFile(L"Journals\\last-run.journal", text);
-        EXPECT_EQ(LoadJournal(journals).state, StoredJournalState::damaged);
-        EXPECT_TRUE(SetJournalAside(journals));
-        EXPECT_EQ(scratch.FileNames(L"Journals"), (Names{L"last-run.journal.bad"}));
-        EXPECT_EQ(scratch.ReadFile(L"Journals\\last-run.journal.bad"), text);
+        scratch.WriteFile(L"Journals\\runs\\00000003.journal", text);
+        ASSERT_EQ(history.Ids(), (Names{L"00000003"}));
+        EXPECT_NE(history.Load(L"00000003").damage, JournalDamage::none);
+        EXPECT_TRUE(history.SetAside(L"00000003"));
+        EXPECT_EQ(scratch.FileNames(L"Journals\\runs"), (Names{L"00000003.journal.bad"}));
+        EXPECT_EQ(scratch.ReadFile(L"Journals\\runs\\00000003.journal.bad"), text);
+        EXPECT_TRUE(history.Ids().empty());
     }
+}
+
+// Each run keeps a record of its own, numbered on from the newest; the
+// journal an older version kept becomes the oldest; the newest runs are
+// kept, older ones go.
+TEST(SafeRunOnDisk, EveryRunKeepsARecordOfItsOwn) {
+    ScratchFolder scratch;
+    const std::wstring source = scratch.MakeDir(L"Src");
+    const std::wstring journals = scratch.MakeDir(L"Journals");
+    scratch.WriteFile(L"Journals\\last-run.journal", "Tallix journal\t1\nmode\tmove\nsource\tC:\\A\ntarget\tC:\\B\nsteps\t0\nrun\ncomplete\n");
+    Quiet quiet;
+    for (const wchar_t* name : {L"a", L"b", L"c"}) {
+        scratch.WriteFile(std::wstring(L"Src\\") + name, "x");
+        FileJournal journal(journals);
+        ASSERT_EQ(ExecutePlan(MakePlan(source, source, false, {{name, std::wstring(name) + L"2"}}), PlatformFileSystem(), quiet, journal).result,
+                  RunResult::completed);
+    }
+    FileHistory history(journals);
+    EXPECT_EQ(history.Ids(), (Names{L"00000003", L"00000002", L"00000001", L"00000000"}));
+    EXPECT_FALSE(scratch.Exists(L"Journals\\last-run.journal"));
+    EXPECT_EQ(history.Load(L"00000000").journal.sourceDirectory, L"C:\\A");
+    ASSERT_EQ(history.Load(L"00000003").journal.steps.size(), 1u);
+    EXPECT_EQ(history.Load(L"00000003").journal.steps[0].from, L"c");
+
+    for (std::size_t i = 4; i <= kKeptRuns + 3; ++i) {
+        const std::wstring id = std::wstring(i < 10 ? 7 : i < 100 ? 6 : 5, L'0') + std::to_wstring(i);
+        scratch.WriteFile(L"Journals\\runs\\" + id + L".journal", "x");
+    }
+    history.Prune();
+    const Names kept = history.Ids();
+    EXPECT_EQ(kept.size(), kKeptRuns);
+    EXPECT_EQ(kept.back(), L"00000004");
+    EXPECT_EQ(kept.front(), L"00000103");
 }
 
 TEST(SafeRunOnDisk, TheDefaultFolderIsUnderLocalApplicationData) {

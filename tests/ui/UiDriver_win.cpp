@@ -13,12 +13,22 @@
 #include "settings/SettingNames.h"
 #include "settings/StoredInt.h"
 
+void ClearHistory() {
+    const std::wstring folder = DefaultJournalFolder();
+    DeleteFileW((folder + L"\\last-run.journal").c_str());
+    const std::wstring records = folder + L"\\runs\\";
+    WIN32_FIND_DATAW found{};
+    FindHandle find(FindFirstFileW((records + L"*").c_str(), &found));
+    if (!find) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((records + found.cFileName).c_str());
+    } while (FindNextFileW(find.Get(), &found));
+}
+
 StoredSettings::StoredSettings() : key_(L"Tallix") {
     EXPECT_TRUE(key_.IsReady()) << "the settings key could not be cleared";
-    // A journal left by an earlier test would be offered for recovery.
-    const std::wstring journal = JournalPath(DefaultJournalFolder());
-    DeleteFileW(journal.c_str());
-    DeleteFileW((journal + L".bad").c_str());
+    // A record left by an earlier test would be offered for recovery or undo.
+    ClearHistory();
 }
 
 void StoredSettings::SetText(const wchar_t* section, const wchar_t* name, std::wstring_view value) const {

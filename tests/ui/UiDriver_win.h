@@ -15,6 +15,9 @@
 #include "tests/support/ScopedRegistryKey_win.h"
 #include "tests/support/TallixProcess_win.h"
 
+// Removes every record of past runs from the prefix's history.
+void ClearHistory();
+
 // HKCU\Software\Brevanta\Tallix of the test prefix, empty while the test
 // runs, so a test starts from what it writes.
 class StoredSettings {

@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "base/ScopedHandle_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -37,8 +40,28 @@ std::wstring AnswerBox(RunningTallix& run, const wchar_t* caption, int button) {
     return text;
 }
 
+// Undo with nothing to undo is handled at once, without a dialog: the
+// command sent returns well before any dialog could be closed.
+bool UndoFindsNothing(const RunningTallix& run) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(run.main, WM_COMMAND, IDM_UNDO, 0, SMTO_NORMAL, 10000, &result) != 0;
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class UndoTest : public testing::Test {
 protected:
+    // src holds a.txt, b.txt and c.txt, dst nothing; the settings name both.
+    void MakeThreeFiles(ScratchFolder& folder, bool copy) const {
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) folder.WriteFile(std::wstring(L"src\\") + name, "x");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", copy);
+    }
+
     StoredSettings settings;
 };
 
@@ -46,19 +69,21 @@ TEST_F(UndoTest, UndoLastRunRestoresAMoveAndRemovesACopy) {
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "copy" : "move");
         ScratchFolder folder;
-        folder.MakeDir(L"src");
-        folder.MakeDir(L"dst");
-        for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) folder.WriteFile(std::wstring(L"src\\") + name, "x");
-        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", copy);
+        MakeThreeFiles(folder, copy);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
         RunThrough(run);
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
         PostCommand(run.main, IDM_UNDO);
-        EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"3 files were restored.");
+        EXPECT_EQ(AnswerBox(run, L"information", IDOK), copy ? L"3 copies were removed." : L"3 files were restored.");
         EXPECT_EQ(folder.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
         EXPECT_TRUE(folder.FileNames(L"dst").empty());
         EXPECT_EQ(WaitForControlText(run.main, IDC_FOUND_COUNT, L"3"), L"3");
+        // The undo is a run of its own, never undone: a second Undo finds
+        // nothing to do and returns at once, leaving the files where they are.
+        EXPECT_TRUE(UndoFindsNothing(run));
+        EXPECT_EQ(folder.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+        EXPECT_TRUE(folder.FileNames(L"dst").empty());
         EXPECT_EQ(run.Exit(), 105u);
     }
 }
@@ -78,7 +103,7 @@ TEST_F(UndoTest, UndoLeavesAChangedCopyAlone) {
     folder.WriteFile(L"dst\\Datei0222.txt", "changed by the user");
     PostCommand(run.main, IDM_UNDO);
     const std::wstring text = AnswerBox(run, L"information", IDOK);
-    EXPECT_EQ(text.substr(0, text.find(L'\n')), L"1 files were restored.");
+    EXPECT_EQ(text.substr(0, text.find(L'\n')), L"1 copy was removed.");
     EXPECT_NE(text.find(L"Datei0222.txt"), std::wstring::npos) << testing::PrintToString(text);
     EXPECT_EQ(folder.FileNames(L"dst"), std::vector<std::wstring>{L"Datei0222.txt"});
     EXPECT_EQ(folder.ReadFile(L"dst\\Datei0222.txt"), "changed by the user");
@@ -142,6 +167,209 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
             EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
             EXPECT_TRUE(folder.FileNames(L"dst").empty());
             EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));
+        }
+        EXPECT_EQ(again.Exit(), 105u);
+    }
+}
+
+// Copies whose originals were deleted since are the user's only files:
+// undo keeps them and names them.
+TEST_F(UndoTest, UndoKeepsCopiesWhoseOriginalsAreGone) {
+    ScratchFolder folder;
+    MakeThreeFiles(folder, true);
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    RunThrough(run);
+    ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\a.txt").c_str()));
+    ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\b.txt").c_str()));
+    PostCommand(run.main, IDM_UNDO);
+    const std::wstring text = AnswerBox(run, L"information", IDOK);
+    EXPECT_EQ(text.substr(0, text.find(L'\n')), L"1 copy was removed.");
+    EXPECT_NE(text.find(L"Datei0122.txt"), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_NE(text.find(L"Datei0222.txt"), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_EQ(Sorted(folder.FileNames(L"dst")), (std::vector<std::wstring>{L"Datei0122.txt", L"Datei0222.txt"}));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// An undo that stops at a file another program holds goes on where it
+// stopped at the next Undo, and never moves back what it restored.
+TEST_F(UndoTest, AStoppedUndoGoesOnWhereItStopped) {
+    ScratchFolder folder;
+    MakeThreeFiles(folder, false);
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    RunThrough(run);
+    {
+        KernelHandle held(CreateFileW(folder.Sub(L"dst\\Datei0222.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.IsValid());
+        PostCommand(run.main, IDM_UNDO);
+        const std::wstring text = AnswerBox(run, L"error", IDOK);
+        EXPECT_NE(text.find(L"goes on with the undo"), std::wstring::npos) << testing::PrintToString(text);
+        EXPECT_EQ(folder.FileNames(L"src"), std::vector<std::wstring>{L"c.txt"});
+    }
+    PostCommand(run.main, IDM_UNDO);
+    EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"2 files were restored.");
+    EXPECT_EQ(Sorted(folder.FileNames(L"src")), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+    EXPECT_TRUE(folder.FileNames(L"dst").empty());
+    EXPECT_TRUE(UndoFindsNothing(run));
+    EXPECT_EQ(Sorted(folder.FileNames(L"src")), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+namespace {
+
+constexpr int kManyFiles = 3000;
+
+// Folders with kManyFiles files in src, as the stored settings name them.
+struct ManyFiles {
+    ScratchFolder folder;
+    explicit ManyFiles(const StoredSettings& settings) {
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (int i = 0; i < kManyFiles; ++i) folder.WriteFile(L"src\\f" + std::to_wstring(i) + L".txt");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"));
+        settings.SetText(L"", kValueNameCounter, L"0000");
+    }
+    std::size_t InTarget() const { return folder.FileNames(L"dst").size(); }
+    std::size_t InSource() const { return folder.FileNames(L"src").size(); }
+};
+
+// A message box of the process with this caption other than `main`, the
+// main dialog, which shares the caption of the program's questions.
+HWND FindMessageBox(DWORD processId, const wchar_t* caption, HWND main) {
+    struct Search {
+        DWORD processId;
+        const wchar_t* caption;
+        HWND main;
+        HWND found = nullptr;
+    } search{processId, caption, main};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t className[16] = {};
+            GetClassNameW(window, className, 16);
+            if (owner != s.processId || window == s.main || !IsWindowVisible(window) || std::wstring_view(className) != L"#32770" ||
+                !GetDlgItem(window, 0xFFFF) || WindowText(window) != s.caption)
+                return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Starts the program and answers the question it asks before its main
+// dialog; returns the question's text.
+std::wstring StartAndAnswer(RunningTallix& run, int answer) {
+    if (!run.process.Start()) return L"(not started)";
+    HWND question = run.process.WaitForWindow(L"Tallix Files", L"#32770", 30000);
+    if (!question) return L"(no question)";
+    const std::wstring text = MessageBoxText(question);
+    PostClick(question, answer);
+    // The question has the main dialog's caption: it must be gone before
+    // the main dialog is looked for.
+    WaitForWindowGone(question);
+    return text;
+}
+
+}  // namespace
+
+// An undo killed midway is finished by the next start's question, never
+// turned back.
+TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
+    ManyFiles files(settings);
+    {
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        RunThrough(run);
+        ASSERT_EQ(files.InTarget(), static_cast<std::size_t>(kManyFiles));
+        PostCommand(run.main, IDM_UNDO);
+        ASSERT_TRUE(WaitUntil([&] { return files.InSource() > 0; }, 60000));
+    }  // killed, as by a crash
+    const std::size_t back = files.InSource();
+    ASSERT_LT(back, static_cast<std::size_t>(kManyFiles)) << "the undo ended before it was killed";
+
+    RunningTallix again;
+    const std::wstring question = StartAndAnswer(again, IDYES);
+    EXPECT_NE(question.find(L"The undo of the last run"), std::wstring::npos) << testing::PrintToString(question);
+    HWND done = WaitForProcessWindow(again.process.ProcessId(), L"information", L"#32770");
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(MessageBoxText(done), std::to_wstring(kManyFiles - back) + L" files were restored.");
+    PostClick(done, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(done));
+    EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
+    EXPECT_EQ(files.InTarget(), 0u);
+    again.main = again.process.WaitForMainDialog();
+    ASSERT_NE(again.main, nullptr);
+    EXPECT_TRUE(UndoFindsNothing(again));
+    EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
+    EXPECT_EQ(again.Exit(), 105u);
+}
+
+// A new run never passes over a run cut short in silence: Cancel runs
+// nothing, No runs and keeps the cut-short run to undo after the new one,
+// Yes undoes it first.
+TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
+    for (const bool undoFirst : {false, true}) {
+        SCOPED_TRACE(undoFirst ? "yes" : "cancel, then no");
+        ManyFiles files(settings);
+        {
+            RunningTallix run;
+            ASSERT_TRUE(run.Start());
+            PostClick(run.main, IDOK);
+            HWND comparison = run.WaitForDialog(kComparisonTitle);
+            ASSERT_NE(comparison, nullptr);
+            PostClick(comparison, IDOK);
+            ASSERT_TRUE(WaitUntil([&] { return files.InTarget() > 1; }));
+        }  // killed, as by a crash
+        const std::size_t moved = files.InTarget();
+        ASSERT_LT(moved, static_cast<std::size_t>(kManyFiles)) << "the run ended before it was killed";
+
+        RunningTallix again;
+        EXPECT_NE(StartAndAnswer(again, IDNO).find(L"was cut short"), std::wstring::npos);
+        again.main = again.process.WaitForMainDialog();
+        ASSERT_NE(again.main, nullptr);
+        const auto startAndAnswer = [&](int answer) {
+            PostClick(again.main, IDOK);
+            HWND question = nullptr;
+            WaitUntil([&] { return (question = FindMessageBox(again.process.ProcessId(), L"Tallix Files", again.main)) != nullptr; });
+            if (!question) return std::wstring(L"(no question)");
+            const std::wstring text = MessageBoxText(question);
+            PostClick(question, answer);
+            WaitForWindowGone(question);
+            return text;
+        };
+        if (!undoFirst) {
+            // The files moved first keep their new names: the next run needs others.
+            EnterText(again.main, IDC_BEGIN_TEXT, L"Next");
+            EXPECT_EQ(startAndAnswer(IDCANCEL), L"The last run was cut short and not undone. Undo it now?");
+            EXPECT_EQ(files.InTarget(), moved);
+            EXPECT_EQ(startAndAnswer(IDNO), L"The last run was cut short and not undone. Undo it now?");
+        } else {
+            startAndAnswer(IDYES);
+            // The undo runs in a comparison dialog of its own, which goes
+            // with its message; the new run's comes after it.
+            HWND undoing = again.WaitForDialog(kComparisonTitle);
+            ASSERT_NE(undoing, nullptr);
+            EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
+            ASSERT_TRUE(WaitForWindowGone(undoing));
+            EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
+        }
+        HWND comparison = again.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        PostClick(comparison, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison, 120000));
+        EXPECT_EQ(files.InSource(), 0u);
+        EXPECT_EQ(files.InTarget(), static_cast<std::size_t>(kManyFiles));
+        if (!undoFirst) {
+            // The new run is undone first, then the one cut short.
+            PostCommand(again.main, IDM_UNDO);
+            EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(kManyFiles - moved) + L" files were restored.");
+            PostCommand(again.main, IDM_UNDO);
+            EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
+            EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
         }
         EXPECT_EQ(again.Exit(), 105u);
     }

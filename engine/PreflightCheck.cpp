@@ -1,4 +1,4 @@
-#include "ui/PreflightCheck.h"
+#include "engine/PreflightCheck.h"
 
 #include <utility>
 

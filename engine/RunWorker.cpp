@@ -1,4 +1,4 @@
-#include "ui/RunWorker.h"
+#include "engine/RunWorker.h"
 
 void RunProgress::OnStep(std::size_t index, const PlannedPair& /*pair*/) { PostWhenDue(index, 0); }
 

@@ -13,7 +13,7 @@
 
 #include "tests/support/FakeFileSystem.h"
 #include "engine/Journal.h"
-#include "ui/RunWorker.h"
+#include "engine/RunWorker.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/FakeFileSystem.h"
-#include "ui/PreflightCheck.h"
+#include "engine/PreflightCheck.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/Preflight.h"
+#include "base/NameFolding.h"
 #include "fs/DirectoryPath.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/Preflight.h"
+#include "base/NameFolding.h"
 #include "fs/DirectoryPath.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/NameFolding.h"
 #include "engine/Preflight.h"
 #include "engine/RunOrder.h"
 #include "fs/DirectoryPath.h"

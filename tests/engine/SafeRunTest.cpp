@@ -41,13 +41,17 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         Kinds expected;
         SourceCheck check = SourceCheck::list;
     };
-    // C:\Src holds a.txt b.txt c.txt; C:\Dst holds taken.txt and a folder "Sub".
+    // C:\Src holds a.txt b.txt c.txt; C:\Dst holds taken.txt, Datei0122.\u0416 (Cyrillic
+    // capital Zhe) and a folder "Sub".
     const std::vector<Case> cases = {
         {"clean", false, false, {{L"a.txt", L"x.txt"}, {L"b.txt", L"y.txt"}}, {ok, ok}},
         {"new names equal but for case", false, false, {{L"a.txt", L"X.txt"}, {L"b.txt", L"y.txt"}, {L"c.txt", L"x.TXT"}},
          {ConflictKind::duplicateName, ok, ConflictKind::duplicateName}},
         {"Latin-1 letters fold too", false, false, {{L"a.txt", L"\u00C4.txt"}, {L"b.txt", L"\u00E4.txt"}},
          {ConflictKind::duplicateName, ConflictKind::duplicateName}},
+        {"letters beyond Latin-1 fold as the platform's table folds them", false, false,
+         {{L"a.txt", L"Datei0122.\u03A3"}, {L"b.txt", L"Datei0122.\u03C3"}, {L"c.txt", L"Datei0122.\u0436"}},
+         {ConflictKind::duplicateName, ConflictKind::duplicateName, ConflictKind::targetExists}},
         {"taken in the target, a folder too", false, false, {{L"a.txt", L"TAKEN.txt"}, {L"b.txt", L"sub"}},
          {ConflictKind::targetExists, ConflictKind::targetExists}},
         {"in place, a name the run frees", false, true, {{L"a.txt", L"b.txt"}, {L"b.txt", L"B2.txt"}}, {ok, ok}},
@@ -75,6 +79,7 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         FakeFileSystem fs;
         for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) fs.AddFile(std::wstring(L"C:\\Src\\") + name);
         fs.AddFile(L"C:\\Dst\\taken.txt");
+        fs.AddFile(L"C:\\Dst\\Datei0122.\u0416");
         fs.AddFolder(L"C:\\Dst\\Sub");
         const PreflightReport report = Preflight(MakePlan(L"C:\\Src", c.inPlace ? L"c:\\src\\" : L"C:\\Dst", c.copy, c.pairs), fs, c.check);
         EXPECT_EQ(report.conflicts, c.expected);

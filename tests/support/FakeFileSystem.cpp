@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "base/Text.h"
+#include "base/NameFolding.h"
 
 namespace {
 
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;
 // Days from 1601-01-01, where file times start, to 1970-01-01.
 constexpr long long kDaysFrom1601To1970 = 134'774;
-
-std::wstring Folded(std::wstring_view text) {
-    std::wstring out(text);
-    for (auto& c : out) c = FoldAscii(c);
-    return out;
-}
 
 std::wstring_view Trimmed(std::wstring_view path) {
     while (path.size() > 1 && path.back() == L'\\') path.remove_suffix(1);
@@ -53,9 +47,9 @@ FakeFileSystem::FakeFileSystem() = default;
 std::wstring FakeFileSystem::Key(std::wstring_view path) const {
     std::wstring key;
     if (path.size() >= 1 && path[0] == L'\\' && !(path.size() >= 2 && path[1] == L'\\')) {
-        key = std::wstring(1, FoldAscii(currentDrive_)) + L":";
+        key = std::wstring(1, FoldNameUnit(currentDrive_)) + L":";
     }
-    key += Folded(path);
+    key += FoldName(path);
     while (key.size() > 1 && key.back() == L'\\' && !IsDriveRootKey(key)) key.pop_back();
     return key;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // An in-memory file system for tests: drives and network shares, folders,
 // files with attributes, times and content, volumes that answer or not, and
-// failures on demand ("the third move fails"). Paths use '\' only and fold
-// A-Z when compared, as the platform does; listings follow its wildcard rules.
+// failures on demand ("the third move fails"). Paths use '\' only and are
+// compared folded as the platform compares names (FoldName); listings follow
+// its wildcard rules.
 
 #include <cstdint>
 #include <map>

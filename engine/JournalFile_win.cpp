@@ -8,6 +8,7 @@
 
 #include "base/NameFolding.h"
 #include "fs/DirectoryPath.h"
+#include "fs/FileSystem_win.h"
 
 namespace {
 
@@ -57,11 +58,9 @@ std::wstring DefaultJournalFolder() {
 // A cycle leaving its temporary name could leave the names as they were
 // before the step that parked it, and then the names alone no longer tell
 // how far the run got.
-std::vector<bool> StepsToFlushBefore(const Journal& planned) {
+std::vector<bool> StepsToFlushBefore(const Journal& planned, FileSystem& fs) {
     std::vector<bool> flush(planned.steps.size(), false);
-    if (planned.copyFiles ||
-        FoldName(DirectoryPrefix(planned.sourceDirectory)) != FoldName(DirectoryPrefix(planned.targetDirectory)))
-        return flush;
+    if (planned.copyFiles || !SameFolder(fs, planned.sourceDirectory, planned.targetDirectory)) return flush;
     std::unordered_set<std::wstring> given;
     given.reserve(planned.steps.size());
     for (std::size_t i = 0; i < planned.steps.size(); ++i) {
@@ -97,7 +96,7 @@ bool FileJournal::Flush() {
 bool FileJournal::Begin(const Journal& planned) {
     file_.Reset();
     copyFiles_ = planned.copyFiles;
-    flushBefore_ = StepsToFlushBefore(planned);
+    flushBefore_ = StepsToFlushBefore(planned, PlatformFileSystem());
     std::string text;
     if (!FormatJournalStart(planned, text)) {
         error_ = ERROR_NO_UNICODE_TRANSLATION;

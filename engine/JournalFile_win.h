@@ -5,6 +5,7 @@
 
 #include "base/ScopedHandle_win.h"
 #include "engine/Journal.h"
+#include "fs/FileSystem.h"
 
 // %LOCALAPPDATA%\Brevanta\Tallix, without a trailing backslash; empty when
 // the platform names no local application data folder.
@@ -41,7 +42,7 @@ private:
 
 // By step: the records before it must be on the disk before it starts. In
 // place, a step that takes a file off a name an earlier step gave it.
-std::vector<bool> StepsToFlushBefore(const Journal& planned);
+std::vector<bool> StepsToFlushBefore(const Journal& planned, FileSystem& fs);
 
 enum class StoredJournalState { none, valid, damaged };
 

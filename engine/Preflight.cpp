@@ -142,7 +142,7 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
     report.conflicts.assign(n, ConflictKind::none);
     const std::wstring source = DirectoryPrefix(plan.sourceDirectory);
     const std::wstring target = DirectoryPrefix(plan.targetDirectory);
-    const bool inPlace = FoldName(source) == FoldName(target);
+    const bool inPlace = SameFolder(fs, plan.sourceDirectory, plan.targetDirectory);
     // A move in place frees every old name; a copy leaves them all taken.
     const bool oldNamesFree = inPlace && !plan.copyFiles;
 

@@ -53,7 +53,7 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, const std::ws
     const std::size_t recorded = journal.done.size();
     const std::size_t total = journal.steps.size();
     if (journal.complete || recorded >= total) return recorded;
-    const bool inPlace = FoldName(source) == FoldName(target);
+    const bool inPlace = SameFolder(fs, source, target);
     TakenNames inSource(fs, source);
     std::optional<TakenNames> ownTarget;
     if (!inPlace) ownTarget.emplace(fs, target);
@@ -137,7 +137,7 @@ UndoPlan BuildUndoPlan(const Journal& journal, FileSystem& fs) {
 
     // Follow each file through the steps; in place a file may pass through
     // a temporary name first.
-    const bool inPlace = FoldName(source) == FoldName(target);
+    const bool inPlace = SameFolder(fs, source, target);
     std::vector<Moved> moved;
     std::unordered_map<std::wstring, std::size_t> byCurrent;
     for (std::size_t i = 0; i < undo.completedSteps; ++i) {

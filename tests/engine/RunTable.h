@@ -23,12 +23,13 @@ enum class Folder { source, target };
 
 // How the case writes a directory text.
 enum class DirectoryText {
-    asMade,         // the folder as the bench made it
-    sourceUpper,    // the source folder in upper case with a trailing backslash: the run stays in place
-    missing,        // a folder that was never made
+    asMade,           // the folder as the bench made it
+    sourceUpper,      // the source folder in upper case with a trailing backslash: the run stays in place
+    sourceRespelled,  // the source folder through the target folder and back, with a dot: in place too
+    missing,          // a folder that was never made
     empty,
-    driveRelative,  // "C:Dst"
-    tooLong,        // 259 characters: no room for the backslash
+    driveRelative,    // "C:Dst"
+    tooLong,          // 259 characters: no room for the backslash
 };
 
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
@@ -147,6 +148,10 @@ inline std::wstring DirectoryFor(DirectoryText form, RunBench& bench, Folder fol
             return made;
         case DirectoryText::sourceUpper:
             return Upper(bench.Path(Folder::source)) + L"\\";
+        case DirectoryText::sourceRespelled: {
+            const std::wstring source = bench.Path(Folder::source);
+            return bench.Path(Folder::target) + L"\\..\\" + source.substr(source.rfind(L'\\') + 1) + L"\\.\\";
+        }
         case DirectoryText::empty:
             return L"";
         case DirectoryText::driveRelative:
@@ -170,7 +175,7 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
         std::replace(sourceFiles.begin(), sourceFiles.end(), pairs[0].first, longName);
         pairs[0].first = longName;
     }
-    const bool inPlace = c.target == DirectoryText::sourceUpper;
+    const bool inPlace = c.target == DirectoryText::sourceUpper || c.target == DirectoryText::sourceRespelled;
     const Folder into = inPlace ? Folder::source : Folder::target;
     if (c.newPathLength != 0) pairs[0].second = NameForPath(bench.Path(into), c.newPathLength);
 
@@ -286,6 +291,11 @@ inline const std::vector<RunCase>& SharedCases() {
          .done = 3},
         {.what = "in place, shift by one",
          .target = DirectoryText::sourceUpper,
+         .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"d.txt"}},
+         .steps = {L"c.txt", L"b.txt", L"a.txt"},
+         .done = 3},
+        {.what = "in place, the folder spelled another way: shift by one",
+         .target = DirectoryText::sourceRespelled,
          .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"d.txt"}},
          .steps = {L"c.txt", L"b.txt", L"a.txt"},
          .done = 3},

@@ -266,11 +266,13 @@ TEST(Undo, MovesBackWhatTheRunDid) {
         std::vector<PlannedPair> pairs;
         std::size_t crashAfter = kNoCrash;
         std::size_t completedSteps;
+        bool respelled = false;  // in place, the target folder spelled through another folder
     };
     const std::vector<Case> cases = {
         {"move into another folder", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}, kNoCrash, 3},
         {"shift in place", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}}, kNoCrash, 3},
         {"cycle in place", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"a"}}, kNoCrash, 4},
+        {"cycle in place, the folder spelled another way", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"a"}}, kNoCrash, 4, true},
         {"killed before the second record", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}, 1, 2},
         {"killed with a file parked", true, {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"x"}}, 1, 2},
         {"killed before the first record of a shift", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}}, 0, 1},
@@ -280,7 +282,7 @@ TEST(Undo, MovesBackWhatTheRunDid) {
         UndoBench bench;
         for (const wchar_t* name : {L"a", L"b", L"c"}) bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.content = "of " + std::string(1, static_cast<char>(name[0]))});
         bench.fs.AddFolder(L"C:\\T");
-        const Plan plan = MakePlan(L"C:\\S", c.inPlace ? L"C:\\S" : L"C:\\T", false, c.pairs);
+        const Plan plan = MakePlan(L"C:\\S", c.respelled ? L"C:\\T\\..\\s\\.\\" : c.inPlace ? L"C:\\S" : L"C:\\T", false, c.pairs);
         bench.Run(plan, c.crashAfter);
         const UndoPlan undo = bench.Undo();
         EXPECT_EQ(undo.completedSteps, c.completedSteps);

@@ -66,7 +66,8 @@ std::wstring FakeFileSystem::FullPath(std::wstring_view path) const {
         const std::size_t end = std::min(path.size(), path.find(L'\\', start));
         const std::wstring_view part = path.substr(start, end - start);
         if (part == L"..") {
-            full.resize(std::max(top, full.rfind(L'\\') == std::wstring::npos ? top : full.rfind(L'\\')));
+            const auto slash = full.rfind(L'\\');
+            if (slash != std::wstring::npos && slash >= top) full.resize(slash);
         } else if (!part.empty() && part != L".") {
             full += L'\\';
             full += part;

@@ -70,7 +70,7 @@ TEST(NameFoldingOnPlatform, TheFileSystemTakesTheSameNamesAsOne) {
         SCOPED_TRACE(c.what);
         ScratchFolder scratch;
         scratch.WriteFile(c.a, "a");
-        ASSERT_EQ(scratch.FileNames(), std::vector<std::wstring>{c.a}) << "the drive cannot hold the name";
+        ASSERT_EQ(scratch.FileNames(), std::vector<std::wstring>{c.a}) << "the drive cannot hold the name: Wine needs a UTF-8 locale for it";
         const HANDLE created = CreateFileW(scratch.Sub(c.b).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         const DWORD error = GetLastError();
         const KernelHandle second(created);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Preflight.h"
+#include "base/NameFolding.h"
 
 std::uint64_t FoldedHash(std::wstring_view name) {
     std::uint64_t hash = 0xcbf29ce484222325ull;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <unordered_set>
 
-#include "engine/Preflight.h"
+#include "base/NameFolding.h"
 #include "fs/DirectoryPath.h"
 
 namespace {
@@ -272,11 +272,9 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
 // A cycle leaving its temporary name could leave the names as they were
 // before the step that parked it, and then the names alone no longer tell
 // how far the run got.
-std::vector<bool> StepsToFlushBefore(const Journal& planned) {
+std::vector<bool> StepsToFlushBefore(const Journal& planned, FileSystem& fs) {
     std::vector<bool> flush(planned.steps.size(), false);
-    if (planned.copyFiles ||
-        FoldName(DirectoryPrefix(planned.sourceDirectory)) != FoldName(DirectoryPrefix(planned.targetDirectory)))
-        return flush;
+    if (planned.copyFiles || planned.removeCopies || !SameFolder(fs, planned.sourceDirectory, planned.targetDirectory)) return flush;
     std::unordered_set<std::wstring> given;
     given.reserve(planned.steps.size());
     for (std::size_t i = 0; i < planned.steps.size(); ++i) {

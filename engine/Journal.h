@@ -72,7 +72,7 @@ JournalDamage ParseJournal(std::string_view text, Journal& out);
 
 // By step: the records before it must be on the disk before it starts. In
 // place, a step that takes a file off a name an earlier step gave it.
-std::vector<bool> StepsToFlushBefore(const Journal& planned);
+std::vector<bool> StepsToFlushBefore(const Journal& planned, FileSystem& fs);
 
 // Where a run writes its journal. Each call returns false when the record
 // could not be made durable; the run then stops before its next step.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "fs/FileSystem_win.h"
+
 namespace {
 
 // A journal holds a few lines per file; this is far beyond any real run.
@@ -114,7 +116,7 @@ bool FileJournal::Flush() {
 bool FileJournal::Begin(const Journal& planned) {
     file_.Reset();
     copyFiles_ = planned.copyFiles;
-    flushBefore_ = StepsToFlushBefore(planned);
+    flushBefore_ = StepsToFlushBefore(planned, PlatformFileSystem());
     std::string text;
     if (!FormatJournalStart(planned, text)) {
         error_ = ERROR_NO_UNICODE_TRANSLATION;

@@ -5,30 +5,17 @@
 #include <optional>
 #include <utility>
 
+#include "base/NameFolding.h"
 #include "base/Text.h"
 #include "engine/FolderNames.h"
 #include "fs/DirectoryPath.h"
-
-wchar_t FoldNameUnit(wchar_t c) {
-    if (c >= L'A' && c <= L'Z') return static_cast<wchar_t>(c + 0x20);
-    // U+00C0-U+00DE are the capitals of U+00E0-U+00FE, apart from the
-    // multiplication sign U+00D7.
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<wchar_t>(c + 0x20);
-    return c;
-}
-
-std::wstring FoldName(std::wstring_view name) {
-    std::wstring folded(name);
-    for (wchar_t& c : folded) c = FoldNameUnit(c);
-    return folded;
-}
 
 bool IsReservedDeviceName(std::wstring_view name) {
     std::wstring_view stem = name.substr(0, name.find(L'.'));
     while (!stem.empty() && stem.back() == L' ') stem.remove_suffix(1);
     const std::wstring folded = FoldName(stem);
-    if (folded == L"con" || folded == L"prn" || folded == L"aux" || folded == L"nul") return true;
-    if (folded.size() != 4 || !(folded.starts_with(L"com") || folded.starts_with(L"lpt"))) return false;
+    if (folded == L"CON" || folded == L"PRN" || folded == L"AUX" || folded == L"NUL") return true;
+    if (folded.size() != 4 || !(folded.starts_with(L"COM") || folded.starts_with(L"LPT"))) return false;
     const wchar_t last = folded[3];
     return IsAsciiDigit(last) || last == 0xB9 || last == 0xB2 || last == 0xB3;
 }
@@ -109,7 +96,7 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
     report.conflicts.assign(n, ConflictKind::none);
     const std::wstring source = DirectoryPrefix(plan.sourceDirectory);
     const std::wstring target = DirectoryPrefix(plan.targetDirectory);
-    const bool inPlace = FoldName(source) == FoldName(target);
+    const bool inPlace = SameFolder(fs, plan.sourceDirectory, plan.targetDirectory);
     // A move in place frees every old name; a copy leaves them all taken.
     const bool oldNamesFree = inPlace && !plan.copyFiles;
 

@@ -44,13 +44,6 @@ enum class SourceCheck {
 PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCheck = SourceCheck::list,
                           const std::atomic<bool>* stop = nullptr);
 
-// The comparison the file system makes between two names: A-Z and the
-// Latin-1 letters fold to lower case; every other code unit is compared as
-// it is. Folding less than the platform lets a clash through to the run,
-// which then stops at it without replacing anything.
-wchar_t FoldNameUnit(wchar_t c);
-std::wstring FoldName(std::wstring_view name);
-
 // CON, PRN, AUX, NUL, COM0-9, LPT0-9 (and the superscript 1-3 forms), as
 // the whole name or before its first dot, case-blind, trailing spaces of
 // that part ignored as the platform ignores them.

@@ -6,9 +6,9 @@
 namespace {
 
 // A directory with one trailing backslash, as given for the file
-// operations and folded (A-Z only) for the same-directory test and the
-// messages. Building the operations' paths from the folded text would make
-// a case-sensitive file system look each folder up again by scanning it.
+// operations and folded (A-Z only) for the messages. Building the
+// operations' paths from the folded text would make a case-sensitive file
+// system look each folder up again by scanning it.
 struct Prefix {
     std::wstring given;
     std::wstring folded;
@@ -92,7 +92,7 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, R
     Prefix target;
     if (!MakePrefix(plan.sourceDirectory, source)) return DirectoryFailed(report, true);
     if (IsDriveRelative(plan.targetDirectory) || !MakePrefix(plan.targetDirectory, target)) return DirectoryFailed(report, false);
-    const bool sameDirectory = source.folded == target.folded;
+    const bool sameDirectory = SameFolder(fs, plan.sourceDirectory, plan.targetDirectory);
     const Prefix& into = sameDirectory ? source : target;
 
     const PreflightReport preflight = Preflight(plan, fs);

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/Preflight.h"
+#include "base/NameFolding.h"
 #include "fs/DirectoryPath.h"
 
 namespace {
@@ -39,15 +39,11 @@ private:
 
 }  // namespace
 
-bool IsInPlace(const Plan& plan) {
-    return FoldName(DirectoryPrefix(plan.sourceDirectory)) == FoldName(DirectoryPrefix(plan.targetDirectory));
-}
-
 RunOrder OrderRun(const Plan& plan, FileSystem& fs) {
     RunOrder order;
     const std::size_t n = plan.pairs.size();
     order.steps.reserve(n);
-    if (plan.copyFiles || plan.removeCopies || !IsInPlace(plan)) {
+    if (plan.copyFiles || plan.removeCopies || !SameFolder(fs, plan.sourceDirectory, plan.targetDirectory)) {
         for (std::size_t i = 0; i < n; ++i) order.steps.push_back({plan.pairs[i].oldName, plan.pairs[i].newName, i});
         return order;
     }

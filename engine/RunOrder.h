@@ -28,6 +28,3 @@ struct RunOrder {
 // that is neither taken nor a name of the plan. A pair whose name does not
 // change needs no step.
 RunOrder OrderRun(const Plan& plan, FileSystem& fs);
-
-// True for the folders of a plan that name one folder.
-bool IsInPlace(const Plan& plan);

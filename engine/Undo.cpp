@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/NameFolding.h"
 #include "engine/FolderNames.h"
 #include "engine/Preflight.h"
 #include "engine/RunOrder.h"
@@ -19,7 +20,6 @@
 // step that could bring back the set of an earlier count). The count taken
 // is the first that leaves the names as found, or, where files changed
 // since, the first that leaves the fewest differences.
-
 std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<StepRecord>& records) {
     records = journal.done;
     const std::wstring source = DirectoryPrefix(journal.sourceDirectory);
@@ -27,7 +27,7 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
     const std::size_t recorded = journal.done.size();
     const std::size_t total = journal.steps.size();
     if (journal.complete || recorded >= total) return recorded;
-    const bool inPlace = FoldName(source) == FoldName(target);
+    const bool inPlace = SameFolder(fs, source, target);
     FolderNames inSource(fs, source);
     std::optional<FolderNames> ownTarget;
     if (!inPlace) ownTarget.emplace(fs, target);
@@ -86,8 +86,6 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
 }
 
 namespace {
-
-bool SameFolder(const std::wstring& a, const std::wstring& b) { return FoldName(a) == FoldName(b); }
 
 // Where each file of a move run is now: after the run's completed steps,
 // then after those of each undo of it. A place is a side (the run's source
@@ -194,7 +192,7 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
 void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<const Journal*>& undos,
                    FileSystem& fs) {
     const std::wstring target = DirectoryPrefix(run.targetDirectory);
-    const bool inPlace = SameFolder(DirectoryPrefix(run.sourceDirectory), target);
+    const bool inPlace = SameFolder(fs, run.sourceDirectory, run.targetDirectory);
     FilePlaces places(inPlace);
     for (std::size_t i = 0; i < completed; ++i) places.Ran(run.steps[i]);
     for (const Journal* earlier : undos) {

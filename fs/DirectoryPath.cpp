@@ -1,5 +1,7 @@
 #include "fs/DirectoryPath.h"
 
+#include "base/NameFolding.h"
+
 namespace {
 
 constexpr std::wstring_view kProbeName = L"Vost.dat2";
@@ -25,6 +27,15 @@ std::wstring DirectoryPrefix(std::wstring_view directory) {
     std::wstring prefix(directory);
     if (!prefix.empty() && prefix.back() != L'\\') prefix += L'\\';
     return prefix;
+}
+
+// The texts as the run uses them, with their backslash: "C:" is the root
+// of its drive there, not its current directory.
+bool SameFolder(FileSystem& fs, std::wstring_view a, std::wstring_view b) {
+    const FolderIdentity first = fs.IdentifyFolder(DirectoryPrefix(a).c_str());
+    const FolderIdentity second = fs.IdentifyFolder(DirectoryPrefix(b).c_str());
+    if (first.known && second.known) return first.volume == second.volume && first.index == second.index;
+    return FoldName(DirectoryPrefix(first.fullPath)) == FoldName(DirectoryPrefix(second.fullPath));
 }
 
 DirectoryPath::DirectoryPath(std::wstring_view text) {

@@ -36,5 +36,9 @@ private:
 // The directory text with one trailing backslash, ready for a file name;
 // empty for an empty text.
 std::wstring DirectoryPrefix(std::wstring_view directory);
+// True when the two directory texts name one folder, by the folders'
+// identity; where either cannot be opened (a folder not made yet), by their
+// full paths, folded as names are.
+bool SameFolder(FileSystem& fs, std::wstring_view a, std::wstring_view b);
 // True when the path fits the platform's path buffer with its terminator.
 inline bool FitsPath(std::size_t length) { return length < kPathCapacity; }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "fs/FileTime.h"
@@ -76,6 +77,17 @@ struct FileResult {
     bool Ok() const { return error == 0; }
 };
 
+// Which folder a directory text names: the full path the platform makes of
+// it and, where the folder can be opened, the volume and the file it is.
+// One folder has one identity under every spelling (another letter case,
+// "." and "..", its short name, a link to it).
+struct FolderIdentity {
+    std::wstring fullPath;
+    bool known = false;  // volume and index were read
+    std::uint32_t volume = 0;
+    std::uint64_t index = 0;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -105,6 +117,10 @@ public:
     virtual bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) = 0;
     // Attributes, size and last write time of one path (GetFileAttributesExW); false as above.
     virtual bool GetInfo(const wchar_t* path, FileInfo& info) = 0;
+    // GetFullPathNameW, then the folder opened (links followed) for its
+    // volume serial and file index (GetFileInformationByHandle). A text the
+    // platform makes no full path of keeps its own as the full path.
+    virtual FolderIdentity IdentifyFolder(const wchar_t* folder) = 0;
     // File time to local calendar time with the current time-zone rules.
     virtual bool ToLocalCalendar(FileTime time, CalendarTime& out) = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "base/ScopedHandle_win.h"
@@ -30,6 +31,19 @@ bool Absent(const wchar_t* path) {
     if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::wstring FullPath(const wchar_t* path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return path;
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
 }
 
 // A copy carries the source's read-only attribute, which would refuse the delete.
@@ -199,6 +213,22 @@ public:
         info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         info.lastWriteTime = FromFiletime(data.ftLastWriteTime);
         return true;
+    }
+
+    FolderIdentity IdentifyFolder(const wchar_t* folder) override {
+        FolderIdentity identity;
+        identity.fullPath = FullPath(folder);
+        QuietErrors quiet;
+        // No access asked for: the folder's attributes can be read whatever
+        // its rights, and no other program is kept from anything.
+        const KernelHandle opened(CreateFileW(identity.fullPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!opened || !GetFileInformationByHandle(opened.Get(), &info)) return identity;
+        identity.known = true;
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        return identity;
     }
 
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override {

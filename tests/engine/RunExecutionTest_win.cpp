@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/RunExecution.h"
 #include "engine/SourceListing.h"
 #include "fs/FileSystem_win.h"
+#include "tests/engine/MakePlan.h"
 #include "tests/engine/RunTable.h"
 #include "tests/support/ScratchFolder_win.h"
 
@@ -76,4 +78,39 @@ TEST(ExecutePlanOnDisk, PlanFromAListingRenamesInPlaceInPlanOrder) {
     EXPECT_EQ(report.result, RunResult::completed);
     EXPECT_EQ(report.done, 3u);
     EXPECT_EQ(scratch.FileNames(L"Photos"), (Names{L"Datei0122.jpg", L"Datei0222.jpg", L"Datei0322.JPG", L"other.png"}));
+}
+
+// Source and target as one folder under two spellings that the texts alone
+// do not tell apart: a swap runs in place.
+TEST(ExecutePlanOnDisk, SwapsInPlaceThroughTheShortNameOrALink) {
+    struct Row {
+        const char* what;
+        bool link;
+        bool aliasIsSource;
+    };
+    const Row rows[] = {
+        {"the short name as the target", false, false},
+        {"the short name as the source", false, true},
+        {"a link as the target", true, false},
+        {"a link as the source", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder scratch;
+        const std::wstring folder = scratch.MakeDir(L"Long Folder");
+        scratch.WriteFile(L"Long Folder\\a.txt", "a");
+        scratch.WriteFile(L"Long Folder\\b.txt", "b");
+        const std::wstring alias = row.link ? MakeFolderLink(scratch.Sub(L"Link"), folder) : ShortNameOf(folder);
+        if (alias.empty()) {
+            std::printf("[  SKIPPED ] %s: the drive gives no %s\n", row.what, row.link ? "symbolic link" : "short name");
+            continue;
+        }
+        const Plan plan = MakePlan(row.aliasIsSource ? alias : folder, row.aliasIsSource ? folder : alias, false,
+                                   {{L"a.txt", L"b.txt"}, {L"b.txt", L"a.txt"}});
+        const RunReport report = ExecutePlan(plan, PlatformFileSystem());
+        EXPECT_EQ(report.result, RunResult::completed);
+        EXPECT_EQ(scratch.FileNames(L"Long Folder"), (Names{L"a.txt", L"b.txt"}));
+        EXPECT_EQ(scratch.ReadFile(L"Long Folder\\a.txt"), "b");
+        EXPECT_EQ(scratch.ReadFile(L"Long Folder\\b.txt"), "a");
+    }
 }

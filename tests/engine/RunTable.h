@@ -23,12 +23,13 @@ enum class Folder { source, target };
 
 // How the case writes a directory text.
 enum class DirectoryText {
-    asMade,         // the folder as the bench made it
-    sourceUpper,    // the source folder in upper case with a trailing backslash: the run stays in place
-    missing,        // a folder that was never made
+    asMade,           // the folder as the bench made it
+    sourceUpper,      // the source folder in upper case with a trailing backslash: the run stays in place
+    sourceRespelled,  // the source folder through the target folder and back, with a dot: in place too
+    missing,          // a folder that was never made
     empty,
-    driveRelative,  // "C:Dst"
-    tooLong,        // 259 characters: no room for the backslash
+    driveRelative,    // "C:Dst"
+    tooLong,          // 259 characters: no room for the backslash
 };
 
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
@@ -146,6 +147,10 @@ inline std::wstring DirectoryFor(DirectoryText form, RunBench& bench, Folder fol
             return made;
         case DirectoryText::sourceUpper:
             return Upper(bench.Path(Folder::source)) + L"\\";
+        case DirectoryText::sourceRespelled: {
+            const std::wstring source = bench.Path(Folder::source);
+            return bench.Path(Folder::target) + L"\\..\\" + source.substr(source.rfind(L'\\') + 1) + L"\\.\\";
+        }
         case DirectoryText::empty:
             return L"";
         case DirectoryText::driveRelative:
@@ -169,7 +174,7 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
         std::replace(sourceFiles.begin(), sourceFiles.end(), pairs[0].first, longName);
         pairs[0].first = longName;
     }
-    const bool inPlace = c.target == DirectoryText::sourceUpper;
+    const bool inPlace = c.target == DirectoryText::sourceUpper || c.target == DirectoryText::sourceRespelled;
     const Folder into = inPlace ? Folder::source : Folder::target;
     if (c.newPathLength != 0) pairs[0].second = NameForPath(bench.Path(into), c.newPathLength);
 
@@ -288,6 +293,11 @@ inline const std::vector<RunCase>& SharedCases() {
          .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"d.txt"}},
          .steps = {L"c.txt", L"b.txt", L"a.txt"},
          .done = 3},
+        {.what = "in place, the folder spelled another way: shift by one",
+         .target = DirectoryText::sourceRespelled,
+         .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"d.txt"}},
+         .steps = {L"c.txt", L"b.txt", L"a.txt"},
+         .done = 3},
         {.what = "in place, a cycle of two",
          .target = DirectoryText::sourceUpper,
          .sourceFiles = {L"a.txt", L"b.txt"},
@@ -331,6 +341,27 @@ inline const std::vector<RunCase>& SharedCases() {
          .failedPair = 0,
          .conflicts = 2,
          .conflict = ConflictKind::duplicateName},
+        {.what = "new names equal but for the case of a Greek letter",
+         .sourceFiles = {L"x.\u03A3", L"y.\u03C3"},
+         .plan = {{L"x.\u03A3", L"Datei0122.\u03A3"}, {L"y.\u03C3", L"Datei0122.\u03C3"}},
+         .result = RunResult::refused,
+         .failedPair = 0,
+         .conflicts = 2,
+         .conflict = ConflictKind::duplicateName},
+        {.what = "a target name taken under a Cyrillic capital",
+         .sourceFiles = {L"a.\u0436"},
+         .targetFiles = {L"Datei0122.\u0416"},
+         .plan = {{L"a.\u0436", L"Datei0122.\u0436"}},
+         .result = RunResult::refused,
+         .failedPair = 0,
+         .conflicts = 1,
+         .conflict = ConflictKind::targetExists},
+        {.what = "in place, the case of a Greek letter alone goes through a temporary name",
+         .target = DirectoryText::sourceUpper,
+         .sourceFiles = {L"x.\u03C3"},
+         .plan = {{L"x.\u03C3", L"x.\u03A3"}},
+         .steps = {L"x.\u03C3", L"~"},
+         .done = 2},
         {.what = "reserved device name with an extension",
          .plan = {{L"a.txt", L"n.txt"}, {L"b.txt", L"COM1.txt"}},
          .result = RunResult::refused,

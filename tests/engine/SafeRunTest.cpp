@@ -41,13 +41,17 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         Kinds expected;
         SourceCheck check = SourceCheck::list;
     };
-    // C:\Src holds a.txt b.txt c.txt; C:\Dst holds taken.txt and a folder "Sub".
+    // C:\Src holds a.txt b.txt c.txt; C:\Dst holds taken.txt, Datei0122.\u0416 (Cyrillic
+    // capital Zhe) and a folder "Sub".
     const std::vector<Case> cases = {
         {"clean", false, false, {{L"a.txt", L"x.txt"}, {L"b.txt", L"y.txt"}}, {ok, ok}},
         {"new names equal but for case", false, false, {{L"a.txt", L"X.txt"}, {L"b.txt", L"y.txt"}, {L"c.txt", L"x.TXT"}},
          {ConflictKind::duplicateName, ok, ConflictKind::duplicateName}},
         {"Latin-1 letters fold too", false, false, {{L"a.txt", L"\u00C4.txt"}, {L"b.txt", L"\u00E4.txt"}},
          {ConflictKind::duplicateName, ConflictKind::duplicateName}},
+        {"letters beyond Latin-1 fold as the platform's table folds them", false, false,
+         {{L"a.txt", L"Datei0122.\u03A3"}, {L"b.txt", L"Datei0122.\u03C3"}, {L"c.txt", L"Datei0122.\u0436"}},
+         {ConflictKind::duplicateName, ConflictKind::duplicateName, ConflictKind::targetExists}},
         {"taken in the target, a folder too", false, false, {{L"a.txt", L"TAKEN.txt"}, {L"b.txt", L"sub"}},
          {ConflictKind::targetExists, ConflictKind::targetExists}},
         {"in place, a name the run frees", false, true, {{L"a.txt", L"b.txt"}, {L"b.txt", L"B2.txt"}}, {ok, ok}},
@@ -75,6 +79,7 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         FakeFileSystem fs;
         for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) fs.AddFile(std::wstring(L"C:\\Src\\") + name);
         fs.AddFile(L"C:\\Dst\\taken.txt");
+        fs.AddFile(L"C:\\Dst\\Datei0122.\u0416");
         fs.AddFolder(L"C:\\Dst\\Sub");
         const PreflightReport report = Preflight(MakePlan(L"C:\\Src", c.inPlace ? L"c:\\src\\" : L"C:\\Dst", c.copy, c.pairs), fs, c.check);
         EXPECT_EQ(report.conflicts, c.expected);
@@ -266,11 +271,13 @@ TEST(Undo, MovesBackWhatTheRunDid) {
         std::vector<PlannedPair> pairs;
         std::size_t crashAfter = kNoCrash;
         std::size_t completedSteps;
+        bool respelled = false;  // in place, the target folder spelled through another folder
     };
     const std::vector<Case> cases = {
         {"move into another folder", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}, kNoCrash, 3},
         {"shift in place", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}}, kNoCrash, 3},
         {"cycle in place", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"a"}}, kNoCrash, 4},
+        {"cycle in place, the folder spelled another way", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"a"}}, kNoCrash, 4, true},
         {"killed before the second record", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}, 1, 2},
         {"killed with a file parked", true, {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"x"}}, 1, 2},
         {"killed before the first record of a shift", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}}, 0, 1},
@@ -280,7 +287,7 @@ TEST(Undo, MovesBackWhatTheRunDid) {
         UndoBench bench;
         for (const wchar_t* name : {L"a", L"b", L"c"}) bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.content = "of " + std::string(1, static_cast<char>(name[0]))});
         bench.fs.AddFolder(L"C:\\T");
-        const Plan plan = MakePlan(L"C:\\S", c.inPlace ? L"C:\\S" : L"C:\\T", false, c.pairs);
+        const Plan plan = MakePlan(L"C:\\S", c.respelled ? L"C:\\T\\..\\s\\.\\" : c.inPlace ? L"C:\\S" : L"C:\\T", false, c.pairs);
         bench.Run(plan, c.crashAfter);
         EXPECT_EQ(bench.Completed(), c.completedSteps);
         const UndoPlan undo = bench.Undo();

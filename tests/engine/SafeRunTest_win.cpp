@@ -133,24 +133,27 @@ TEST(SafeRunOnDisk, TheJournalIsFlushedBeforeAFileLeavesItsTemporaryName) {
         bool inPlace;
         std::vector<PlannedPair> pairs;
         std::vector<bool> flush;  // by step of the run's order
+        const wchar_t* spelling = L"";  // added to the target folder's text
     };
     const std::vector<Case> cases = {
         {"a shift in place", true, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}}, {false, false, false}},
         {"a cycle in place after a chain", true, {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"x"}}, {false, false, false, true}},
         {"a change of letter case", true, {{L"a.txt", L"A.txt"}}, {false, true}},
         {"the same names into another folder", false, {{L"a", L"b"}, {L"b", L"a"}}, {false, false}},
+        {"a change of letter case, the folder spelled with a dot", true, {{L"a.txt", L"A.txt"}}, {false, true}, L"\\."},
+        {"the same names into another folder spelled with a dot", false, {{L"a", L"b"}, {L"b", L"a"}}, {false, false}, L"\\."},
     };
     ScratchFolder scratch;
     const std::wstring source = scratch.MakeDir(L"Src");
     const std::wstring target = scratch.MakeDir(L"Dst");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Plan plan = MakePlan(source, c.inPlace ? source : target, false, c.pairs);
+        const Plan plan = MakePlan(source, (c.inPlace ? source : target) + c.spelling, false, c.pairs);
         Journal planned;
         planned.sourceDirectory = plan.sourceDirectory;
         planned.targetDirectory = plan.targetDirectory;
         planned.steps = OrderRun(plan, PlatformFileSystem()).steps;
-        EXPECT_EQ(StepsToFlushBefore(planned), c.flush);
+        EXPECT_EQ(StepsToFlushBefore(planned, PlatformFileSystem()), c.flush);
     }
 }
 

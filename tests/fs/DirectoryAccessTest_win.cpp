@@ -11,6 +11,7 @@
 #include "fs/DirectoryPath.h"
 #include "engine/SourceListing.h"
 #include "fs/FileSystem_win.h"
+#include "tests/fs/SameFolderCases.h"
 #include "tests/support/ScratchFolder_win.h"
 
 namespace {
@@ -34,6 +35,36 @@ FILETIME WriteTimeOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
     return data.ftLastWriteTime;
+}
+
+// Real folders of a scratch folder, with the short name and the symbolic
+// link the platform gives, where it gives them.
+class DiskSameFolderBench final : public samefolder::SameFolderBench {
+public:
+    DiskSameFolderBench() {
+        scratch.MakeDir(L"Long Folder");
+        scratch.MakeDir(L"Other");
+        scratch.MakeDir(L"Other\\Inner");
+    }
+    FileSystem& Fs() override { return PlatformFileSystem(); }
+    std::wstring Root() const override { return scratch.Path(); }
+    std::wstring ShortName() override { return ShortNameOf(scratch.Sub(L"Long Folder")); }
+    std::wstring Link() override {
+        if (!linkTried_) link_ = MakeFolderLink(scratch.Sub(L"Link"), scratch.Sub(L"Long Folder"));
+        linkTried_ = true;
+        return link_;
+    }
+
+    ScratchFolder scratch;
+
+private:
+    std::wstring link_;
+    bool linkTried_ = false;
+};
+
+TEST(RealDirectories, OneFolderUnderEverySpelling) {
+    DiskSameFolderBench bench;
+    samefolder::RunSameFolderCases(bench);
 }
 
 TEST(RealDirectories, ResolveToTheNearestExistingOne) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fs/SameFolderCases.h"
 #include "tests/support/FakeFileSystem.h"
 
 namespace {
@@ -227,6 +228,40 @@ TEST_F(Probe, GivesUpWhenEveryNameOfItsOwnIsTaken) {
     for (int i = 1; i <= 8; ++i) fs.AddFile(L"C:\\Work\\Vost.dat2." + std::to_wstring(i));
     EXPECT_FALSE(DirectoryPath(L"C:\\Work").ProbeWritable(fs));
     EXPECT_EQ(fs.FileNames(L"C:\\Work").size(), 9u);
+}
+
+class FakeSameFolderBench final : public samefolder::SameFolderBench {
+public:
+    FakeSameFolderBench() {
+        fs.AddFolder(L"C:\\Bench\\Long Folder");
+        fs.AddFolder(L"C:\\Bench\\Other\\Inner");
+        fs.AddLink(L"C:\\Bench\\LONGFO~1", L"C:\\Bench\\Long Folder");
+        fs.AddLink(L"C:\\Bench\\Link", L"C:\\Bench\\Long Folder");
+    }
+    FileSystem& Fs() override { return fs; }
+    std::wstring Root() const override { return L"C:\\Bench"; }
+    std::wstring ShortName() override { return L"C:\\Bench\\LONGFO~1"; }
+    std::wstring Link() override { return L"C:\\Bench\\Link"; }
+
+    FakeFileSystem fs;
+};
+
+TEST(SameFolder, OneFolderUnderEverySpelling) {
+    FakeSameFolderBench bench;
+    samefolder::RunSameFolderCases(bench);
+}
+
+// Roots with and without their backslash, and drives apart.
+TEST(SameFolder, RootsAndDrives) {
+    FakeFileSystem fs;
+    fs.AddFolder(L"C:\\X");
+    fs.AddFolder(L"D:\\X");
+    EXPECT_TRUE(SameFolder(fs, L"C:", L"c:\\"));
+    EXPECT_TRUE(SameFolder(fs, L"C:\\X\\..", L"C:\\"));
+    EXPECT_FALSE(SameFolder(fs, L"C:\\X", L"D:\\X"));
+    // Not identified, the folders still compare by their full paths.
+    fs.FailNth(FakeOperation::identify, 1);
+    EXPECT_TRUE(SameFolder(fs, L"C:\\X\\.", L"c:\\x"));
 }
 
 }  // namespace

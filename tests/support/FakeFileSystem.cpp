@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "base/Text.h"
+#include "base/NameFolding.h"
 
 namespace {
 
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;
 // Days from 1601-01-01, where file times start, to 1970-01-01.
 constexpr long long kDaysFrom1601To1970 = 134'774;
-
-std::wstring Folded(std::wstring_view text) {
-    std::wstring out(text);
-    for (auto& c : out) c = FoldAscii(c);
-    return out;
-}
 
 std::wstring_view Trimmed(std::wstring_view path) {
     while (path.size() > 1 && path.back() == L'\\') path.remove_suffix(1);
@@ -50,13 +44,49 @@ void CivilFromDays(long long z, int& year, int& month, int& day) {
 
 FakeFileSystem::FakeFileSystem() = default;
 
-std::wstring FakeFileSystem::Key(std::wstring_view path) const {
-    std::wstring key;
-    if (path.size() >= 1 && path[0] == L'\\' && !(path.size() >= 2 && path[1] == L'\\')) {
-        key = std::wstring(1, FoldAscii(currentDrive_)) + L":";
+std::wstring FakeFileSystem::FullPath(std::wstring_view path) const {
+    std::wstring full;
+    if (path.starts_with(L"\\\\")) {
+        // "\\server\share" stays the top.
+        const auto share = path.find(L'\\', 2);
+        const auto top = share == std::wstring_view::npos ? path.size() : std::min(path.size(), path.find(L'\\', share + 1));
+        full = path.substr(0, top);
+        path.remove_prefix(top);
+    } else if (path.size() >= 2 && path[1] == L':') {
+        full = path.substr(0, 2);
+        path.remove_prefix(2);
+    } else if (path.starts_with(L"\\")) {
+        full = {currentDrive_, L':'};
+    } else {
+        return std::wstring(path);  // the fake has no current directory
     }
-    key += Folded(path);
+    const std::size_t top = full.size();
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.size(), path.find(L'\\', start));
+        const std::wstring_view part = path.substr(start, end - start);
+        if (part == L"..") {
+            const auto slash = full.rfind(L'\\');
+            if (slash != std::wstring::npos && slash >= top) full.resize(slash);
+        } else if (!part.empty() && part != L".") {
+            full += L'\\';
+            full += part;
+        }
+        start = end + 1;
+    }
+    if (full.size() == top || path.ends_with(L'\\')) full += L'\\';
+    return full;
+}
+
+std::wstring FakeFileSystem::Key(std::wstring_view path) const {
+    std::wstring key = FoldName(FullPath(path));
     while (key.size() > 1 && key.back() == L'\\' && !IsDriveRootKey(key)) key.pop_back();
+    for (const auto& [link, folder] : links_) {
+        if (key == link || (key.starts_with(link) && key[link.size()] == L'\\')) {
+            key.replace(0, link.size(), folder);
+            break;
+        }
+    }
     return key;
 }
 
@@ -131,6 +161,8 @@ void FakeFileSystem::AddFile(std::wstring_view path, FakeFile file) {
     AddNode(key, LastName(path), false);
     nodes_[key].file = std::move(file);
 }
+
+void FakeFileSystem::AddLink(std::wstring_view link, std::wstring_view folder) { links_[Key(link)] = Key(folder); }
 
 void FakeFileSystem::SetListable(std::wstring_view folder, bool listable) {
     if (Node* node = Lookup(folder)) node->listable = listable;
@@ -345,6 +377,17 @@ bool FakeFileSystem::GetInfo(const wchar_t* path, FileInfo& info) {
     info.size = node->file.content.empty() ? node->file.sizeLow : node->file.content.size();
     info.lastWriteTime = node->file.lastWriteTime;
     return true;
+}
+
+FolderIdentity FakeFileSystem::IdentifyFolder(const wchar_t* folder) {
+    FolderIdentity identity;
+    identity.fullPath = FullPath(folder);
+    if (Failing(FakeOperation::identify, folder) != 0) return identity;
+    if (const Node* node = Lookup(folder)) {
+        identity.known = true;
+        identity.index = node->order;
+    }
+    return identity;
 }
 
 bool FakeFileSystem::ToLocalCalendar(FileTime time, CalendarTime& out) {

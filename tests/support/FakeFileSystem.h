@@ -1,8 +1,9 @@
 #pragma once
 // An in-memory file system for tests: drives and network shares, folders,
 // files with attributes, times and content, volumes that answer or not, and
-// failures on demand ("the third move fails"). Paths use '\' only and fold
-// A-Z when compared, as the platform does; listings follow its wildcard rules.
+// failures on demand ("the third move fails"). Paths use '\' only and are
+// compared folded as the platform compares names (FoldName); listings follow
+// its wildcard rules.
 
 #include <cstdint>
 #include <map>
@@ -20,7 +21,7 @@ struct FakeFile {
     std::string content;
 };
 
-enum class FakeOperation { volume, list, create, remove, move, copy, attributes, calendar, info, count };
+enum class FakeOperation { volume, list, create, remove, move, copy, attributes, calendar, info, identify, count };
 
 // Error codes of the platform, as the fake reports them.
 inline constexpr std::uint32_t kFakeFileNotFound = 2;
@@ -42,6 +43,9 @@ public:
     void AddFolder(std::wstring_view path);
     // Creates the parents, then the file (replacing one of that name).
     void AddFile(std::wstring_view path, FakeFile file = {});
+    // Another name of a folder, as a symbolic link or a short name gives it:
+    // every path through it reaches the folder's contents. It is not listed.
+    void AddLink(std::wstring_view link, std::wstring_view folder);
     // An unlistable folder fails every listing; a folder that is not
     // writable refuses new files.
     void SetListable(std::wstring_view folder, bool listable);
@@ -79,6 +83,8 @@ public:
     FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override;
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override;
     bool GetInfo(const wchar_t* path, FileInfo& info) override;
+    // The folder's identity is its place in the order of creation.
+    FolderIdentity IdentifyFolder(const wchar_t* folder) override;
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override;
 
 private:
@@ -91,6 +97,9 @@ private:
         FakeFile file;
     };
 
+    // The path as the platform makes it full: on the current drive when it
+    // starts at a root, "." and ".." taken away, case kept.
+    std::wstring FullPath(std::wstring_view path) const;
     std::wstring Key(std::wstring_view path) const;
     static std::wstring ParentKey(const std::wstring& key);
     static std::wstring_view LastName(std::wstring_view path);
@@ -107,6 +116,7 @@ private:
 
     std::map<std::wstring, Node> nodes_;
     std::map<std::wstring, bool> volumes_;
+    std::map<std::wstring, std::wstring> links_;  // keys
     wchar_t currentDrive_ = L'C';
     std::uint64_t nextOrder_ = 0;
     int zoneOffsetMinutes_ = 0;

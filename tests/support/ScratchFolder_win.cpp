@@ -115,6 +115,20 @@ void RemoveTree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
+std::wstring ShortNameOf(const std::wstring& path) {
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    const std::wstring shortPath(buffer, length);
+    const auto name = [](const std::wstring& p) { return p.substr(p.rfind(L'\\') + 1); };
+    return name(shortPath) == name(path) ? std::wstring() : shortPath;
+}
+
+std::wstring MakeFolderLink(const std::wstring& link, const std::wstring& folder) {
+    if (!CreateSymbolicLinkW(link.c_str(), folder.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) return {};
+    return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES ? std::wstring() : link;
+}
+
 std::wstring SmallDriveRoot() {
     const DWORD drives = GetLogicalDrives();
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {

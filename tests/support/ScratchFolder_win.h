@@ -41,5 +41,12 @@ private:
 // empty where there is none.
 std::wstring SmallDriveRoot();
 
+// The path with its last name in the 8.3 form; empty when the drive gives
+// that name no short form.
+std::wstring ShortNameOf(const std::wstring& path);
+// Makes `link` a symbolic link to the folder and returns it; empty when the
+// platform makes none (Wine 8 reports success and makes nothing).
+std::wstring MakeFolderLink(const std::wstring& link, const std::wstring& folder);
+
 // Deletes a folder tree; clears read-only attributes on the way.
 void RemoveTree(const std::wstring& path);

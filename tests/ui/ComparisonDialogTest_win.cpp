@@ -8,6 +8,8 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include "fs/ErrorText_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
@@ -159,6 +161,109 @@ TEST_F(ComparisonDialogTest, ACollisionRefusesTheWholeRunWithBothPathsNamed) {
         EXPECT_EQ(folder.FileNames(L"Dst"), (std::vector<std::wstring>{L"Datei0222.txt"}));
         EXPECT_EQ(folder.ReadFile(L"Dst\\Datei0222.txt"), "already there");
         EXPECT_EQ(WaitForControlText(run.main, IDC_TARGET_COUNT, L"1"), L"1");
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+// The target is the source folder under another spelling: the two files
+// swap their names in place, where a run into another folder would find
+// each new name taken.
+TEST_F(ComparisonDialogTest, SwapsInPlaceWhenTheTargetSpellsTheSourceAnotherWay) {
+    struct Row {
+        const char* name;
+        std::wstring (*target)(const ScratchFolder&);  // empty: the drive cannot spell it so
+    };
+    const Row rows[] = {
+        {"through another folder and with a dot",
+         [](const ScratchFolder& f) { return f.Sub(L"Other") + L"\\..\\Source Folder\\.\\"; }},
+        {"its short name", [](const ScratchFolder& f) { return ShortNameOf(f.Sub(L"Source Folder")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        folder.MakeDir(L"Source Folder");
+        folder.MakeDir(L"Other");
+        // Oldest first: each file gets the other's name.
+        folder.WriteFile(L"Source Folder\\Datei0222.txt", "older");
+        folder.WriteFile(L"Source Folder\\Datei0122.txt", "newer");
+        folder.SetLastWriteTime(L"Source Folder\\Datei0222.txt", Day(1));
+        folder.SetLastWriteTime(L"Source Folder\\Datei0122.txt", Day(2));
+        const std::wstring target = row.target(folder);
+        if (target.empty()) {
+            std::printf("[  SKIPPED ] %s: the drive gives no short name\n", row.name);
+            continue;
+        }
+        settings.SetSelection(folder.Sub(L"Source Folder"), target);
+        settings.SetInt(kSectionSelection, kValueSortIndex, 3);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        const auto lines = ListViewRows(GetDlgItem(comparison, IDC_COMPARISON_LIST), 3);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0][2], L"");
+        EXPECT_EQ(lines[1][2], L"");
+        PostClick(comparison, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        EXPECT_EQ(folder.FileNames(L"Source Folder"), (std::vector<std::wstring>{L"Datei0122.txt", L"Datei0222.txt"}));
+        EXPECT_EQ(folder.ReadFile(L"Source Folder\\Datei0122.txt"), "older");
+        EXPECT_EQ(folder.ReadFile(L"Source Folder\\Datei0222.txt"), "newer");
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+// Names are compared as the platform compares them, beyond Latin-1 too: a
+// clash is marked in the list and refuses the whole run.
+TEST_F(ComparisonDialogTest, NamesClashAsThePlatformComparesThemBeyondLatin1) {
+    struct Row {
+        const char* name;
+        std::vector<std::wstring> sourceFiles;
+        std::vector<std::wstring> targetFiles;
+        std::int32_t step;
+        std::vector<std::wstring> marks;
+        std::wstring oldName;  // the first conflict the message names
+        std::wstring newName;
+        std::wstring reason;
+    };
+    const std::wstring duplicate = L"another file gets the same name";
+    const std::wstring exists = L"a file of this name is already there";
+    const Row rows[] = {
+        {"step 0 gives names apart only by the case of a Greek letter", {L"x.\u03A3", L"y.\u03C3"}, {}, 0,
+         {L"! " + duplicate, L"! " + duplicate}, L"x.\u03A3", L"Datei0122.\u03A3", duplicate},
+        {"a Cyrillic capital already in the target", {L"a.\u0436"}, {L"Datei0122.\u0416"}, 1, {L"! " + exists}, L"a.\u0436",
+         L"Datei0122.\u0436", exists},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        folder.MakeDir(L"Src");
+        folder.MakeDir(L"Dst");
+        for (const std::wstring& name : row.sourceFiles) folder.WriteFile(L"Src\\" + name, "mine");
+        for (const std::wstring& name : row.targetFiles) folder.WriteFile(L"Dst\\" + name, "already there");
+        settings.SetSelection(folder.Sub(L"Src"), folder.Sub(L"Dst"));
+        settings.SetInt(kSectionBase, kValueCounterSteps, row.step);
+        settings.SetInt(kSectionSelection, kValueSortIndex, 2);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        std::vector<std::wstring> marks;
+        for (const auto& line : ListViewRows(GetDlgItem(comparison, IDC_COMPARISON_LIST), 3)) marks.push_back(line[2]);
+        EXPECT_EQ(marks, row.marks);
+        PostClick(comparison, IDOK);
+
+        HWND box = run.WaitForDialog(L"error");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageBoxText(box), std::to_wstring(row.marks.size()) +
+                                           L" of the planned names cannot be given; nothing was renamed.\nThe first: \"" +
+                                           FoldAsciiText(folder.Sub(L"Src")) + L"\\" + row.oldName + L"\" to \"" +
+                                           FoldAsciiText(folder.Sub(L"Dst")) + L"\\" + row.newName + L"\": " + row.reason);
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        EXPECT_EQ(folder.FileNames(L"Src"), row.sourceFiles);
+        EXPECT_EQ(folder.FileNames(L"Dst"), row.targetFiles);
         EXPECT_EQ(run.Exit(), 105u);
     }
 }

@@ -2,9 +2,15 @@
 #                  [GERMAN_RUN filter])
 #
 # One GoogleTest program becomes one ctest test. In the Windows build it runs
-# under Wine in the build's prefix, after the wine fixture has made that
-# prefix and started its wineserver; Windows tests hold the "wine" lock, so
-# they run one after another. NEEDS_TALLIX builds Tallix.exe first.
+# under Wine on a test bench of its own, which the wine fixture starts: a
+# prefix with its own wineserver, registry, %LOCALAPPDATA%, small drive and
+# X display, held by no other program while it runs (tests/support/benches.sh,
+# wine-run). So every Windows test program may start Tallix.exe, use the
+# program's registry key and journal, fill the small drive and look for
+# windows by title, and still run beside the others; only what lies outside
+# the prefix (a folder of the build tree such as the full folder) is shared,
+# and a test that uses such a thing holds a RESOURCE_LOCK named after it.
+# NEEDS_TALLIX builds Tallix.exe first.
 # GERMAN_RUN adds <name>_de, the tests matching the filter in a German
 # session: under Wine a started program keeps the language of the test
 # program's own Unix environment, so each language needs a run of its own.
@@ -23,13 +29,13 @@ function(tallix_add_gtest name)
     return()
   endif()
   target_link_libraries(${name} PRIVATE tallix_test_support_win)
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 900)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
   if(ARG_NEEDS_TALLIX)
     add_dependencies(${name} Tallix)
   endif()
   if(ARG_GERMAN_RUN)
     add_test(NAME ${name}_de COMMAND ${name} --gtest_filter=${ARG_GERMAN_RUN})
     set_tests_properties(${name}_de PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8"
-                         FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 900)
+                         FIXTURES_REQUIRED wine TIMEOUT 900)
   endif()
 endfunction()

@@ -1,12 +1,14 @@
 #!/bin/sh
-# wine-bench.sh start|stop BUILD_DIR: the Wine prefix of a build folder,
-# made once, and one wineserver kept alive for a test run. Where mounting is
-# allowed (root), a 16 MiB tmpfs becomes a second drive of the prefix, so
-# tests see a move across volumes and a disk that fills up; its root holds
-# the file tallix-small-drive by which they find it.
+# wine-bench.sh start|stop BUILD_DIR [PROGRAMS_DIR]: the Wine prefix of a
+# build folder, made once, and one wineserver kept alive for a test run.
+# Where mounting is allowed (root), a 16 MiB tmpfs becomes a second drive of
+# the prefix, so tests see a move across volumes and a disk that fills up;
+# its root holds the file tallix-small-drive by which they find it.
+# PROGRAMS_DIR (BUILD_DIR/bin unless given) holds DesktopKeeper.exe.
 set -eu
 cmd=$1
 build=$2
+programs=${3:-$build/bin}
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
@@ -62,7 +64,7 @@ start)
     wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f </dev/null >/dev/null 2>&1
     touch "$WINEPREFIX/.tallix-ready"
   fi
-  keeper="$build/bin/DesktopKeeper.exe"
+  keeper="$programs/DesktopKeeper.exe"
   [ -f "$keeper" ] && setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
   ;;
 stop)

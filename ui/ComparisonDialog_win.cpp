@@ -251,8 +251,6 @@ std::wstring GroupedNumber(std::size_t value) {
     return n > 1 ? std::wstring(out, static_cast<std::size_t>(n - 1)) : digits;
 }
 
-// The string's %s places filled in order.
-
 void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::uint32_t fileParts) {
     const std::size_t total = state.plan.pairs.size();
     done = std::min(done, total);

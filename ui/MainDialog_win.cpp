@@ -321,12 +321,7 @@ void StartRun(HWND dialog, MainDialogState& state) {
     const Plan plan = model.PlanForRun();
     ShowDerived(dialog, model);
 
-    if (!model.SourceExists()) {
-        std::wstring warning = LoadStringText(IDS_DIRECTORY_READONLY);
-        const std::size_t at = warning.find(L"%s");
-        if (at != std::wstring::npos) warning.replace(at, 2, LoadStringText(IDS_SOURCE_DIRECTORY));
-        return Warn(dialog, warning);
-    }
+    if (!model.SourceExists()) return Warn(dialog, LoadFilledText(IDS_DIRECTORY_READONLY, {LoadStringText(IDS_SOURCE_DIRECTORY)}));
     if (plan.error == PlanError::counterOverflow) return Warn(dialog, CounterMessage(plan));
     if (plan.error == PlanError::invalidName) return Warn(dialog, LoadStringText(IDS_NAME_INVALID));
     if (plan.pairs.empty()) return Warn(dialog, LoadStringText(IDS_NUMBERING_IMPOSSIBLE));

@@ -278,8 +278,8 @@ const StringCase kStrings[] = {
     {IDS_ERROR_COPYING, L"Error copying file", L"Fehler beim Kopieren der Datei"},
     {IDS_TO, L"to", L"nach"},
     {IDS_GENERATE_ERROR, L"<Error generating !!>", L"<Fehler beim Generieren !!>"},
-    {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %d files; %d files were found.",
-     L"Der Namenszähler %s erlaubt %d Dateien; %d Dateien wurden gefunden."},
+    {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %s files; %s files were found.",
+     L"Der Namenszähler %s erlaubt %s Dateien; %s Dateien wurden gefunden."},
     {IDS_NAME_INVALID,
      L"The new names cannot be given: a name would be longer than 255 characters, end in a dot or a space, or hold a "
      L"character that file names cannot hold.",
@@ -297,8 +297,8 @@ const StringCase kStrings[] = {
      L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden verschoben."},
     {IDS_RUN_STOPPED_COPYING, L"The run was cancelled: %s of %s files were copied.",
      L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden kopiert."},
-    {IDS_CONFLICTS, L"%u of the planned names cannot be given; nothing was renamed.\nThe first: %s",
-     L"%u der geplanten Namen können nicht vergeben werden; nichts wurde umbenannt.\nDer erste: %s"},
+    {IDS_CONFLICTS, L"%s of the planned names cannot be given; nothing was renamed.\nThe first: %s",
+     L"%s der geplanten Namen können nicht vergeben werden; nichts wurde umbenannt.\nDer erste: %s"},
     {IDS_CONFLICT_INVALID, L"not a name a file can have",
      L"kein Name, den eine Datei haben kann"},
     {IDS_CONFLICT_RESERVED, L"a name the system reserves for a device",
@@ -315,12 +315,12 @@ const StringCase kStrings[] = {
      L"Der Lauf wurde nicht begonnen: Sein Protokoll konnte nicht geschrieben werden in\n%s\nNichts wurde umbenannt."},
     {IDS_UNDO_HINT, L"\"Undo last run\" in the File menu restores the files renamed so far.",
      L"„Letzte Umbenennung rückgängig machen“ im Menü Datei stellt die bisher umbenannten Dateien wieder her."},
-    {IDS_UNDO_DONE, L"%u files were restored.",
-     L"%u Dateien wurden wiederhergestellt."},
+    {IDS_UNDO_DONE, L"%s files were restored.",
+     L"%s Dateien wurden wiederhergestellt."},
     {IDS_UNDO_LEFT, L"These files were left alone, since they are gone or changed:",
      L"Diese Dateien blieben unberührt, da sie fehlen oder geändert wurden:"},
-    {IDS_RECOVER_QUESTION, L"The last run (%s to %s) was cut short after %u of %u files.\nUndo it now?\n\nNo leaves the files as they are; \"Undo last run\" stays in the File menu.",
-     L"Der letzte Lauf (%s nach %s) wurde nach %u von %u Dateien abgebrochen.\nJetzt rückgängig machen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
+    {IDS_RECOVER_QUESTION, L"The last run (%s to %s) was cut short after %s of %s files.\nUndo it now?\n\nNo leaves the files as they are; \"Undo last run\" stays in the File menu.",
+     L"Der letzte Lauf (%s nach %s) wurde nach %s von %s Dateien abgebrochen.\nJetzt rückgängig machen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
     {IDS_JOURNAL_DAMAGED, L"The journal of the last run is damaged and was set aside:\n%s",
      L"Das Protokoll des letzten Laufs ist beschädigt und wurde beiseitegelegt:\n%s"},
     {IDS_CHECKING, L"Checking the names in both folders...", L"Die Namen in beiden Verzeichnissen werden geprüft..."},
@@ -349,6 +349,21 @@ TEST(Resources, StringTextsAreExact) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(StringIn(row.id, kEnglish).value_or(L"<missing>"), row.english);
         EXPECT_EQ(StringIn(row.id, kGerman).value_or(L"<missing>"), row.german);
+    }
+}
+
+// The program fills %s places only (FilledText): any other '%' in a text
+// would show as it stands.
+TEST(Resources, EveryPlaceToFillIsAPercentS) {
+    ASSERT_NE(TallixModule(), nullptr);
+    for (UINT id : kStringIds) {
+        SCOPED_TRACE(id);
+        for (const Language& language : kLanguages) {
+            SCOPED_TRACE(language.name);
+            const std::wstring text = StringIn(id, language.id).value_or(L"");
+            for (std::size_t at = text.find(L'%'); at != std::wstring::npos; at = text.find(L'%', at + 1))
+                EXPECT_EQ(text.substr(at, 2), L"%s") << testing::PrintToString(text);
+        }
     }
 }
 

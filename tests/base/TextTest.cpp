@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 TEST(FormatText, FormatsNumbersAndTextsWithinCapacity) {
     struct Case {
@@ -101,4 +103,30 @@ TEST(TextHelpers, FoldsOnlyAsciiLettersAndFindsExtensionParts) {
         {L"a.txt", L".txt"}, {L"archive.tar.gz", L".gz"}, {L".profile", L".profile"}, {L"README", L""}, {L"x.", L"."},
     };
     for (const Case& c : cases) EXPECT_EQ(ExtensionPart(c.name), c.extension) << std::wstring(c.name).size();
+}
+
+TEST(FilledText, FillsEachPlaceInOrder) {
+    struct Case {
+        const wchar_t* pattern;
+        std::initializer_list<std::wstring_view> values;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"%s of %s", {L"1", L"3,000"}, L"1 of 3,000"},
+        {L"%s%s", {L"a", L"b"}, L"ab"},
+        {L"The files in %s\ncan not be changed!", {L"Source directory"}, L"The files in Source directory\ncan not be changed!"},
+        // A value is never filled in turn, whatever it holds.
+        {L"Moving %s, then %s", {L"50%s.txt", L"b"}, L"Moving 50%s.txt, then b"},
+        // A place without its value stays in sight; a value without its place is left out.
+        {L"%s of %s", {L"1"}, L"1 of %s"},
+        {L"no place", {L"x"}, L"no place"},
+        // Only %s is a place.
+        {L"%u and %d of 100%", {L"x"}, L"%u and %d of 100%"},
+        {L"%", {L"x"}, L"%"},
+        {L"", {L"x"}, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.pattern)));
+        EXPECT_EQ(FilledText(c.pattern, c.values), c.expected);
+    }
 }

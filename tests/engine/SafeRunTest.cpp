@@ -407,7 +407,7 @@ TEST(Undo, RemovesOnlyCopiesStillAsTheRunMadeThem) {
 
 TEST(FormatRunMessage, NamesTheFirstConflictAndAddsTheUndoHint) {
     RunTexts texts{L"", L"", L"", L"Error moving the file", L"Error copying file", L"to"};
-    texts.conflicts = L"%u names conflict, the first: %s";
+    texts.conflicts = L"%s names conflict, the first: %s";
     texts.conflictNames[static_cast<int>(ConflictKind::duplicateName)] = L"the same name twice";
     texts.undoHint = L"Undo last run restores them.";
     texts.journalFailed = L"No journal.";

@@ -31,3 +31,7 @@ std::wstring LoadStringText(UINT id) {
 std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> values) {
     return FilledText(LoadStringText(id), values);
 }
+
+std::wstring LoadCountText(UINT singularId, UINT pluralId, std::size_t count, std::initializer_list<std::wstring_view> values) {
+    return FilledCountText(count, LoadStringText(singularId), LoadStringText(pluralId), values);
+}

@@ -25,6 +25,11 @@ std::wstring FilledText(std::wstring_view pattern, std::initializer_list<std::ws
     return out;
 }
 
+std::wstring FilledCountText(std::size_t count, std::wstring_view singular, std::wstring_view plural,
+                             std::initializer_list<std::wstring_view> values) {
+    return FilledText(count == 1 ? singular : plural, values);
+}
+
 bool CopyText(wchar_t* out, std::size_t capacity, std::wstring_view text) {
     if (capacity == 0 || text.size() >= capacity) return false;
     for (std::size_t i = 0; i < text.size(); ++i) out[i] = text[i];

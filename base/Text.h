@@ -42,6 +42,13 @@ void CopyTextCut(wchar_t* out, std::size_t capacity, std::wstring_view text);
 // tables write every place to fill. A place without a value stays as it is.
 std::wstring FilledText(std::wstring_view pattern, std::initializer_list<std::wstring_view> values);
 
+// FilledText of the form of a counting text that fits `count`: English and
+// German take the singular for exactly one, the plural for any other
+// count, none included. The count itself is among the values, as the
+// caller writes it ("1", "10,000").
+std::wstring FilledCountText(std::size_t count, std::wstring_view singular, std::wstring_view plural,
+                             std::initializer_list<std::wstring_view> values);
+
 // One argument of FormatText: an integer or a text.
 struct FormatArg {
     FormatArg(int v) : isText(false), number(v) {}

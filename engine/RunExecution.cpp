@@ -167,7 +167,8 @@ std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, st
                 std::wstring first = L"\"" + report.oldPath + L"\" " + std::wstring(texts.to) + L" \"" + report.newPath + L"\"";
                 const std::wstring_view kind = texts.conflictNames[static_cast<std::size_t>(report.conflict)];
                 if (!kind.empty()) first += L": " + std::wstring(kind);
-                return FilledText(texts.conflicts, {std::to_wstring(report.conflicts), first});
+                return FilledCountText(report.conflicts, texts.conflictsOne, texts.conflicts,
+                                       {std::to_wstring(report.conflicts), first});
             }
             [[fallthrough]];
         case RunResult::fileFailed:

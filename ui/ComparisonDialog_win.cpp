@@ -313,7 +313,8 @@ void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& repor
         const std::wstring done = GroupedNumber(report.done);
         const std::wstring total = GroupedNumber(state.plan.pairs.size());
         std::vector<std::wstring> lines = {
-            LoadFilledText(report.copying ? IDS_RUN_STOPPED_COPYING : IDS_RUN_STOPPED_MOVING, {done, total}),
+            LoadCountText(report.copying ? IDS_RUN_STOPPED_COPYING_ONE : IDS_RUN_STOPPED_MOVING_ONE,
+                          report.copying ? IDS_RUN_STOPPED_COPYING : IDS_RUN_STOPPED_MOVING, report.done, {done, total}),
         };
         if (report.done > 0) lines.push_back(state.texts.undoHint);
         std::wstring message;

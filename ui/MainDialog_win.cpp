@@ -302,9 +302,10 @@ bool IsChecked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_
 
 void Warn(HWND dialog, const std::wstring& text) { ShowWarning(dialog, text.c_str()); }
 
+std::wstring FileCount(std::size_t files) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, files, {std::to_wstring(files)}); }
+
 std::wstring CounterMessage(const Plan& plan) {
-    return LoadFilledText(IDS_COUNTER_TOO_SMALL,
-                          {plan.counterPattern, std::to_wstring(plan.counterAllows), std::to_wstring(plan.matchingFiles)});
+    return LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, FileCount(plan.counterAllows), FileCount(plan.matchingFiles)});
 }
 
 // Start takes every field's pending text first, as if it had lost the

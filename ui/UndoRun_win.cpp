@@ -26,6 +26,7 @@ class NoProgress final : public RunObserver {};
 
 RunMessageTexts::RunMessageTexts()
     : conflicts(LoadStringText(IDS_CONFLICTS)),
+      conflictsOne(LoadStringText(IDS_CONFLICTS_ONE)),
       journalFailed(LoadFilledText(IDS_JOURNAL_FAILED, {DefaultJournalFolder()})),
       undoHint(LoadStringText(IDS_UNDO_HINT)) {
     for (int i = 0; i < 6; ++i) strings[i] = LoadStringText(kStringIds[i]);
@@ -35,6 +36,7 @@ RunMessageTexts::RunMessageTexts()
 RunTexts RunMessageTexts::View() const {
     RunTexts texts{strings[0], strings[1], strings[2], strings[3], strings[4], strings[5]};
     texts.conflicts = conflicts;
+    texts.conflictsOne = conflictsOne;
     for (int i = 0; i < 7; ++i) texts.conflictNames[i] = conflictNames[i];
     texts.journalFailed = journalFailed;
     texts.undoHint = undoHint;

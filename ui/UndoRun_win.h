@@ -11,6 +11,7 @@ struct RunMessageTexts {
     RunMessageTexts();
     std::wstring strings[6];
     std::wstring conflicts;
+    std::wstring conflictsOne;
     std::wstring conflictNames[7];
     std::wstring journalFailed;
     std::wstring undoHint;

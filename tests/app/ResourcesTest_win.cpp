@@ -278,8 +278,9 @@ const StringCase kStrings[] = {
     {IDS_ERROR_COPYING, L"Error copying file", L"Fehler beim Kopieren der Datei"},
     {IDS_TO, L"to", L"nach"},
     {IDS_GENERATE_ERROR, L"<Error generating !!>", L"<Fehler beim Generieren !!>"},
-    {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %s files; %s files were found.",
-     L"Der Namenszähler %s erlaubt %s Dateien; %s Dateien wurden gefunden."},
+    {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %s; %s found.", L"Der Namenszähler %s erlaubt %s; %s gefunden."},
+    {IDS_FILE_COUNT, L"%s files", L"%s Dateien"},
+    {IDS_FILE_COUNT_ONE, L"%s file", L"%s Datei"},
     {IDS_NAME_INVALID,
      L"The new names cannot be given: a name would be longer than 255 characters, end in a dot or a space, or hold a "
      L"character that file names cannot hold.",
@@ -297,8 +298,14 @@ const StringCase kStrings[] = {
      L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden verschoben."},
     {IDS_RUN_STOPPED_COPYING, L"The run was cancelled: %s of %s files were copied.",
      L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden kopiert."},
+    {IDS_RUN_STOPPED_MOVING_ONE, L"The run was cancelled: %s of %s files was moved.",
+     L"Der Lauf wurde abgebrochen: %s von %s Dateien wurde verschoben."},
+    {IDS_RUN_STOPPED_COPYING_ONE, L"The run was cancelled: %s of %s files was copied.",
+     L"Der Lauf wurde abgebrochen: %s von %s Dateien wurde kopiert."},
     {IDS_CONFLICTS, L"%s of the planned names cannot be given; nothing was renamed.\nThe first: %s",
      L"%s der geplanten Namen können nicht vergeben werden; nichts wurde umbenannt.\nDer erste: %s"},
+    {IDS_CONFLICTS_ONE, L"%s of the planned names cannot be given; nothing was renamed.\nIt is: %s",
+     L"%s der geplanten Namen kann nicht vergeben werden; nichts wurde umbenannt.\nEs ist: %s"},
     {IDS_CONFLICT_INVALID, L"not a name a file can have",
      L"kein Name, den eine Datei haben kann"},
     {IDS_CONFLICT_RESERVED, L"a name the system reserves for a device",
@@ -363,6 +370,37 @@ TEST(Resources, EveryPlaceToFillIsAPercentS) {
             const std::wstring text = StringIn(id, language.id).value_or(L"");
             for (std::size_t at = text.find(L'%'); at != std::wstring::npos; at = text.find(L'%', at + 1))
                 EXPECT_EQ(text.substr(at, 2), L"%s") << testing::PrintToString(text);
+        }
+    }
+}
+
+// The two forms of a counting text take the same values in the same order.
+TEST(Resources, BothFormsOfACountingTextHaveTheSamePlaces) {
+    ASSERT_NE(TallixModule(), nullptr);
+    struct Forms {
+        UINT singular;
+        UINT plural;
+    };
+    const Forms counting[] = {
+        {IDS_FILE_COUNT_ONE, IDS_FILE_COUNT},
+        {IDS_RUN_STOPPED_MOVING_ONE, IDS_RUN_STOPPED_MOVING},
+        {IDS_RUN_STOPPED_COPYING_ONE, IDS_RUN_STOPPED_COPYING},
+        {IDS_CONFLICTS_ONE, IDS_CONFLICTS},
+    };
+    const auto places = [](const std::wstring& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(L"%s"); at != std::wstring::npos; at = text.find(L"%s", at + 2)) ++n;
+        return n;
+    };
+    for (const Forms& forms : counting) {
+        SCOPED_TRACE(forms.plural);
+        for (const Language& language : kLanguages) {
+            SCOPED_TRACE(language.name);
+            const std::wstring singular = StringIn(forms.singular, language.id).value_or(L"");
+            const std::wstring plural = StringIn(forms.plural, language.id).value_or(L"");
+            EXPECT_GT(places(plural), 0u);
+            EXPECT_EQ(places(singular), places(plural));
+            EXPECT_NE(singular, plural);
         }
     }
 }

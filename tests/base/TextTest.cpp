@@ -130,3 +130,29 @@ TEST(FilledText, FillsEachPlaceInOrder) {
         EXPECT_EQ(FilledText(c.pattern, c.values), c.expected);
     }
 }
+
+TEST(FilledCountText, TakesTheSingularForExactlyOne) {
+    struct Case {
+        std::size_t count;
+        const wchar_t* english;
+        const wchar_t* german;
+    };
+    const Case cases[] = {
+        {0, L"0 of 3000 files were moved.", L"0 von 3000 Dateien wurden verschoben."},
+        {1, L"1 of 3000 files was moved.", L"1 von 3000 Dateien wurde verschoben."},
+        {2, L"2 of 3000 files were moved.", L"2 von 3000 Dateien wurden verschoben."},
+        // Unlike the languages that take a singular after 21 or 101.
+        {21, L"21 of 3000 files were moved.", L"21 von 3000 Dateien wurden verschoben."},
+        {101, L"101 of 3000 files were moved.", L"101 von 3000 Dateien wurden verschoben."},
+        {1000, L"1000 of 3000 files were moved.", L"1000 von 3000 Dateien wurden verschoben."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const std::wstring shown = std::to_wstring(c.count);
+        EXPECT_EQ(FilledCountText(c.count, L"%s of %s files was moved.", L"%s of %s files were moved.", {shown, L"3000"}),
+                  c.english);
+        EXPECT_EQ(FilledCountText(c.count, L"%s von %s Dateien wurde verschoben.", L"%s von %s Dateien wurden verschoben.",
+                                  {shown, L"3000"}),
+                  c.german);
+    }
+}

@@ -86,7 +86,6 @@
 // A count of files in the singular and the plural
 #define IDS_FILE_COUNT 3411
 #define IDS_FILE_COUNT_ONE 3412
-#define IDS_NAME_INVALID 3410
 #define IDS_COLUMN_OLD_NAME 3420
 #define IDS_COLUMN_NEW_NAME 3421
 #define IDS_COLUMN_STATE 3422

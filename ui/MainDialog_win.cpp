@@ -324,7 +324,6 @@ void StartRun(HWND dialog, MainDialogState& state) {
 
     if (!model.SourceExists()) return Warn(dialog, LoadFilledText(IDS_DIRECTORY_READONLY, {LoadStringText(IDS_SOURCE_DIRECTORY)}));
     if (plan.error == PlanError::counterOverflow) return Warn(dialog, CounterMessage(plan));
-    if (plan.error == PlanError::invalidName) return Warn(dialog, LoadStringText(IDS_NAME_INVALID));
     if (plan.pairs.empty()) return Warn(dialog, LoadStringText(IDS_NUMBERING_IMPOSSIBLE));
 
     if (ShowComparisonDialog(dialog, plan) != 1) return;

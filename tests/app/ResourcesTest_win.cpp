@@ -281,11 +281,6 @@ const StringCase kStrings[] = {
     {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %s; %s found.", L"Der Namenszähler %s erlaubt %s; %s gefunden."},
     {IDS_FILE_COUNT, L"%s files", L"%s Dateien"},
     {IDS_FILE_COUNT_ONE, L"%s file", L"%s Datei"},
-    {IDS_NAME_INVALID,
-     L"The new names cannot be given: a name would be longer than 255 characters, end in a dot or a space, or hold a "
-     L"character that file names cannot hold.",
-     L"Die neuen Namen können nicht vergeben werden: Ein Name wäre länger als 255 Zeichen, endete auf einen Punkt oder ein "
-     L"Leerzeichen oder enthielte ein Zeichen, das Dateinamen nicht enthalten können."},
     {IDS_COLUMN_OLD_NAME, L"Old name", L"Alter Name"},
     {IDS_COLUMN_NEW_NAME, L"New name", L"Neuer Name"},
     {IDS_COLUMN_STATE, L"State", L"Status"},

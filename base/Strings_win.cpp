@@ -32,18 +32,6 @@ std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> va
     return FilledText(LoadStringText(id), values);
 }
 
-std::wstring FilledText(std::wstring_view format, std::initializer_list<std::wstring_view> values) {
-    std::wstring out;
-    auto next = values.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const bool placeholder = format[i] == L'%' && i + 1 < format.size() &&
-                                 (format[i + 1] == L's' || format[i + 1] == L'u' || format[i + 1] == L'd');
-        if (placeholder && next != values.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+std::wstring LoadCountText(UINT singularId, UINT pluralId, std::size_t count, std::initializer_list<std::wstring_view> values) {
+    return FilledCountText(count, LoadStringText(singularId), LoadStringText(pluralId), values);
 }

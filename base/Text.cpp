@@ -11,6 +11,25 @@ std::wstring_view ExtensionPart(std::wstring_view text) {
     return dot == std::wstring_view::npos ? std::wstring_view() : text.substr(dot);
 }
 
+std::wstring FilledText(std::wstring_view pattern, std::initializer_list<std::wstring_view> values) {
+    std::wstring out;
+    auto next = values.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == L'%' && i + 1 < pattern.size() && pattern[i + 1] == L's' && next != values.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+std::wstring FilledCountText(std::size_t count, std::wstring_view singular, std::wstring_view plural,
+                             std::initializer_list<std::wstring_view> values) {
+    return FilledText(count == 1 ? singular : plural, values);
+}
+
 bool CopyText(wchar_t* out, std::size_t capacity, std::wstring_view text) {
     if (capacity == 0 || text.size() >= capacity) return false;
     for (std::size_t i = 0; i < text.size(); ++i) out[i] = text[i];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 inline constexpr std::size_t kPathCapacity = 260;
@@ -36,6 +37,17 @@ std::wstring_view CutAtCharacter(std::wstring_view text, std::size_t length);
 // Copies as much as fits without splitting a character; the result is
 // always terminated.
 void CopyTextCut(wchar_t* out, std::size_t capacity, std::wstring_view text);
+
+// A text with its %s places filled by the values in order, as the string
+// tables write every place to fill. A place without a value stays as it is.
+std::wstring FilledText(std::wstring_view pattern, std::initializer_list<std::wstring_view> values);
+
+// FilledText of the form of a counting text that fits `count`: English and
+// German take the singular for exactly one, the plural for any other
+// count, none included. The count itself is among the values, as the
+// caller writes it ("1", "10,000").
+std::wstring FilledCountText(std::size_t count, std::wstring_view singular, std::wstring_view plural,
+                             std::initializer_list<std::wstring_view> values);
 
 // One argument of FormatText: an integer or a text.
 struct FormatArg {

@@ -137,8 +137,9 @@ Plan BuildPlan(const RenameOptions& options, const SourceListing& listing) {
     plan.matchingFiles = order.size();
     SortFiles(order, listing, options.sortOrder);
 
+    // A name the platform would store other than shown stays in the plan:
+    // the comparison marks it, and the run refuses the plan for it.
     Namer namer(options);
-    ExtensionsSeen checked;
     plan.pairs.reserve(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         // In a sort by date the files come in no order of the listing's:
@@ -150,8 +151,6 @@ Plan BuildPlan(const RenameOptions& options, const SourceListing& listing) {
         const std::wstring_view extension = ExtensionPart(oldName);
         PlannedPair& pair = plan.pairs.emplace_back(PlannedPair{std::wstring(oldName), {}});
         plan.error = namer.Next(extension, pair.newName);
-        if (plan.error == PlanError::none && checked.First(extension) && !IsValidNewName(pair.newName))
-            plan.error = PlanError::invalidName;
         if (plan.error != PlanError::none) {
             plan.counterAllows = k;
             plan.pairs.clear();

@@ -29,7 +29,6 @@ struct StepRecord {
 enum class PlanError {
     none,
     counterOverflow,  // the counter needs more digits than its pattern gives
-    invalidName,      // a name that cannot stand in a folder as it was shown
 };
 
 // What a run will do, exactly as the comparison list shows it.

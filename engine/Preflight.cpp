@@ -131,8 +131,11 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
     std::optional<FolderNames> targetNames;
     if (checkSource) sourceNames.emplace(fs, source, stop);
     if (!inPlace) targetNames.emplace(fs, target, stop);
-    // Stopped, a folder would otherwise be asked name by name.
-    if (stop && stop->load(std::memory_order_relaxed)) return report;
+    // A listing cut short would mark names as gone, or ask for them one by one.
+    if (stop && stop->load(std::memory_order_relaxed)) {
+        report.stopped = true;
+        return report;
+    }
     const FolderNames& intoNames = inPlace ? *sourceNames : *targetNames;
     FoldedNames moving;
     if (oldNamesFree) {

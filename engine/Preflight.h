@@ -27,7 +27,8 @@ struct PreflightReport {
     std::size_t count = 0;                // pairs with a conflict
     std::size_t first = 0;                // the first such pair, when count > 0
     ConflictKind firstKind = ConflictKind::none;
-    bool Ok() const { return count == 0; }
+    bool stopped = false;                 // a stop ended the check early; nothing is marked
+    bool Ok() const { return !stopped && count == 0; }
 };
 
 // Where the preflight learns which old names the source folder holds.
@@ -39,8 +40,8 @@ enum class SourceCheck {
 // Checks every pair of the plan against the folders as they are now,
 // without touching a file. The directory texts themselves are the run's
 // concern (ExecutePlan checks them first, and lists the source itself).
-// A stop (from another thread) ends the listings early; the report is then
-// of no use.
+// A stop (from another thread) ends the listings early, and the report then
+// says only that it stopped.
 PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCheck = SourceCheck::list,
                           const std::atomic<bool>* stop = nullptr);
 

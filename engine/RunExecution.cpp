@@ -173,15 +173,8 @@ std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, st
         case RunResult::completed:
         case RunResult::stopped:
             return message;
-        case RunResult::directoryNotWritable: {
-            const std::wstring_view inserted = report.sourceDirectory ? texts.sourceDirectory : texts.targetDirectory;
-            const std::size_t at = texts.directoryWarning.find(L"%s");
-            if (at == std::wstring_view::npos) return std::wstring(texts.directoryWarning);
-            message = texts.directoryWarning.substr(0, at);
-            message += inserted;
-            message += texts.directoryWarning.substr(at + 2);
-            return message;
-        }
+        case RunResult::directoryNotWritable:
+            return FilledText(texts.directoryWarning, {report.sourceDirectory ? texts.sourceDirectory : texts.targetDirectory});
         case RunResult::journalFailed:
             return std::wstring(texts.journalFailed);
         case RunResult::refused:
@@ -189,11 +182,8 @@ std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, st
                 std::wstring first = L"\"" + report.oldPath + L"\" " + std::wstring(texts.to) + L" \"" + report.newPath + L"\"";
                 const std::wstring_view kind = texts.conflictNames[static_cast<std::size_t>(report.conflict)];
                 if (!kind.empty()) first += L": " + std::wstring(kind);
-                message = texts.conflicts;
-                if (const std::size_t at = message.find(L"%u"); at != std::wstring::npos)
-                    message.replace(at, 2, std::to_wstring(report.conflicts));
-                if (const std::size_t at = message.find(L"%s"); at != std::wstring::npos) message.replace(at, 2, first);
-                return message;
+                return FilledCountText(report.conflicts, texts.conflictsOne, texts.conflicts,
+                                       {std::to_wstring(report.conflicts), first});
             }
             [[fallthrough]];
         case RunResult::fileFailed:

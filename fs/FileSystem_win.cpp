@@ -5,29 +5,18 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "base/ScopedHandle_win.h"
+#include "fs/QuietErrors_win.h"
 
 namespace {
 
 FileTime FromFiletime(const FILETIME& t) { return {t.dwLowDateTime, t.dwHighDateTime}; }
 
-// A drive without a medium would otherwise raise the system's error box.
-class QuietErrors {
-public:
-    QuietErrors() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
-    ~QuietErrors() { SetErrorMode(previous_); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-
-private:
-    UINT previous_;
-};
-
 bool Absent(const wchar_t* path) {
-    QuietErrors quiet;
     if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -76,10 +65,10 @@ constexpr NTSTATUS kStatusNoSuchFile = static_cast<NTSTATUS>(0xC000000F);
 // opening, which under Wine reads the whole folder.
 class FolderCursor final : public ListingCursor {
 public:
-    // Quiet as well: the scans list a directory text as it stands, which
-    // may sit on a drive whose medium has gone.
+    // The scans list a directory text as it stands, which may sit on a
+    // drive whose medium has gone.
     bool Open(const wchar_t* folder) {
-        QuietErrors quiet;
+        const QuietErrors quiet;
         // Shared for every use, so the listing never stands in a run's way.
         folder_.Reset(CreateFileW(folder, FILE_LIST_DIRECTORY | SYNCHRONIZE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -91,6 +80,7 @@ public:
     }
 
     bool Continue(std::size_t entries, ListingVisitor& visitor) override {
+        const QuietErrors quiet;
         for (; entries > 0 && folder_; --entries) {
             const FILE_DIRECTORY_INFORMATION* entry = Entry();
             FoundFile file;
@@ -133,12 +123,14 @@ private:
     std::size_t next_ = 0;
 };
 
+// Every call that reaches a drive is quiet: a drive without a medium fails
+// it without the system's error box.
 class Win32FileSystem final : public FileSystem {
 public:
     using FileSystem::CopyNoReplace;
 
     bool VolumeAnswers(const wchar_t* root) override {
-        QuietErrors quiet;
+        const QuietErrors quiet;
         return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
     }
 
@@ -155,6 +147,7 @@ public:
     }
 
     CreateResult CreateNewFile(const wchar_t* path) override {
+        const QuietErrors quiet;
         KernelHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
             const DWORD error = GetLastError();
@@ -167,12 +160,16 @@ public:
         return CreateResult::failed;
     }
 
-    bool RemoveFile(const wchar_t* path) override { return DeleteFileW(path) != 0; }
+    bool RemoveFile(const wchar_t* path) override {
+        const QuietErrors quiet;
+        return DeleteFileW(path) != 0;
+    }
 
     // Within a volume a move is a rename. Across volumes it is our own copy
     // and delete, because the platform's copying move leaves the copy behind
     // when the source cannot be deleted (a read-only file, one held open).
     FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override {
+        const QuietErrors quiet;
         if (MoveFileExW(from, to, 0)) return {};
         const DWORD error = GetLastError();
         if (error != ERROR_NOT_SAME_DEVICE) return {error};
@@ -190,6 +187,7 @@ public:
     // disk). The target is not looked up before the copy: under Wine a name
     // that does not exist yet is searched for through the whole folder.
     FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override {
+        const QuietErrors quiet;
         BOOL cancel = FALSE;
         if (CopyFileExW(from, to, progress ? CopiedSoFar : nullptr, progress, &cancel, COPY_FILE_FAIL_IF_EXISTS)) return {};
         const DWORD error = GetLastError();
@@ -198,7 +196,7 @@ public:
     }
 
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override {
-        QuietErrors quiet;
+        const QuietErrors quiet;
         const DWORD found = GetFileAttributesW(path);
         if (found == INVALID_FILE_ATTRIBUTES) return false;
         attributes = found;
@@ -206,7 +204,7 @@ public:
     }
 
     bool GetInfo(const wchar_t* path, FileInfo& info) override {
-        QuietErrors quiet;
+        const QuietErrors quiet;
         WIN32_FILE_ATTRIBUTE_DATA data;
         if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
         info.attributes = data.dwFileAttributes;
@@ -236,7 +234,9 @@ public:
         SYSTEMTIME utc;
         SYSTEMTIME local;
         if (!FileTimeToSystemTime(&ft, &utc)) return false;
-        if (!SystemTimeToTzSpecificLocalTime(CurrentZone(), &utc, &local)) return false;
+        TIME_ZONE_INFORMATION zone;
+        const bool known = CurrentZone(zone);
+        if (!SystemTimeToTzSpecificLocalTime(known ? &zone : nullptr, &utc, &local)) return false;
         out = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
         return true;
     }
@@ -244,16 +244,21 @@ public:
 private:
     // Without a zone the conversion reads the time-zone settings anew on
     // every call, which dominates a date sort. The zone is read again once
-    // a second has passed, so a changed setting still shows up.
-    const TIME_ZONE_INFORMATION* CurrentZone() {
+    // a second has passed, so a changed setting still shows up. A listing's
+    // thread and the dialog's convert at the same time, so each takes its
+    // copy of the zone under the lock.
+    bool CurrentZone(TIME_ZONE_INFORMATION& zone) {
+        const std::lock_guard guard(zoneLock_);
         const ULONGLONG now = GetTickCount64();
         if (!zoneValid_ || now - zoneReadAt_ > 1000) {
             zoneValid_ = GetTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID;
             zoneReadAt_ = now;
         }
-        return zoneValid_ ? &zone_ : nullptr;
+        zone = zone_;
+        return zoneValid_;
     }
 
+    std::mutex zoneLock_;
     TIME_ZONE_INFORMATION zone_{};
     ULONGLONG zoneReadAt_ = 0;
     bool zoneValid_ = false;

@@ -1,10 +1,11 @@
 #include "fs/FolderWatch_win.h"
 
+#include "fs/QuietErrors_win.h"
+
 bool FolderWatch::Stamp(FILETIME& stamp) const {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+    const QuietErrors quiet;
     const bool found = GetFileAttributesExW(directory_.c_str(), GetFileExInfoStandard, &data) != 0;
-    SetErrorMode(previous);
     if (found) stamp = data.ftLastWriteTime;
     return found;
 }

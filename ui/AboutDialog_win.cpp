@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <string>
 #include <utility>
 
 #include "base/ScopedHandle_win.h"
@@ -91,15 +92,9 @@ void FillAboutDialog(HWND dialog) {
     LoadText(IDS_ABOUT_TERMS, terms);
     SetDlgItemTextW(dialog, IDC_ABOUT_TERMS, terms.Data());
 
-    PathText free;
-    PathText platforms;
-    LoadText(IDS_ABOUT_FREE, free);
-    LoadText(IDS_ABOUT_PLATFORMS, platforms);
-    PathText format;
-    LoadText(IDS_ABOUT_INFO_FORMAT, format);
-    PathText info;
-    if (!info.Format(format.Data(), free.Data(), platforms.Data())) info.SealAfterWrite();
-    SetDlgItemTextW(dialog, IDC_ABOUT_INFO, info.Data());
+    const std::wstring info =
+        LoadFilledText(IDS_ABOUT_INFO_FORMAT, {LoadStringText(IDS_ABOUT_FREE), LoadStringText(IDS_ABOUT_PLATFORMS)});
+    SetDlgItemTextW(dialog, IDC_ABOUT_INFO, info.c_str());
 
     g_previousLinkProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LinkProc)));

@@ -259,8 +259,6 @@ std::wstring GroupedNumber(std::size_t value) {
     return n > 1 ? std::wstring(out, static_cast<std::size_t>(n - 1)) : digits;
 }
 
-// The string's %s places filled in order.
-
 void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::uint32_t fileParts) {
     const std::size_t total = state.plan.pairs.size();
     done = std::min(done, total);
@@ -330,7 +328,13 @@ void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& repor
     if (report.result == RunResult::stopped) {
         const std::wstring done = GroupedNumber(report.done);
         const std::wstring total = GroupedNumber(state.plan.pairs.size());
-        std::vector<std::wstring> lines = {LoadFilledText(StoppedTextId(state, report), {done, total})};
+        // An undo's count reads the same for one file as for many.
+        const UINT text = StoppedTextId(state, report);
+        std::vector<std::wstring> lines = {
+            state.undo ? LoadFilledText(text, {done, total})
+                       : LoadCountText(report.copying ? IDS_RUN_STOPPED_COPYING_ONE : IDS_RUN_STOPPED_MOVING_ONE, text, report.done,
+                                       {done, total}),
+        };
         if (report.done > 0) lines.push_back(state.undo ? state.texts.undoGoesOn : state.texts.undoHint);
         std::wstring message;
         for (const std::wstring& line : lines) message += (message.empty() ? L"" : L"\n") + line;

@@ -41,11 +41,7 @@ int CALLBACK PickerCallback(HWND picker, UINT notification, LPARAM lParam, LPARA
                 break;
             }
             path.SealAfterWrite();
-            PathText format;
-            LoadText(IDS_PICKER_DIRECTORY, format);
-            // Room for the longest translation of the label and a whole path.
-            FixedText<kPathCapacity + kPathCapacity> status;
-            if (status.Format(format.Data(), path.Data())) SetStatus(picker, status.Data());
+            SetStatus(picker, LoadFilledText(IDS_PICKER_DIRECTORY, {path.View()}).c_str());
             break;
         }
         case BFFM_VALIDATEFAILEDW: SetStatus(picker, IDS_PICKER_VALIDATE_FAILED); break;

@@ -302,9 +302,10 @@ bool IsChecked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_
 
 void Warn(HWND dialog, const std::wstring& text) { ShowWarning(dialog, text.c_str()); }
 
+std::wstring FileCount(std::size_t files) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, files, {std::to_wstring(files)}); }
+
 std::wstring CounterMessage(const Plan& plan) {
-    return LoadFilledText(IDS_COUNTER_TOO_SMALL,
-                          {plan.counterPattern, std::to_wstring(plan.counterAllows), std::to_wstring(plan.matchingFiles)});
+    return LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, FileCount(plan.counterAllows), FileCount(plan.matchingFiles)});
 }
 
 // Start takes every field's pending text first, as if it had lost the
@@ -321,14 +322,8 @@ void StartRun(HWND dialog, MainDialogState& state) {
     const Plan plan = model.PlanForRun();
     ShowDerived(dialog, model);
 
-    if (!model.SourceExists()) {
-        std::wstring warning = LoadStringText(IDS_DIRECTORY_READONLY);
-        const std::size_t at = warning.find(L"%s");
-        if (at != std::wstring::npos) warning.replace(at, 2, LoadStringText(IDS_SOURCE_DIRECTORY));
-        return Warn(dialog, warning);
-    }
+    if (!model.SourceExists()) return Warn(dialog, LoadFilledText(IDS_DIRECTORY_READONLY, {LoadStringText(IDS_SOURCE_DIRECTORY)}));
     if (plan.error == PlanError::counterOverflow) return Warn(dialog, CounterMessage(plan));
-    if (plan.error == PlanError::invalidName) return Warn(dialog, LoadStringText(IDS_NAME_INVALID));
     if (plan.pairs.empty()) return Warn(dialog, LoadStringText(IDS_NUMBERING_IMPOSSIBLE));
 
     // A run cut short is never passed over in silence; once it is undone,

@@ -29,10 +29,6 @@ constexpr UINT kConflictIds[kConflictKinds] = {0,
 // taller than the screen.
 constexpr std::size_t kLeftAloneShown = 10;
 
-std::wstring CountText(std::size_t count, UINT one, UINT many) {
-    return count == 1 ? LoadStringText(one) : LoadFilledText(many, {std::to_wstring(count)});
-}
-
 // The counts of a journal's run as the user knows it: files, not steps.
 std::wstring DoneOf(const Journal& journal) { return std::to_wstring(journal.done.size()); }
 std::wstring TotalOf(const Journal& journal) { return std::to_wstring(journal.steps.size()); }
@@ -41,6 +37,7 @@ std::wstring TotalOf(const Journal& journal) { return std::to_wstring(journal.st
 
 RunMessageTexts::RunMessageTexts()
     : conflicts(LoadStringText(IDS_CONFLICTS)),
+      conflictsOne(LoadStringText(IDS_CONFLICTS_ONE)),
       journalFailed(LoadFilledText(IDS_JOURNAL_FAILED, {DefaultJournalFolder()})),
       undoHint(LoadStringText(IDS_UNDO_HINT)),
       undoGoesOn(LoadStringText(IDS_UNDO_GOES_ON)),
@@ -53,6 +50,7 @@ RunTexts RunMessageTexts::View() const {
     RunTexts texts{strings[0], strings[1], strings[2], strings[3], strings[4], strings[5]};
     texts.errorRemoving = errorRemoving;
     texts.conflicts = conflicts;
+    texts.conflictsOne = conflictsOne;
     for (std::size_t i = 0; i < kConflictKinds; ++i) texts.conflictNames[i] = conflictNames[i];
     texts.journalFailed = journalFailed;
     texts.undoHint = undoHint;
@@ -79,8 +77,9 @@ void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
 }
 
 void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done) {
-    std::wstring message = undo.plan.removeCopies ? CountText(done, IDS_UNDO_REMOVED_ONE, IDS_UNDO_REMOVED)
-                                                  : CountText(done, IDS_UNDO_DONE_ONE, IDS_UNDO_DONE);
+    const std::wstring count = std::to_wstring(done);
+    std::wstring message = undo.plan.removeCopies ? LoadCountText(IDS_UNDO_REMOVED_ONE, IDS_UNDO_REMOVED, done, {count})
+                                                  : LoadCountText(IDS_UNDO_DONE_ONE, IDS_UNDO_DONE, done, {count});
     if (!undo.leftAlone.empty()) {
         message += L"\n\n" + LoadStringText(IDS_UNDO_LEFT);
         const std::size_t shown = std::min(undo.leftAlone.size(), kLeftAloneShown);

@@ -13,6 +13,7 @@ struct RunMessageTexts {
     RunMessageTexts();
     std::wstring strings[6];
     std::wstring conflicts;
+    std::wstring conflictsOne;
     std::wstring conflictNames[kConflictKinds];
     std::wstring journalFailed;
     std::wstring undoHint;

@@ -278,13 +278,9 @@ const StringCase kStrings[] = {
     {IDS_ERROR_COPYING, L"Error copying file", L"Fehler beim Kopieren der Datei"},
     {IDS_TO, L"to", L"nach"},
     {IDS_GENERATE_ERROR, L"<Error generating !!>", L"<Fehler beim Generieren !!>"},
-    {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %d files; %d files were found.",
-     L"Der Namenszähler %s erlaubt %d Dateien; %d Dateien wurden gefunden."},
-    {IDS_NAME_INVALID,
-     L"The new names cannot be given: a name would be longer than 255 characters, end in a dot or a space, or hold a "
-     L"character that file names cannot hold.",
-     L"Die neuen Namen können nicht vergeben werden: Ein Name wäre länger als 255 Zeichen, endete auf einen Punkt oder ein "
-     L"Leerzeichen oder enthielte ein Zeichen, das Dateinamen nicht enthalten können."},
+    {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %s; %s found.", L"Der Namenszähler %s erlaubt %s; %s gefunden."},
+    {IDS_FILE_COUNT, L"%s files", L"%s Dateien"},
+    {IDS_FILE_COUNT_ONE, L"%s file", L"%s Datei"},
     {IDS_COLUMN_OLD_NAME, L"Old name", L"Alter Name"},
     {IDS_COLUMN_NEW_NAME, L"New name", L"Neuer Name"},
     {IDS_COLUMN_STATE, L"State", L"Status"},
@@ -297,8 +293,14 @@ const StringCase kStrings[] = {
      L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden verschoben."},
     {IDS_RUN_STOPPED_COPYING, L"The run was cancelled: %s of %s files were copied.",
      L"Der Lauf wurde abgebrochen: %s von %s Dateien wurden kopiert."},
-    {IDS_CONFLICTS, L"%u of the planned names cannot be given; nothing was renamed.\nThe first: %s",
-     L"%u der geplanten Namen können nicht vergeben werden; nichts wurde umbenannt.\nDer erste: %s"},
+    {IDS_RUN_STOPPED_MOVING_ONE, L"The run was cancelled: %s of %s files was moved.",
+     L"Der Lauf wurde abgebrochen: %s von %s Dateien wurde verschoben."},
+    {IDS_RUN_STOPPED_COPYING_ONE, L"The run was cancelled: %s of %s files was copied.",
+     L"Der Lauf wurde abgebrochen: %s von %s Dateien wurde kopiert."},
+    {IDS_CONFLICTS, L"%s of the planned names cannot be given; nothing was renamed.\nThe first: %s",
+     L"%s der geplanten Namen können nicht vergeben werden; nichts wurde umbenannt.\nDer erste: %s"},
+    {IDS_CONFLICTS_ONE, L"%s of the planned names cannot be given; nothing was renamed.\nIt is: %s",
+     L"%s der geplanten Namen kann nicht vergeben werden; nichts wurde umbenannt.\nEs ist: %s"},
     {IDS_CONFLICT_INVALID, L"not a name a file can have",
      L"kein Name, den eine Datei haben kann"},
     {IDS_CONFLICT_RESERVED, L"a name the system reserves for a device",
@@ -315,12 +317,12 @@ const StringCase kStrings[] = {
      L"Der Lauf wurde nicht begonnen: Sein Protokoll konnte nicht geschrieben werden in\n%s\nNichts wurde umbenannt."},
     {IDS_UNDO_HINT, L"\"Undo last run\" in the File menu restores the files renamed so far.",
      L"„Letzte Umbenennung rückgängig machen“ im Menü Datei stellt die bisher umbenannten Dateien wieder her."},
-    {IDS_UNDO_DONE, L"%u files were restored.",
-     L"%u Dateien wurden wiederhergestellt."},
+    {IDS_UNDO_DONE, L"%s files were restored.",
+     L"%s Dateien wurden wiederhergestellt."},
     {IDS_UNDO_LEFT, L"These files were left alone, since they are gone or changed:",
      L"Diese Dateien blieben unberührt, da sie fehlen oder geändert wurden:"},
-    {IDS_RECOVER_QUESTION, L"The last run (%s to %s) was cut short after %u of %u files.\nUndo it now?\n\nNo leaves the files as they are; \"Undo last run\" stays in the File menu.",
-     L"Der letzte Lauf (%s nach %s) wurde nach %u von %u Dateien abgebrochen.\nJetzt rückgängig machen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
+    {IDS_RECOVER_QUESTION, L"The last run (%s to %s) was cut short after %s of %s files.\nUndo it now?\n\nNo leaves the files as they are; \"Undo last run\" stays in the File menu.",
+     L"Der letzte Lauf (%s nach %s) wurde nach %s von %s Dateien abgebrochen.\nJetzt rückgängig machen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
     {IDS_JOURNAL_DAMAGED, L"The journal of the last run is damaged and was set aside:\n%s",
      L"Das Protokoll des letzten Laufs ist beschädigt und wurde beiseitegelegt:\n%s"},
     {IDS_CHECKING, L"Checking the names in both folders...", L"Die Namen in beiden Verzeichnissen werden geprüft..."},
@@ -379,6 +381,52 @@ TEST(Resources, StringTextsAreExact) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(StringIn(row.id, kEnglish).value_or(L"<missing>"), row.english);
         EXPECT_EQ(StringIn(row.id, kGerman).value_or(L"<missing>"), row.german);
+    }
+}
+
+// The program fills %s places only (FilledText): any other '%' in a text
+// would show as it stands.
+TEST(Resources, EveryPlaceToFillIsAPercentS) {
+    ASSERT_NE(TallixModule(), nullptr);
+    for (UINT id : kStringIds) {
+        SCOPED_TRACE(id);
+        for (const Language& language : kLanguages) {
+            SCOPED_TRACE(language.name);
+            const std::wstring text = StringIn(id, language.id).value_or(L"");
+            for (std::size_t at = text.find(L'%'); at != std::wstring::npos; at = text.find(L'%', at + 1))
+                EXPECT_EQ(text.substr(at, 2), L"%s") << testing::PrintToString(text);
+        }
+    }
+}
+
+// The two forms of a counting text take the same values in the same order.
+TEST(Resources, BothFormsOfACountingTextHaveTheSamePlaces) {
+    ASSERT_NE(TallixModule(), nullptr);
+    struct Forms {
+        UINT singular;
+        UINT plural;
+    };
+    const Forms counting[] = {
+        {IDS_FILE_COUNT_ONE, IDS_FILE_COUNT},
+        {IDS_RUN_STOPPED_MOVING_ONE, IDS_RUN_STOPPED_MOVING},
+        {IDS_RUN_STOPPED_COPYING_ONE, IDS_RUN_STOPPED_COPYING},
+        {IDS_CONFLICTS_ONE, IDS_CONFLICTS},
+    };
+    const auto places = [](const std::wstring& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(L"%s"); at != std::wstring::npos; at = text.find(L"%s", at + 2)) ++n;
+        return n;
+    };
+    for (const Forms& forms : counting) {
+        SCOPED_TRACE(forms.plural);
+        for (const Language& language : kLanguages) {
+            SCOPED_TRACE(language.name);
+            const std::wstring singular = StringIn(forms.singular, language.id).value_or(L"");
+            const std::wstring plural = StringIn(forms.plural, language.id).value_or(L"");
+            EXPECT_GT(places(plural), 0u);
+            EXPECT_EQ(places(singular), places(plural));
+            EXPECT_NE(singular, plural);
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 TEST(FormatText, FormatsNumbersAndTextsWithinCapacity) {
     struct Case {
@@ -101,4 +103,56 @@ TEST(TextHelpers, FoldsOnlyAsciiLettersAndFindsExtensionParts) {
         {L"a.txt", L".txt"}, {L"archive.tar.gz", L".gz"}, {L".profile", L".profile"}, {L"README", L""}, {L"x.", L"."},
     };
     for (const Case& c : cases) EXPECT_EQ(ExtensionPart(c.name), c.extension) << std::wstring(c.name).size();
+}
+
+TEST(FilledText, FillsEachPlaceInOrder) {
+    struct Case {
+        const wchar_t* pattern;
+        std::initializer_list<std::wstring_view> values;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"%s of %s", {L"1", L"3,000"}, L"1 of 3,000"},
+        {L"%s%s", {L"a", L"b"}, L"ab"},
+        {L"The files in %s\ncan not be changed!", {L"Source directory"}, L"The files in Source directory\ncan not be changed!"},
+        // A value is never filled in turn, whatever it holds.
+        {L"Moving %s, then %s", {L"50%s.txt", L"b"}, L"Moving 50%s.txt, then b"},
+        // A place without its value stays in sight; a value without its place is left out.
+        {L"%s of %s", {L"1"}, L"1 of %s"},
+        {L"no place", {L"x"}, L"no place"},
+        // Only %s is a place.
+        {L"%u and %d of 100%", {L"x"}, L"%u and %d of 100%"},
+        {L"%", {L"x"}, L"%"},
+        {L"", {L"x"}, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.pattern)));
+        EXPECT_EQ(FilledText(c.pattern, c.values), c.expected);
+    }
+}
+
+TEST(FilledCountText, TakesTheSingularForExactlyOne) {
+    struct Case {
+        std::size_t count;
+        const wchar_t* english;
+        const wchar_t* german;
+    };
+    const Case cases[] = {
+        {0, L"0 of 3000 files were moved.", L"0 von 3000 Dateien wurden verschoben."},
+        {1, L"1 of 3000 files was moved.", L"1 von 3000 Dateien wurde verschoben."},
+        {2, L"2 of 3000 files were moved.", L"2 von 3000 Dateien wurden verschoben."},
+        // Unlike the languages that take a singular after 21 or 101.
+        {21, L"21 of 3000 files were moved.", L"21 von 3000 Dateien wurden verschoben."},
+        {101, L"101 of 3000 files were moved.", L"101 von 3000 Dateien wurden verschoben."},
+        {1000, L"1000 of 3000 files were moved.", L"1000 von 3000 Dateien wurden verschoben."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const std::wstring shown = std::to_wstring(c.count);
+        EXPECT_EQ(FilledCountText(c.count, L"%s of %s files was moved.", L"%s of %s files were moved.", {shown, L"3000"}),
+                  c.english);
+        EXPECT_EQ(FilledCountText(c.count, L"%s von %s Dateien wurde verschoben.", L"%s von %s Dateien wurden verschoben.",
+                                  {shown, L"3000"}),
+                  c.german);
+    }
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "engine/Plan.h"
+#include "engine/Preflight.h"
+#include "tests/support/FakeFileSystem.h"
 
 namespace {
 
@@ -313,35 +316,48 @@ TEST(BuildPlan, ThreeDigitCounterHoldsExactly999Files) {
     EXPECT_EQ(over.counterAllows, 999u);
 }
 
-TEST(BuildPlan, RefusesNamesThePlatformWouldChange) {
+// Names the platform would store other than shown stay in the plan, so
+// that the comparison shows which they are; the preflight marks exactly
+// those, and the run refuses the plan for them.
+TEST(BuildPlan, KeepsNamesThePlatformWouldChangeForThePreflightToMark) {
     struct Case {
         const char* what;
         Counter counter;
         Names files;
+        Names invalid;  // the old names of the pairs marked
     };
     const Names plain = {L"a.txt", L"b.txt"};
     const std::vector<Case> cases = {
-        {"end text ending in a dot", {.end = L"x.", .fileType = L".*"}, {L"README"}},
-        {"end text ending in a space", {.end = L"x ", .fileType = L".*"}, {L"README"}},
-        {"extension of a lone dot", {.fileType = L".*"}, {L"a.txt", L"b."}},
-        {"control character", {.begin = L"a\x1b"}, plain},
-        {"less than", {.begin = L"<"}, plain},
-        {"greater than", {.end = L">"}, plain},
-        {"quote", {.end = L"\""}, plain},
-        {"bar", {.begin = L"a|b"}, plain},
-        {"question mark", {.begin = L"a?"}, plain},
-        {"star", {.end = L"*"}, plain},
-        {"lone lead surrogate", {.end = L"\xD83D"}, plain},
-        {"lone trail surrogate", {.begin = L"\xDE00"}, plain},
-        {"backslash", {.begin = L"..\\"}, plain},
-        {"256 units", {.begin = kB99, .end = kE99, .fileType = L".*"}, {L"a" + kFits + L"x"}},
+        {"end text ending in a dot", {.end = L"x.", .fileType = L".*"}, {L"a.txt", L"README"}, {L"README"}},
+        {"end text ending in a space", {.end = L"x ", .fileType = L".*"}, {L"NOTES", L"a.txt", L"README"}, {L"NOTES", L"README"}},
+        {"extension of a lone dot", {.fileType = L".*"}, {L"a.txt", L"b."}, {L"b."}},
+        {"control character", {.begin = L"a\x1b"}, plain, plain},
+        {"less than", {.begin = L"<"}, plain, plain},
+        {"greater than", {.end = L">"}, plain, plain},
+        {"quote", {.end = L"\""}, plain, plain},
+        {"bar", {.begin = L"a|b"}, plain, plain},
+        {"question mark", {.begin = L"a?"}, plain, plain},
+        {"star", {.end = L"*"}, plain, plain},
+        {"lone lead surrogate", {.end = L"\xD83D"}, plain, plain},
+        {"lone trail surrogate", {.begin = L"\xDE00"}, plain, plain},
+        {"backslash", {.begin = L"..\\"}, plain, plain},
+        {"256 units", {.begin = kB99, .end = kE99, .fileType = L".*"}, {L"a" + kFits + L"x", L"b.txt"}, {L"a" + kFits + L"x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Plan plan = BuildPlan(OptionsFor(c.counter), Listing(c.files));
-        EXPECT_EQ(plan.error, PlanError::invalidName);
-        EXPECT_TRUE(plan.pairs.empty());
-        EXPECT_EQ(plan.matchingFiles, c.files.size());
+        EXPECT_EQ(plan.error, PlanError::none);
+        ASSERT_EQ(plan.pairs.size(), c.files.size());
+        FakeFileSystem fs;
+        for (const std::wstring& name : c.files) fs.AddFile(L"C:\\src\\" + name);
+        fs.AddFolder(L"D:\\dst");
+        const PreflightReport report = Preflight(plan, fs, SourceCheck::asPlanned);
+        Names marked;
+        for (std::size_t i = 0; i < plan.pairs.size(); ++i)
+            if (report.conflicts[i] == ConflictKind::invalidName) marked.push_back(plan.pairs[i].oldName);
+        std::sort(marked.begin(), marked.end());
+        EXPECT_EQ(marked, c.invalid);
+        EXPECT_EQ(report.count, c.invalid.size());
     }
     const Plan longest = BuildPlan(OptionsFor({.begin = kB99, .end = kE99, .fileType = L".*"}), Listing({L"a" + kFits}));
     ASSERT_EQ(longest.error, PlanError::none);

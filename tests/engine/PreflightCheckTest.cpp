@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "tests/support/FakeFileSystem.h"
@@ -40,6 +42,77 @@ TEST(PreflightCheck, ReportsWhatThePreflightFindsAndSaysOnceThatItEnded) {
         EXPECT_EQ(check.Report().first, 1u);
     }
     EXPECT_EQ(calls.load(), 1);
+}
+
+// The fake file system, with a stop raised once its listings have handed
+// out `entries` entries.
+class StopDuringListing final : public FileSystem {
+public:
+    StopDuringListing(FakeFileSystem& fs, std::atomic<bool>& stop, int entries) : fs_(fs), stop_(stop), left_(entries) {}
+    int Visited() const { return visited_; }
+
+    bool VolumeAnswers(const wchar_t* root) override { return fs_.VolumeAnswers(root); }
+    bool List(const wchar_t* folder, ListingVisitor& visitor) override {
+        Counting counting(*this, visitor);
+        return fs_.List(folder, counting);
+    }
+    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override { return fs_.OpenListing(folder); }
+    CreateResult CreateNewFile(const wchar_t* path) override { return fs_.CreateNewFile(path); }
+    bool RemoveFile(const wchar_t* path) override { return fs_.RemoveFile(path); }
+    FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override { return fs_.MoveNoReplace(from, to); }
+    using FileSystem::CopyNoReplace;
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override {
+        return fs_.CopyNoReplace(from, to, progress);
+    }
+    bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override { return fs_.GetAttributes(path, attributes); }
+    bool GetInfo(const wchar_t* path, FileInfo& info) override { return fs_.GetInfo(path, info); }
+    FolderIdentity IdentifyFolder(const wchar_t* folder) override { return fs_.IdentifyFolder(folder); }
+    bool ToLocalCalendar(FileTime time, CalendarTime& out) override { return fs_.ToLocalCalendar(time, out); }
+
+private:
+    class Counting final : public ListingVisitor {
+    public:
+        Counting(StopDuringListing& owner, ListingVisitor& inner) : owner_(owner), inner_(inner) {}
+        bool Visit(const FoundFile& file) override {
+            ++owner_.visited_;
+            if (--owner_.left_ == 0) owner_.stop_.store(true);
+            return inner_.Visit(file);
+        }
+
+    private:
+        StopDuringListing& owner_;
+        ListingVisitor& inner_;
+    };
+
+    FakeFileSystem& fs_;
+    std::atomic<bool>& stop_;
+    int left_;
+    int visited_ = 0;
+};
+
+// Stopped a few entries into the source's listing: the check lists no
+// further, marks nothing from the half-read folders, asks for no name on
+// its own, and says that it stopped rather than that all is well.
+TEST(PreflightCheck, AStopDuringTheListingEndsTheCheckAndSaysSo) {
+    FakeFileSystem fake;
+    const Plan plan = PlanWithATakenName(fake, 2000);
+    std::atomic<bool> stop{false};
+    StopDuringListing fs(fake, stop, 3);
+    const PreflightReport report = Preflight(plan, fs, SourceCheck::list, &stop);
+    EXPECT_TRUE(report.stopped);
+    EXPECT_FALSE(report.Ok());
+    EXPECT_EQ(report.count, 0u);
+    EXPECT_EQ(std::count(report.conflicts.begin(), report.conflicts.end(), ConflictKind::none),
+              static_cast<std::ptrdiff_t>(plan.pairs.size()));
+    EXPECT_EQ(fake.Calls(FakeOperation::attributes), 0);
+    // The source's three, and the one the target's listing ends at.
+    EXPECT_EQ(fs.Visited(), 4);
+
+    // Unstopped, the same plan is checked whole.
+    const PreflightReport whole = Preflight(plan, fake, SourceCheck::list);
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.count, 1u);
+    EXPECT_EQ(whole.first, 1u);
 }
 
 TEST(PreflightCheck, AStoppedCheckAsksNoNameOnItsOwn) {

@@ -424,13 +424,17 @@ TEST(Undo, RemovesOnlyCopiesStillAsTheRunMadeThem) {
 
 TEST(FormatRunMessage, NamesTheFirstConflictAndAddsTheUndoHint) {
     RunTexts texts{L"", L"", L"", L"Error moving the file", L"Error copying file", L"to"};
-    texts.conflicts = L"%u names conflict, the first: %s";
+    texts.conflicts = L"%s names conflict, the first: %s";
     texts.conflictNames[static_cast<int>(ConflictKind::duplicateName)] = L"the same name twice";
     texts.undoHint = L"Undo last run restores them.";
     texts.journalFailed = L"No journal.";
     RunReport refused{.result = RunResult::refused, .oldPath = L"c:\\s\\a", .newPath = L"c:\\s\\n", .conflicts = 3,
                       .conflict = ConflictKind::duplicateName};
     EXPECT_EQ(FormatRunMessage(refused, texts), L"3 names conflict, the first: \"c:\\s\\a\" to \"c:\\s\\n\": the same name twice");
+    texts.conflictsOne = L"%s name conflicts: %s";
+    refused.conflicts = 1;
+    EXPECT_EQ(FormatRunMessage(refused, texts), L"1 name conflicts: \"c:\\s\\a\" to \"c:\\s\\n\": the same name twice");
+    refused.conflicts = 3;
     RunReport failed{.result = RunResult::fileFailed, .done = 2, .oldPath = L"c:\\s\\a", .newPath = L"c:\\s\\n"};
     EXPECT_EQ(FormatRunMessage(failed, texts, L"Locked."),
               L"Error moving the file \"c:\\s\\a\" to \"c:\\s\\n\" !\nLocked.\n\nUndo last run restores them.");

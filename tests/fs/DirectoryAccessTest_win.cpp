@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -340,6 +341,97 @@ TEST(PlatformFileSystem, ConvertsFileTimesToTheLocalCalendar) {
     EXPECT_EQ(out.day, local.wDay);
     EXPECT_EQ(out.hour, local.wHour);
     EXPECT_EQ(out.minute, 0);
+}
+
+// The listing's thread and the dialog's convert at the same time; each
+// gets the answers one thread alone would.
+TEST(PlatformFileSystem, ConvertsTimesOnSeveralThreadsAtOnce) {
+    struct Sample {
+        FileTime time;
+        SYSTEMTIME local;
+    };
+    std::vector<Sample> samples;
+    SYSTEMTIME start{};
+    start.wYear = 2019;
+    start.wMonth = 1;
+    start.wDay = 1;
+    FILETIME first;
+    SystemTimeToFileTime(&start, &first);
+    const ULONGLONG base = (static_cast<ULONGLONG>(first.dwHighDateTime) << 32) | first.dwLowDateTime;
+    constexpr ULONGLONG kHour = 36000000000ull;
+    for (ULONGLONG at = 0; at < 3 * 365 * 24; at += 7) {
+        const ULONGLONG value = base + at * kHour + at * 10000000ull;  // seconds move too
+        const FILETIME ft{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+        SYSTEMTIME utc;
+        Sample sample{{ft.dwLowDateTime, ft.dwHighDateTime}, {}};
+        ASSERT_TRUE(FileTimeToSystemTime(&ft, &utc));
+        ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &sample.local));
+        samples.push_back(sample);
+    }
+
+    constexpr int kThreads = 8;
+    int wrong[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&samples, &wrong, t] {
+            FileSystem& fs = PlatformFileSystem();
+            // Each thread walks the samples from its own place, so no two
+            // convert the same time at once.
+            for (int round = 0; round < 4; ++round) {
+                for (std::size_t k = 0; k < samples.size(); ++k) {
+                    const Sample& sample = samples[(k + t * samples.size() / kThreads) % samples.size()];
+                    CalendarTime out;
+                    const SYSTEMTIME& l = sample.local;
+                    if (!fs.ToLocalCalendar(sample.time, out) || out.year != l.wYear || out.month != l.wMonth ||
+                        out.day != l.wDay || out.hour != l.wHour || out.minute != l.wMinute || out.second != l.wSecond)
+                        ++wrong[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+// File calls on another thread quiet that thread alone, and only while
+// they work: the process's own error mode is never touched, not even while
+// a listing hands out its entries.
+TEST(PlatformFileSystem, FileCallsQuietOnlyTheirOwnThread) {
+    ScratchFolder scratch;
+    scratch.WriteFile(L"a.txt", "a");
+    class Probe final : public ListingVisitor {
+    public:
+        bool Visit(const FoundFile&) override {
+            processMode = GetErrorMode();
+            threadMode = GetThreadErrorMode();
+            return true;
+        }
+        UINT processMode = 0;
+        DWORD threadMode = 0;
+    };
+
+    constexpr UINT kProcessMode = SEM_NOGPFAULTERRORBOX;
+    const UINT saved = SetErrorMode(kProcessMode);
+    Probe probe;
+    DWORD threadAfter = 1;
+    bool worked = false;
+    std::thread worker([&] {
+        SetThreadErrorMode(0, nullptr);
+        FileSystem& fs = PlatformFileSystem();
+        worked = fs.List((scratch.Path() + L"\\").c_str(), probe) &&
+                 fs.CopyNoReplace(scratch.Sub(L"a.txt").c_str(), scratch.Sub(L"b.txt").c_str()).Ok() &&
+                 fs.MoveNoReplace(scratch.Sub(L"b.txt").c_str(), scratch.Sub(L"c.txt").c_str()).Ok();
+        threadAfter = GetThreadErrorMode();
+    });
+    worker.join();
+    const UINT processAfter = GetErrorMode();
+    SetErrorMode(saved);
+
+    ASSERT_TRUE(worked);
+    EXPECT_EQ(probe.processMode, kProcessMode);
+    EXPECT_EQ(probe.threadMode & SEM_FAILCRITICALERRORS, static_cast<DWORD>(SEM_FAILCRITICALERRORS));
+    EXPECT_EQ(threadAfter, 0u);
+    EXPECT_EQ(processAfter, kProcessMode);
 }
 
 }  // namespace

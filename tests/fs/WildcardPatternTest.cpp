@@ -17,6 +17,8 @@ TEST(Wildcard, MatchesLikeThePlatform) {
         {L"?.txt", L"ab.txt", false},   {L"*txt", L"atxt", true},    {L"*.gz", L"a.tar.gz", true},
         {L"IMG_*.*", L"IMG_1", true},   {L"\u00c4*", L"\u00e4b", false}, {L"a*b*c", L"axxbyyc", true},
         {L"a*b*c", L"axxbyy", false},   {L"**.***", L"README", true}, {L"*.*x", L"README", false},
+        // A star also matches no character at all, before the dot and at the end.
+        {L"a*", L"a", true},            {L"IMG*.*", L"IMG", true},    {L"IMG*.*", L"IM", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " name " << c.name);

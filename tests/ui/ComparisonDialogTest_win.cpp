@@ -148,7 +148,7 @@ TEST_F(ComparisonDialogTest, ACollisionRefusesTheWholeRunWithBothPathsNamed) {
         ASSERT_NE(box, nullptr);
         // One message names how many clash and the first; the directory parts
         // are folded, the file names keep their case.
-        const std::wstring expected = L"1 of the planned names cannot be given; nothing was renamed.\nThe first: \"" +
+        const std::wstring expected = L"1 of the planned names cannot be given; nothing was renamed.\nIt is: \"" +
                                       FoldAsciiText(folder.Sub(L"Src")) + L"\\b.txt\" to \"" + FoldAsciiText(folder.Sub(L"Dst")) +
                                       L"\\Datei0222.txt\": a file of this name is already there";
         EXPECT_EQ(MessageBoxText(box), expected);
@@ -342,8 +342,10 @@ TEST_F(ComparisonDialogTest, ACounterTooNarrowSaysHowManyFilesItAllows) {
         const wchar_t* message;
     };
     const Row rows[] = {
-        {"150 files for two digits", 150, L"00", 1, L"The name counter 00 allows 99 files; 150 files were found."},
-        {"three files from 8 with one digit", 3, L"0", 8, L"The name counter 0 allows 2 files; 3 files were found."},
+        {"150 files for two digits", 150, L"00", 1, L"The name counter 00 allows 99 files; 150 files found."},
+        {"three files from 8 with one digit", 3, L"0", 8, L"The name counter 0 allows 2 files; 3 files found."},
+        {"two files from 9 with one digit", 2, L"0", 9, L"The name counter 0 allows 1 file; 2 files found."},
+        {"one file from 10 with one digit", 1, L"0", 10, L"The name counter 0 allows 0 files; 1 file found."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

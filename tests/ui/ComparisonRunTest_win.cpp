@@ -39,9 +39,12 @@ std::wstring Grouped(int value) {
     return digits;
 }
 
-// A message to another process's window, given at most 100 ms.
+// A message to another process's window, answered within its deadline.
+// Under Wine on a busy host a window that answers at once is now and then
+// held for up to about 150 ms; work on the dialog's thread during a run
+// would hold it for seconds.
 bool Answers(HWND window, UINT message, DWORD_PTR& result) {
-    return SendMessageTimeoutW(window, message, 0, 0, SMTO_NORMAL, 100, &result) != 0;
+    return SendMessageTimeoutW(window, message, 0, 0, SMTO_NORMAL, 500, &result) != 0;
 }
 
 int BarPosition(HWND comparison) {
@@ -139,7 +142,11 @@ protected:
     RunningTallix tallix;
 };
 
-TEST_F(ComparisonRunTest, AnswersAtOnceWhileTheBarMovesToTheEnd) {
+// Messages follow one another without a pause while the bar moves, so a
+// stall of the dialog's thread anywhere in the run meets one of them; each
+// must be answered within its deadline. The bar is the dialog's own child:
+// its answer is the dialog thread's.
+TEST_F(ComparisonRunTest, AnswersEveryMessageInTimeWhileTheBarMovesToTheEnd) {
     PrepareManyFiles();
     ASSERT_TRUE(tallix.Start());
     HWND comparison = OpenComparison();
@@ -147,32 +154,27 @@ TEST_F(ComparisonRunTest, AnswersAtOnceWhileTheBarMovesToTheEnd) {
     HWND bar = GetDlgItem(comparison, IDC_COMPARISON_PROGRESS);
     PostClick(comparison, IDOK);
 
-    std::vector<int> positions;
-    int unanswered = 0;
-    ULONGLONG slowest = 0;
+    std::vector<int> positions;  // each position once, as first seen
+    int late = 0;
     int range = 0;
-    while (IsWindow(comparison) && IsWindowVisible(comparison)) {
-        const ULONGLONG before = GetTickCount64();
-        DWORD_PTR result = 0;
-        const bool answered = Answers(comparison, WM_NULL, result);
-        const ULONGLONG took = GetTickCount64() - before;
+    for (;;) {
         DWORD_PTR position = 0;
-        const bool read = Answers(bar, PBM_GETPOS, position);
+        bool answered = Answers(bar, PBM_GETPOS, position);
         // The run sets the range before it disables Start.
-        if (range == 0 && !IsWindowEnabled(GetDlgItem(comparison, IDOK)))
-            range = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
-        // It closed during the sample: hiding a window may hold its thread
-        // (for 2 s on an X server without a window manager).
-        if (!IsWindow(comparison) || !IsWindowVisible(comparison)) break;
-        if (!answered) ++unanswered;
-        slowest = std::max(slowest, took);
-        if (read) positions.push_back(static_cast<int>(position));
-        Sleep(50);
+        DWORD_PTR high = 0;
+        if (range == 0 && !IsWindowEnabled(GetDlgItem(comparison, IDOK)) && (answered = Answers(bar, PBM_GETRANGE, high)))
+            range = static_cast<int>(high);
+        // It closed meanwhile: hiding a window may hold its thread (for 2 s
+        // on an X server without a window manager).
+        if (!IsWindowVisible(comparison)) break;
+        if (!answered) {
+            ++late;
+        } else if (positions.empty() || positions.back() != static_cast<int>(position)) {
+            positions.push_back(static_cast<int>(position));
+        }
     }
-    EXPECT_EQ(unanswered, 0);
-    EXPECT_LE(slowest, 100u);
+    EXPECT_EQ(late, 0);
     EXPECT_EQ(range, kManyFiles);
-    ASSERT_GT(positions.size(), 5u);
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_GT(std::count_if(positions.begin(), positions.end(), [](int p) { return p > 0 && p < kManyFiles; }), 2);
     EXPECT_EQ(scratch.FileNames(L"dst").size(), static_cast<std::size_t>(kManyFiles));

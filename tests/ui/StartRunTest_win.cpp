@@ -1,14 +1,19 @@
 // What Start guarantees in the real Tallix.exe under Wine: it takes every
 // field's pending text, lists the source again, runs exactly the plan it
-// shows, refuses names and patterns that would touch other files, and says
-// why when it cannot run. The platform's reason in the failure message is
-// checked with the collisions of the comparison dialog.
+// shows, refuses names and patterns that would touch other files, marks
+// names the platform would change, and says why when it cannot run. The
+// platform's reason in the failure message is checked with the collisions
+// of the comparison dialog.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "res/resource.h"
 #include "settings/SettingNames.h"
@@ -149,43 +154,81 @@ TEST_F(StartRunTest, ALongFolderPathIsNeverReplacedByItsParent) {
     EXPECT_EQ(run.Exit(), 105u);
 }
 
-// Names the platform would store other than shown are refused when they
-// are generated: the preview shows the error, and Start says why.
-TEST_F(StartRunTest, NamesThePlatformWouldChangeAreRefused) {
+// Names the platform would store other than shown: the preview shows the
+// error, Start shows the comparison with exactly those lines marked, and
+// its Start refuses the plan, saying how many there are and naming the
+// first. The German run checks the texts of one and of two.
+TEST_F(StartRunTest, NamesThePlatformWouldChangeAreMarkedAndTheFirstIsNamed) {
     struct Row {
         const char* what;
-        const wchar_t* file;
-        const wchar_t* begin;
-        const wchar_t* end;
+        std::vector<std::wstring> files;
+        std::wstring begin;
+        std::wstring end;
+        std::vector<std::wstring> marked;  // the old names of the lines marked, sorted
+        bool german;                       // checked in the German run too
     };
     const std::wstring lone(1, static_cast<wchar_t>(0xD83D));  // the first half of a pair only
-    const std::wstring longBegin(99, L'b');
-    const std::wstring longEnd(99, L'e');
     const std::wstring longExtension = L"f." + std::wstring(60, L'x');
     const Row rows[] = {
-        {"a trailing dot", L"README", L"N", L"."},
-        {"a trailing space", L"README", L"N", L" "},
-        {"a character names cannot hold", L"a.txt", L"a<b", L""},
-        {"a control character", L"a.txt", L"a\tb", L""},
-        {"half a surrogate pair", L"a.txt", lone.c_str(), L""},
-        {"over 255 units", longExtension.c_str(), longBegin.c_str(), longEnd.c_str()},
+        {"a trailing dot", {L"a.txt", L"README"}, L"N", L".", {L"README"}, true},
+        {"a trailing space", {L"NOTES", L"README", L"a.txt"}, L"N", L" ", {L"NOTES", L"README"}, true},
+        {"over 255 units", {L"b.txt", longExtension}, std::wstring(99, L'b'), std::wstring(99, L'e'), {longExtension}, false},
+        {"a character names cannot hold", {L"a.txt", L"b.txt"}, L"a<b", L"", {L"a.txt", L"b.txt"}, false},
+        {"a control character", {L"a.txt"}, L"a\tb", L"", {L"a.txt"}, false},
+        {"half a surrogate pair", {L"a.txt"}, lone, L"", {L"a.txt"}, false},
     };
+    const bool german = RunsInGerman();
+    const std::wstring mark = german ? L"! kein Name, den eine Datei haben kann" : L"! not a name a file can have";
     for (const Row& row : rows) {
+        if (german && !row.german) continue;
         SCOPED_TRACE(row.what);
         ScratchFolder folder;
         folder.MakeDir(L"src");
         folder.MakeDir(L"dst");
-        folder.WriteFile(std::wstring(L"src\\") + row.file);
+        for (const std::wstring& file : row.files) folder.WriteFile(L"src\\" + file);
         settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"));
         settings.SetText(L"", kValueNamePrefix, row.begin);
         settings.SetText(L"", kValueNameSuffix, row.end);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        EXPECT_EQ(ControlText(run.main, IDC_PREVIEW), kGenerateError);
-        EXPECT_EQ(StartAndReadMessage(run),
-                  L"The new names cannot be given: a name would be longer than 255 characters, end in a dot or a space, or "
-                  L"hold a character that file names cannot hold.");
-        EXPECT_EQ(folder.FileNames(L"src"), std::vector<std::wstring>{row.file});
+        EXPECT_EQ(ControlText(run.main, IDC_PREVIEW), german ? L"<Fehler beim Generieren !!>" : kGenerateError);
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        // The check is done once the list no longer says it is checking.
+        ASSERT_TRUE(WaitUntil([&] { return ControlText(comparison, IDC_COMPARISON_FILE).empty(); }));
+        std::vector<std::wstring> marked;
+        const std::vector<std::wstring>* first = nullptr;
+        const auto lines = ListViewRows(GetDlgItem(comparison, IDC_COMPARISON_LIST), 3);
+        ASSERT_EQ(lines.size(), row.files.size());
+        for (const auto& line : lines) {
+            if (line[2].empty()) continue;
+            EXPECT_EQ(line[2], mark);
+            marked.push_back(line[0]);
+            if (!first) first = &line;
+        }
+        std::sort(marked.begin(), marked.end());
+        EXPECT_EQ(marked, row.marked);
+        ASSERT_NE(first, nullptr);
+
+        PostClick(comparison, IDOK);
+        HWND box = run.WaitForDialog(german ? L"Fehler" : L"error");
+        ASSERT_NE(box, nullptr);
+        const std::wstring count = std::to_wstring(row.marked.size());
+        const bool one = row.marked.size() == 1;
+        const std::wstring pair = L"\"" + FoldAsciiText(folder.Sub(L"src")) + L"\\" + (*first)[0] + L"\" " +
+                                  (german ? L"nach" : L"to") + L" \"" + FoldAsciiText(folder.Sub(L"dst")) + L"\\" +
+                                  (*first)[1] + L"\": " + mark.substr(2);
+        const std::wstring expected =
+            german ? count + (one ? L" der geplanten Namen kann nicht vergeben werden; nichts wurde umbenannt.\nEs ist: "
+                                  : L" der geplanten Namen können nicht vergeben werden; nichts wurde umbenannt.\nDer erste: ") + pair
+                   : count + L" of the planned names cannot be given; nothing was renamed.\n" + (one ? L"It is: " : L"The first: ") + pair;
+        EXPECT_EQ(MessageBoxText(box), expected);
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        std::vector<std::wstring> files = row.files;
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(folder.FileNames(L"src"), files);
         EXPECT_TRUE(folder.FileNames(L"dst").empty());
         EXPECT_EQ(run.Exit(), 105u);
     }

@@ -82,32 +82,42 @@ private:
 
 // The names of one folder, read with one listing: far cheaper than asking
 // for each of ten thousand names. Folders count too, since a file cannot
-// take a folder's name.
+// take a folder's name; they are kept apart as well, since a folder under a
+// planned old name is no file to rename.
 class FolderNames final : public ListingVisitor {
 public:
     explicit FolderNames(const std::atomic<bool>* stop) : stop_(stop) {}
     bool Read(FileSystem& fs, const std::wstring& prefix) {
         const bool listed = fs.List(prefix.c_str(), *this);
         names_.Seal();
+        folders_.Seal();
         return listed;
     }
     bool Visit(const FoundFile& file) override {
-        if (file.name != L"." && file.name != L"..") names_.Add(file.name);
+        if (file.name != L"." && file.name != L"..") {
+            names_.Add(file.name);
+            if (file.attributes & kAttributeDirectory) folders_.Add(file.name);
+        }
         return !(stop_ && stop_->load(std::memory_order_relaxed));
     }
     bool Contains(std::wstring_view name) const { return names_.Contains(name); }
+    bool IsFolder(std::wstring_view name) const { return folders_.Contains(name); }
 
 private:
     const std::atomic<bool>* stop_;
     FoldedNames names_;
+    FoldedNames folders_;
 };
 
+enum class Entry { absent, file, folder };
+
 // A folder that cannot be listed is asked name by name.
-bool Present(FileSystem& fs, const FolderNames& names, bool listed, const std::wstring& prefix, const std::wstring& name) {
-    if (listed) return names.Contains(name);
+Entry Lookup(FileSystem& fs, const FolderNames& names, bool listed, const std::wstring& prefix, const std::wstring& name) {
+    if (listed) return !names.Contains(name) ? Entry::absent : names.IsFolder(name) ? Entry::folder : Entry::file;
     const std::wstring path = prefix + name;
     std::uint32_t attributes = 0;
-    return fs.GetAttributes(path.c_str(), attributes);
+    if (!fs.GetAttributes(path.c_str(), attributes)) return Entry::absent;
+    return (attributes & kAttributeDirectory) ? Entry::folder : Entry::file;
 }
 
 // Marks both pairs of every two whose names the field gives are one to the
@@ -196,11 +206,14 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
     for (std::size_t i = 0; i < n; ++i) {
         if (report.conflicts[i] != ConflictKind::none) continue;
         const PlannedPair& pair = plan.pairs[i];
-        if (!(oldNamesFree && moving.Contains(pair.newName)) && Present(fs, intoNames, targetListed, target, pair.newName)) {
+        if (!(oldNamesFree && moving.Contains(pair.newName)) &&
+            Lookup(fs, intoNames, targetListed, target, pair.newName) != Entry::absent) {
             // Copying a file onto itself in place is a clash as well.
             mark(i, ConflictKind::targetExists);
-        } else if (checkSource && !Present(fs, sourceNames, sourceListed, source, pair.oldName)) {
-            mark(i, ConflictKind::sourceMissing);
+        } else if (checkSource) {
+            const Entry old = Lookup(fs, sourceNames, sourceListed, source, pair.oldName);
+            if (old == Entry::absent) mark(i, ConflictKind::sourceMissing);
+            if (old == Entry::folder) mark(i, ConflictKind::sourceFolder);
         }
     }
 

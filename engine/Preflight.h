@@ -18,7 +18,10 @@ enum class ConflictKind {
     duplicateName,  // two new names (or two old names) that the file system takes as one
     targetExists,   // the new name is taken in the target and not moved away by the run
     sourceMissing,  // the file to rename is gone
+    sourceFolder,   // a folder has taken the name of the file to rename
 };
+// Every kind, none included: the size of a table by kind.
+inline constexpr std::size_t kConflictKinds = static_cast<std::size_t>(ConflictKind::sourceFolder) + 1;
 
 struct PreflightReport {
     std::vector<ConflictKind> conflicts;  // one per pair of the plan

@@ -71,7 +71,7 @@ struct RunTexts {
     // The texts of a safe run. A refusal without `conflicts` reads as a
     // failure of its first pair.
     std::wstring_view conflicts = {};      // %u: how many, %s: the first conflict
-    std::wstring_view conflictNames[7] = {};  // by ConflictKind, after the pair's two names
+    std::wstring_view conflictNames[kConflictKinds] = {};  // by ConflictKind, after the pair's two names
     std::wstring_view journalFailed = {};  // the whole message
     std::wstring_view undoHint = {};       // a line added after a failure once steps are done
 };

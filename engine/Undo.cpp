@@ -174,7 +174,7 @@ UndoPlan BuildUndoPlan(const Journal& journal, FileSystem& fs) {
         for (std::size_t i = 0; i < check.conflicts.size(); ++i) {
             const PlannedPair& pair = undo.moveBack.pairs[i];
             const ConflictKind kind = check.conflicts[i];
-            if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing)
+            if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing || kind == ConflictKind::sourceFolder)
                 undo.leftAlone.push_back(target + pair.oldName);
             else
                 kept.push_back(pair);

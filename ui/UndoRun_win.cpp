@@ -12,13 +12,14 @@ namespace {
 constexpr UINT kStringIds[6] = {IDS_DIRECTORY_READONLY, IDS_SOURCE_DIRECTORY, IDS_TARGET_DIRECTORY,
                                 IDS_ERROR_MOVING,       IDS_ERROR_COPYING,    IDS_TO};
 // By ConflictKind; none has no text.
-constexpr UINT kConflictIds[7] = {0,
-                                  IDS_CONFLICT_INVALID,
-                                  IDS_CONFLICT_RESERVED,
-                                  IDS_CONFLICT_PATH,
-                                  IDS_CONFLICT_DUPLICATE,
-                                  IDS_CONFLICT_EXISTS,
-                                  IDS_CONFLICT_MISSING};
+constexpr UINT kConflictIds[kConflictKinds] = {0,
+                                               IDS_CONFLICT_INVALID,
+                                               IDS_CONFLICT_RESERVED,
+                                               IDS_CONFLICT_PATH,
+                                               IDS_CONFLICT_DUPLICATE,
+                                               IDS_CONFLICT_EXISTS,
+                                               IDS_CONFLICT_MISSING,
+                                               IDS_CONFLICT_FOLDER};
 
 class NoProgress final : public RunObserver {};
 
@@ -29,13 +30,13 @@ RunMessageTexts::RunMessageTexts()
       journalFailed(LoadFilledText(IDS_JOURNAL_FAILED, {DefaultJournalFolder()})),
       undoHint(LoadStringText(IDS_UNDO_HINT)) {
     for (int i = 0; i < 6; ++i) strings[i] = LoadStringText(kStringIds[i]);
-    for (int i = 1; i < 7; ++i) conflictNames[i] = LoadStringText(kConflictIds[i]);
+    for (std::size_t i = 1; i < kConflictKinds; ++i) conflictNames[i] = LoadStringText(kConflictIds[i]);
 }
 
 RunTexts RunMessageTexts::View() const {
     RunTexts texts{strings[0], strings[1], strings[2], strings[3], strings[4], strings[5]};
     texts.conflicts = conflicts;
-    for (int i = 0; i < 7; ++i) texts.conflictNames[i] = conflictNames[i];
+    for (std::size_t i = 0; i < kConflictKinds; ++i) texts.conflictNames[i] = conflictNames[i];
     texts.journalFailed = journalFailed;
     texts.undoHint = undoHint;
     return texts;

@@ -11,7 +11,7 @@ struct RunMessageTexts {
     RunMessageTexts();
     std::wstring strings[6];
     std::wstring conflicts;
-    std::wstring conflictNames[7];
+    std::wstring conflictNames[kConflictKinds];
     std::wstring journalFailed;
     std::wstring undoHint;
     RunTexts View() const;

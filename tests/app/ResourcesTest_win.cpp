@@ -324,6 +324,10 @@ const StringCase kStrings[] = {
     {IDS_JOURNAL_DAMAGED, L"The journal of the last run is damaged and was set aside:\n%s",
      L"Das Protokoll des letzten Laufs ist beschädigt und wurde beiseitegelegt:\n%s"},
     {IDS_CHECKING, L"Checking the names in both folders...", L"Die Namen in beiden Verzeichnissen werden geprüft..."},
+    {IDS_CONFLICT_FOLDER, L"a folder has taken the file's name", L"ein Verzeichnis hat den Namen der Datei angenommen"},
+    {IDS_JOURNAL_STOPPED,
+     L"The run was stopped: its journal could not be written in\n%s\n%s of %s files were renamed; \"Undo last run\" in the File menu restores them.",
+     L"Der Lauf wurde angehalten: Sein Protokoll konnte nicht geschrieben werden in\n%s\n%s von %s Dateien wurden umbenannt; „Letzte Umbenennung rückgängig machen“ im Menü Datei stellt sie wieder her."},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }

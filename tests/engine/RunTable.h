@@ -45,6 +45,7 @@ struct RunCase {
     DirectoryText target = DirectoryText::asMade;
     Names sourceFiles = {L"a.txt", L"b.txt", L"c.txt"};  // each holds ContentOf(name)
     Names targetFiles;                                   // each holds "keep"
+    Names sourceFolders;  // folders that took planned files' names, each holding inner.txt
     Pairs plan = {{L"a.txt", L"n01.txt"}, {L"b.txt", L"n02.txt"}, {L"c.txt", L"n03.txt"}};
     // When set, the first pair's old name (and its file) or new name gets
     // the length that makes its whole path this long.
@@ -78,6 +79,7 @@ public:
     // The folder without a trailing backslash.
     virtual std::wstring Path(Folder folder) const = 0;
     virtual void MakeFolder(Folder folder) = 0;
+    virtual void MakeFolderIn(Folder folder, const std::wstring& name) = 0;
     virtual void WriteFile(Folder folder, const std::wstring& name, const std::string& content) = 0;
     // Every file in the folder, sorted.
     virtual Names FileNames(Folder folder) = 0;
@@ -176,6 +178,10 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
 
     for (const std::wstring& name : sourceFiles) bench.WriteFile(Folder::source, name, ContentOf(name));
     for (const std::wstring& name : c.targetFiles) bench.WriteFile(Folder::target, name, "keep");
+    for (const std::wstring& name : c.sourceFolders) {
+        bench.MakeFolderIn(Folder::source, name);
+        bench.WriteFile(Folder::source, name + L"\\inner.txt", "inner");
+    }
     bench.Prepare(c);
 
     Plan plan;
@@ -257,6 +263,7 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
         EXPECT_EQ(bench.ReadFile(into, pairs[i].second), ContentOf(pairs[i].first));
     }
     for (const std::wstring& name : c.targetFiles) EXPECT_EQ(bench.ReadFile(Folder::target, name), "keep");
+    for (const std::wstring& name : c.sourceFolders) EXPECT_EQ(bench.ReadFile(Folder::source, name + L"\\inner.txt"), "inner");
     bench.CheckAfter(c);
 }
 
@@ -344,6 +351,21 @@ inline const std::vector<RunCase>& SharedCases() {
          .failedPair = 1,
          .conflicts = 1,
          .conflict = ConflictKind::sourceMissing},
+        {.what = "a folder took a planned file's name",
+         .sourceFiles = {L"a.txt", L"c.txt"},
+         .sourceFolders = {L"b.txt"},
+         .result = RunResult::refused,
+         .failedPair = 1,
+         .conflicts = 1,
+         .conflict = ConflictKind::sourceFolder},
+        {.what = "in place, a folder took a planned file's name",
+         .target = DirectoryText::sourceUpper,
+         .sourceFiles = {L"a.txt", L"c.txt"},
+         .sourceFolders = {L"b.txt"},
+         .result = RunResult::refused,
+         .failedPair = 1,
+         .conflicts = 1,
+         .conflict = ConflictKind::sourceFolder},
         {.what = "observer stops after two pairs", .stopAfter = 2, .result = RunResult::stopped, .done = 2},
         {.what = "moves ask for no copy progress", .abortCopy = 1, .done = 3},
         {.what = "empty plan", .plan = {}},

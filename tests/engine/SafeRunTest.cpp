@@ -40,8 +40,10 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         std::vector<PlannedPair> pairs;
         Kinds expected;
         SourceCheck check = SourceCheck::list;
+        bool sourceUnlistable = false;  // its names are asked one by one
     };
-    // C:\Src holds a.txt b.txt c.txt; C:\Dst holds taken.txt and a folder "Sub".
+    // C:\Src holds a.txt b.txt c.txt and a folder "photos.txt" that took a
+    // planned file's name; C:\Dst holds taken.txt and a folder "Sub".
     const std::vector<Case> cases = {
         {"clean", false, false, {{L"a.txt", L"x.txt"}, {L"b.txt", L"y.txt"}}, {ok, ok}},
         {"new names equal but for case", false, false, {{L"a.txt", L"X.txt"}, {L"b.txt", L"y.txt"}, {L"c.txt", L"x.TXT"}},
@@ -69,13 +71,22 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         {"two pairs of one old name", false, false, {{L"a.txt", L"x.txt"}, {L"A.TXT", L"y.txt"}},
          {ConflictKind::duplicateName, ConflictKind::duplicateName}},
         {"new path of 260 characters", false, false, {{L"a.txt", std::wstring(260 - 7, L'n')}}, {ConflictKind::pathTooLong}},
+        {"a folder in place of a file", false, false, {{L"a.txt", L"x.txt"}, {L"PHOTOS.txt", L"y.txt"}},
+         {ok, ConflictKind::sourceFolder}},
+        {"a folder in place of a file, in place", false, true, {{L"photos.txt", L"x.txt"}}, {ConflictKind::sourceFolder},
+         SourceCheck::asPlanned},
+        {"a folder in place of a file, asked by name", false, false, {{L"photos.txt", L"x.txt"}, {L"gone.txt", L"y.txt"}},
+         {ConflictKind::sourceFolder, ConflictKind::sourceMissing}, SourceCheck::list, true},
+        {"a folder in place of a file to copy", true, false, {{L"photos.txt", L"x.txt"}}, {ConflictKind::sourceFolder}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeFileSystem fs;
         for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) fs.AddFile(std::wstring(L"C:\\Src\\") + name);
+        fs.AddFile(L"C:\\Src\\photos.txt\\p1.jpg");
         fs.AddFile(L"C:\\Dst\\taken.txt");
         fs.AddFolder(L"C:\\Dst\\Sub");
+        fs.SetListable(L"C:\\Src", !c.sourceUnlistable);
         const PreflightReport report = Preflight(MakePlan(L"C:\\Src", c.inPlace ? L"c:\\src\\" : L"C:\\Dst", c.copy, c.pairs), fs, c.check);
         EXPECT_EQ(report.conflicts, c.expected);
         const auto first = std::find_if(c.expected.begin(), c.expected.end(), [](ConflictKind k) { return k != ok; });

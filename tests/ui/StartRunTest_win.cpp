@@ -191,6 +191,44 @@ TEST_F(StartRunTest, NamesThePlatformWouldChangeAreRefused) {
     }
 }
 
+// A folder that took a planned file's name while the comparison was open
+// is no file to rename: the run refuses the whole plan and moves nothing,
+// neither the folder nor the files beside it.
+TEST_F(StartRunTest, AFolderThatTookAPlannedFilesNameRefusesTheRun) {
+    scratch.MakeDir(L"dst");
+    settings.SetSelection(scratch.Sub(L"dst"), scratch.Sub(L"dst"));
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "into another folder");
+        const std::wstring source = inPlace ? L"same" : L"src";
+        scratch.MakeDir(source);
+        for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) scratch.WriteFile(source + L"\\" + name, "x");
+        const std::wstring into = scratch.Sub(inPlace ? source : L"dst");
+        EnterText(run.main, IDC_SOURCE_PATH, scratch.Sub(source));
+        EnterText(run.main, IDC_TARGET_PATH, into);
+        ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"3");
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        ASSERT_TRUE(DeleteFileW(scratch.Sub(source + L"\\b.txt").c_str()));
+        scratch.MakeDir(source + L"\\b.txt");
+        scratch.WriteFile(source + L"\\b.txt\\photo.jpg", "photo");
+        PostClick(comparison, IDOK);
+        HWND box = run.WaitForDialog(L"error");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageBoxText(box), L"1 of the planned names cannot be given; nothing was renamed.\nThe first: \"" +
+                                           FoldAsciiText(scratch.Sub(source)) + L"\\b.txt\" to \"" + FoldAsciiText(into) +
+                                           L"\\Datei0222.txt\": a folder has taken the file's name");
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        EXPECT_EQ(scratch.FileNames(source), (std::vector<std::wstring>{L"a.txt", L"c.txt"}));
+        EXPECT_EQ(scratch.ReadFile(source + L"\\b.txt\\photo.jpg"), "photo");
+        EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    }
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
 // On a drive that fills up, or across drives for a read-only file, the
 // failing file leaves nothing under its new name, and the run stops there
 // with the message and the platform's reason.

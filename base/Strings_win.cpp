@@ -1,5 +1,7 @@
 #include "base/Strings_win.h"
 
+#include <cwchar>
+
 #include "res/resource.h"
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
@@ -32,18 +34,28 @@ std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> va
     return FilledText(LoadStringText(id), values);
 }
 
-std::wstring FilledText(std::wstring_view format, std::initializer_list<std::wstring_view> values) {
-    std::wstring out;
-    auto next = values.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const bool placeholder = format[i] == L'%' && i + 1 < format.size() &&
-                                 (format[i + 1] == L's' || format[i + 1] == L'u' || format[i + 1] == L'd');
-        if (placeholder && next != values.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+std::wstring GroupedCount(std::size_t value) {
+    const std::wstring digits = std::to_wstring(value);
+    wchar_t thousand[8] = L",";
+    wchar_t decimal[8] = L".";
+    wchar_t grouping[16] = L"3;0";
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SGROUPING, grouping, 16);
+    // "3;0" repeats groups of three (3), "3" groups once (30), "3;2;0" is 32.
+    std::wstring groups;
+    for (const wchar_t* c = grouping; *c; ++c)
+        if (*c >= L'0' && *c <= L'9') groups += *c;
+    if (groups.size() > 1 && groups.back() == L'0')
+        groups.pop_back();
+    else
+        groups += L'0';
+    NUMBERFMTW format{};
+    format.Grouping = static_cast<UINT>(std::wcstoul(groups.c_str(), nullptr, 10));
+    format.lpDecimalSep = decimal;
+    format.lpThousandSep = thousand;
+    format.NegativeOrder = 1;
+    wchar_t out[64];
+    const int n = GetNumberFormatEx(LOCALE_NAME_USER_DEFAULT, 0, digits.c_str(), &format, out, 64);
+    return n > 1 ? std::wstring(out, static_cast<std::size_t>(n - 1)) : digits;
 }

@@ -22,10 +22,10 @@ void LoadText(UINT id, FixedText<N>& out) {
 
 // A string-table entry at its own length; empty when it is missing.
 std::wstring LoadStringText(UINT id);
-// A string-table entry with its %s, %u and %d filled in order.
+// A string-table entry with its %s, %u and %d filled in order (FilledText).
 std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> values);
-// The same for a text loaded before.
-std::wstring FilledText(std::wstring_view format, std::initializer_list<std::wstring_view> values);
+// A count in the user's own digit grouping ("10,000", "10.000").
+std::wstring GroupedCount(std::size_t value);
 
 // Message boxes as the program shows them: a warning captioned with string
 // 3011 and MB_ICONWARNING, an error captioned with 3012 and MB_ICONERROR.

@@ -125,3 +125,19 @@ bool FormatTextList(wchar_t* out, std::size_t capacity, const wchar_t* format, s
     }
     return w.Finish();
 }
+
+std::wstring FilledText(std::wstring_view format, std::initializer_list<std::wstring_view> values) {
+    std::wstring out;
+    auto next = values.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const bool placeholder = format[i] == L'%' && i + 1 < format.size() &&
+                                 (format[i + 1] == L's' || format[i + 1] == L'u' || format[i + 1] == L'd');
+        if (placeholder && next != values.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}

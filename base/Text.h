@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 inline constexpr std::size_t kPathCapacity = 260;
@@ -36,6 +37,10 @@ std::wstring_view CutAtCharacter(std::wstring_view text, std::size_t length);
 // Copies as much as fits without splitting a character; the result is
 // always terminated.
 void CopyTextCut(wchar_t* out, std::size_t capacity, std::wstring_view text);
+
+// The format with its %s, %u and %d filled by the values in order; those
+// left over once the values run out stay as they are.
+std::wstring FilledText(std::wstring_view format, std::initializer_list<std::wstring_view> values);
 
 // One argument of FormatText: an integer or a text.
 struct FormatArg {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -224,35 +223,6 @@ void CopySelection(HWND dialog, const ComparisonState& state) {
 
 // --- run ---
 
-// A count in the user's own digit grouping ("10,000", "10.000").
-std::wstring GroupedNumber(std::size_t value) {
-    const std::wstring digits = std::to_wstring(value);
-    wchar_t thousand[8] = L",";
-    wchar_t decimal[8] = L".";
-    wchar_t grouping[16] = L"3;0";
-    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
-    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SGROUPING, grouping, 16);
-    // "3;0" repeats groups of three (3), "3" groups once (30), "3;2;0" is 32.
-    std::wstring groups;
-    for (const wchar_t* c = grouping; *c; ++c)
-        if (*c >= L'0' && *c <= L'9') groups += *c;
-    if (groups.size() > 1 && groups.back() == L'0')
-        groups.pop_back();
-    else
-        groups += L'0';
-    NUMBERFMTW format{};
-    format.Grouping = static_cast<UINT>(std::wcstoul(groups.c_str(), nullptr, 10));
-    format.lpDecimalSep = decimal;
-    format.lpThousandSep = thousand;
-    format.NegativeOrder = 1;
-    wchar_t out[64];
-    const int n = GetNumberFormatEx(LOCALE_NAME_USER_DEFAULT, 0, digits.c_str(), &format, out, 64);
-    return n > 1 ? std::wstring(out, static_cast<std::size_t>(n - 1)) : digits;
-}
-
-// The string's %s places filled in order.
-
 void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::uint32_t fileParts) {
     const std::size_t total = state.plan.pairs.size();
     done = std::min(done, total);
@@ -263,7 +233,7 @@ void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::ui
         SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, position, 0);
         if (state.taskbar) state.taskbar->Show(static_cast<ULONGLONG>(position), static_cast<ULONGLONG>(state.range));
     }
-    SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, FilledText(state.countText, {GroupedNumber(done), GroupedNumber(total)}).c_str());
+    SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, FilledText(state.countText, {GroupedCount(done), GroupedCount(total)}).c_str());
     const std::wstring file = done < total ? FilledText(state.fileText, {state.plan.pairs[done].oldName})
                                            : std::wstring();
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, file.c_str());
@@ -312,8 +282,8 @@ void BeginRun(HWND dialog, ComparisonState& state) {
 void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& report) {
     if (report.result == RunResult::completed) return;
     if (report.result == RunResult::stopped) {
-        const std::wstring done = GroupedNumber(report.done);
-        const std::wstring total = GroupedNumber(state.plan.pairs.size());
+        const std::wstring done = GroupedCount(report.done);
+        const std::wstring total = GroupedCount(state.plan.pairs.size());
         std::vector<std::wstring> lines = {
             LoadFilledText(report.copying ? IDS_RUN_STOPPED_COPYING : IDS_RUN_STOPPED_MOVING, {done, total}),
         };

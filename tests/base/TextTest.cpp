@@ -46,6 +46,15 @@ TEST(FormatText, MissingOrMismatchedArgumentsAreReportedNotGuessed) {
     EXPECT_FALSE(FormatText(out, 16, L"%d", L"five"));
 }
 
+// The string tables' texts: a value is put in as it is, even one that
+// holds a placeholder itself.
+TEST(FilledText, FillsThePlaceholdersInOrder) {
+    EXPECT_EQ(FilledText(L"%s of %u files in %d", {L"2", L"3", L"C:\\"}), L"2 of 3 files in C:\\");
+    EXPECT_EQ(FilledText(L"in %s: %s of %s", {L"C:\\%s"}), L"in C:\\%s: %s of %s");
+    EXPECT_EQ(FilledText(L"100% of %x and %s", {L"all"}), L"100% of %x and all");
+    EXPECT_EQ(FilledText(L"ends in %", {L"x"}), L"ends in %");
+}
+
 TEST(FixedText, NeverWritesPastItsCapacity) {
     FixedText<5> t;
     EXPECT_TRUE(t.Assign(L"abcd"));

@@ -190,15 +190,7 @@ UndoReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observ
     UndoReport report;
     if (!undo.copyRun) {
         report.run = ExecutePlan(undo.moveBack, fs, observer, journal);
-        // Steps through a temporary name serve a file twice.
-        std::vector<bool> back(undo.moveBack.pairs.size(), false);
-        if (report.run.result == RunResult::completed) report.restored = undo.moveBack.pairs.size();
-        else if (report.run.done > 0) {
-            const RunOrder order = OrderRun(undo.moveBack, fs);
-            for (std::size_t i = 0; i < report.run.done && i < order.steps.size(); ++i)
-                if (order.steps[i].to == undo.moveBack.pairs[order.steps[i].pair].newName) back[order.steps[i].pair] = true;
-            report.restored = static_cast<std::size_t>(std::count(back.begin(), back.end(), true));
-        }
+        report.restored = report.run.done;
         return report;
     }
     report.run.copying = true;
@@ -212,14 +204,14 @@ UndoReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observ
         }
         shown.oldName = undo.removals[i];
         shown.newName.clear();
-        observer.OnStep(i, shown);
+        observer.OnStep(i, i, shown);
         if (!fs.RemoveFile(undo.removals[i].c_str())) {
             report.run.result = RunResult::fileFailed;
             report.run.oldPath = undo.removals[i];
             break;
         }
         report.run.done = i + 1;
-        observer.OnDone(i);
+        observer.OnDone(i, i, true);
     }
     report.restored = report.run.done;
     return report;

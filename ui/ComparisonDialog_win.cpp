@@ -75,7 +75,7 @@ struct ComparisonState {
     bool startWhenChecked = false;        // Start was clicked during the check
     std::vector<ConflictKind> conflicts;  // the check's, one per pair
     std::optional<TaskbarProgress> taskbar;
-    std::size_t done = 0;  // pairs shown as done
+    std::size_t done = 0;  // pairs counted as done
     int position = 0;      // of the progress bar, which only moves forward
     int range = 0;
     int partsPerPair = 1;  // a copy moves the bar within a pair
@@ -124,7 +124,7 @@ std::wstring LineText(const ComparisonState& state, std::size_t index, int colum
     if (column == kColumnNew) return pair.newName;
     if (index < state.conflicts.size() && state.conflicts[index] != ConflictKind::none)
         return L"! " + std::wstring(state.texts.conflictNames[static_cast<std::size_t>(state.conflicts[index])]);
-    return index < state.done ? state.doneText : std::wstring();
+    return state.worker && state.worker->PairDone(index) ? state.doneText : std::wstring();
 }
 
 void ShowLine(const ComparisonState& state, NMLVDISPINFOW& info) {
@@ -234,13 +234,14 @@ void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::ui
         if (state.taskbar) state.taskbar->Show(static_cast<ULONGLONG>(position), static_cast<ULONGLONG>(state.range));
     }
     SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, FilledText(state.countText, {GroupedCount(done), GroupedCount(total)}).c_str());
-    const std::wstring file = done < total ? FilledText(state.fileText, {state.plan.pairs[done].oldName})
-                                           : std::wstring();
+    const std::size_t current = state.worker ? state.worker->CurrentPair() : 0;
+    const std::wstring file = done < total && current < total ? FilledText(state.fileText, {state.plan.pairs[current].oldName})
+                                                              : std::wstring();
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, file.c_str());
-    if (done > state.done) {
-        const std::size_t from = state.done;
+    // In place the pairs are done in the order of the run, not of the list.
+    if (done != state.done) {
         state.done = done;
-        SendDlgItemMessageW(dialog, IDC_COMPARISON_LIST, LVM_REDRAWITEMS, from, done - 1);
+        InvalidateRect(GetDlgItem(dialog, IDC_COMPARISON_LIST), nullptr, FALSE);
     }
 }
 
@@ -302,8 +303,10 @@ void FinishRun(HWND dialog, ComparisonState& state) {
     state.finished = true;
     const RunReport report = state.worker->Wait();
     RemovePropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty);
-    state.taskbar->Finish();
+    // The bar ends at the pairs done, behind where it was when files were taken back.
+    state.position = -1;
     ShowProgress(dialog, state, report.done, 0);
+    state.taskbar->Finish();
     // Behind its message the dialog shows a run that has ended.
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");
     EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);

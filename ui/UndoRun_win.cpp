@@ -28,6 +28,8 @@ class NoProgress final : public RunObserver {};
 RunMessageTexts::RunMessageTexts()
     : conflicts(LoadStringText(IDS_CONFLICTS)),
       journalFailed(LoadFilledText(IDS_JOURNAL_FAILED, {DefaultJournalFolder()})),
+      journalStopped(LoadStringText(IDS_JOURNAL_STOPPED)),
+      journalFolder(DefaultJournalFolder()),
       undoHint(LoadStringText(IDS_UNDO_HINT)) {
     for (int i = 0; i < 6; ++i) strings[i] = LoadStringText(kStringIds[i]);
     for (std::size_t i = 1; i < kConflictKinds; ++i) conflictNames[i] = LoadStringText(kConflictIds[i]);
@@ -38,7 +40,10 @@ RunTexts RunMessageTexts::View() const {
     texts.conflicts = conflicts;
     for (std::size_t i = 0; i < kConflictKinds; ++i) texts.conflictNames[i] = conflictNames[i];
     texts.journalFailed = journalFailed;
+    texts.journalStopped = journalStopped;
+    texts.journalFolder = journalFolder;
     texts.undoHint = undoHint;
+    texts.count = GroupedCount;
     return texts;
 }
 
@@ -91,8 +96,9 @@ void OfferRecovery(HWND owner, const std::wstring& title) {
     }
     const Journal& journal = stored.journal;
     if (stored.state != StoredJournalState::valid || journal.complete || journal.ended || journal.steps.empty()) return;
+    const JournalPairs pairs = CountPairs(journal);
     const std::wstring question = LoadFilledText(
-        IDS_RECOVER_QUESTION, {journal.sourceDirectory, journal.targetDirectory, std::to_wstring(journal.done.size()),
-                               std::to_wstring(journal.steps.size())});
+        IDS_RECOVER_QUESTION, {journal.sourceDirectory, journal.targetDirectory, std::to_wstring(pairs.done),
+                               std::to_wstring(pairs.pairs)});
     if (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) UndoLastRun(owner);
 }

@@ -13,6 +13,8 @@ struct RunMessageTexts {
     std::wstring conflicts;
     std::wstring conflictNames[kConflictKinds];
     std::wstring journalFailed;
+    std::wstring journalStopped;
+    std::wstring journalFolder;
     std::wstring undoHint;
     RunTexts View() const;
 };

@@ -64,7 +64,7 @@ struct RunCase {
     int probes = -1;          // probe files created, when it matters
 
     RunResult result = RunResult::completed;
-    std::size_t done = 0;  // steps; with `steps` given, all of them
+    std::size_t done = 0;  // pairs; with `steps` given, the run takes all of them
     bool sourceDirectory = false;  // with directoryNotWritable
     int failedPair = -1;           // with fileFailed: the pair the report names
     std::uint32_t error = 0;
@@ -119,11 +119,11 @@ inline std::wstring NameForPath(const std::wstring& folder, std::size_t pathLeng
 class RecordingObserver final : public RunObserver, private CopyProgress {
 public:
     RecordingObserver(std::size_t stopAfter, int abortCopy) : stopAfter_(stopAfter), abortCopy_(abortCopy) {}
-    void OnStep(std::size_t index, const PlannedPair& pair) override {
-        events.push_back(L"step " + std::to_wstring(index) + L" " + pair.oldName);
+    void OnStep(std::size_t step, std::size_t /*pair*/, const PlannedPair& names) override {
+        events.push_back(L"step " + std::to_wstring(step) + L" " + names.oldName);
     }
-    void OnDone(std::size_t index) override {
-        events.push_back(L"done " + std::to_wstring(index));
+    void OnDone(std::size_t step, std::size_t /*pair*/, bool /*pairDone*/) override {
+        events.push_back(L"done " + std::to_wstring(step));
         ++done_;
     }
     bool ShouldStop() override { return stopAfter_ != 0 && done_ == stopAfter_; }
@@ -194,8 +194,12 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     MemoryJournal journal;
     const RunReport report = ExecutePlan(plan, bench.Fs(), observer, journal);
 
+    // With the steps given the run takes every one.
+    const std::size_t stepsDone = c.steps.empty() ? c.done : c.steps.size();
     EXPECT_EQ(report.result, c.result);
     EXPECT_EQ(report.done, c.done);
+    EXPECT_EQ(report.stepsDone, stepsDone);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(report.pairsDone.begin(), report.pairsDone.end(), true)), c.done);
     EXPECT_EQ(report.copying, c.copy);
     EXPECT_EQ(report.error, c.error);
     EXPECT_EQ(report.conflicts, c.conflicts);
@@ -218,12 +222,12 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     if (stepNames.empty())
         for (const auto& pair : pairs) stepNames.push_back(pair.first);
     Names events;
-    for (std::size_t i = 0; i < c.done; ++i) {
+    for (std::size_t i = 0; i < stepsDone; ++i) {
         events.push_back(L"step " + std::to_wstring(i) + L" " + stepNames[i]);
         events.push_back(L"done " + std::to_wstring(i));
     }
     if ((c.result == RunResult::fileFailed && c.error != 0) || (c.copy && c.abortCopy >= 0)) {
-        events.push_back(L"step " + std::to_wstring(c.done) + L" " + stepNames[c.done]);
+        events.push_back(L"step " + std::to_wstring(stepsDone) + L" " + stepNames[stepsDone]);
     }
     for (std::wstring& event : observer.events) {
         const std::size_t name = event.rfind(L' ') + 1;
@@ -240,7 +244,7 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     } else {
         EXPECT_EQ(ParseJournal(journal.text, written), JournalDamage::none);
         EXPECT_EQ(written.steps.size(), report.steps);
-        EXPECT_EQ(written.done.size(), c.done);
+        EXPECT_EQ(written.done.size(), stepsDone);
         EXPECT_EQ(written.complete, c.result == RunResult::completed);
         EXPECT_EQ(written.copyFiles, c.copy);
     }
@@ -248,6 +252,9 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     // With the steps given the run ends with every pair done; else the
     // pairs [0, done) moved or copied. Nothing else changed.
     const std::size_t pairsDone = c.steps.empty() ? c.done : pairs.size();
+    if (c.result == RunResult::completed) {
+        EXPECT_EQ(report.pairsDone.size(), pairs.size());
+    }
     Names sourceAfter = sourceFiles;
     Names targetAfter = c.targetFiles;
     if (!c.copy)
@@ -301,19 +308,19 @@ inline const std::vector<RunCase>& SharedCases() {
          .sourceFiles = {L"a.txt", L"b.txt"},
          .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"a.txt"}},
          .steps = {L"a.txt", L"b.txt", L"~"},
-         .done = 3},
+         .done = 2},
         {.what = "in place, a cycle of three beside a chain",
          .target = DirectoryText::sourceUpper,
          .sourceFiles = {L"a.txt", L"b.txt", L"c.txt", L"x.txt"},
          .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"a.txt"}, {L"x.txt", L"y.txt"}},
          .steps = {L"x.txt", L"a.txt", L"c.txt", L"b.txt", L"~"},
-         .done = 5},
+         .done = 4},
         {.what = "in place, letter case alone goes through a temporary name",
          .target = DirectoryText::sourceUpper,
          .sourceFiles = {L"a.txt"},
          .plan = {{L"a.txt", L"A.TXT"}},
          .steps = {L"a.txt", L"~"},
-         .done = 2},
+         .done = 1},
         {.what = "in place, an unchanged name needs no step",
          .target = DirectoryText::sourceUpper,
          .plan = {{L"a.txt", L"a.txt"}, {L"b.txt", L"n.txt"}},

@@ -31,6 +31,7 @@ public:
     bool Begin(const Journal& planned) override { return file_.Begin(planned); }
     bool Record(std::size_t step, const StepRecord& record) override { return step != crashAfter_ && file_.Record(step, record); }
     bool Complete() override { return file_.Complete(); }
+    bool TurnBack(const std::vector<RunStep>& steps) override { return file_.TurnBack(steps); }
 
 private:
     FileJournal& file_;

@@ -89,7 +89,9 @@ JournalDamage ParseJournal(std::string_view text, Journal& out);
 
 // The files of a journal's run, each followed through its steps (in place
 // one may pass through a temporary name, or be taken back), and those of
-// them whose last step is recorded: the pairs of its plan and the pairs done.
+// them whose last step is recorded and left them under a new name: the
+// pairs of its plan and the pairs done. After a "back" block the plan's
+// pairs are those its steps reached.
 struct JournalPairs {
     std::size_t pairs = 0;
     std::size_t done = 0;

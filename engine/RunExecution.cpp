@@ -45,8 +45,10 @@ RunReport FileFailed(RunReport report, const Prefix& from, const Prefix& to, con
     return report;
 }
 
-RunReport Ended(RunReport report, RunResult result) {
-    report.result = result;
+// Nothing more goes to a journal that failed, not even its "ended" line:
+// after a record cut off halfway it would make the journal unreadable.
+RunReport JournalFailed(RunReport report) {
+    report.result = RunResult::journalFailed;
     return report;
 }
 
@@ -193,9 +195,9 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, R
             break;
         }
         taken = run.Take(next, steps[next]);
-        // A record that failed stops everything: a step without one would
+        // A record that failed stops the run: a step without one would
         // leave recovery to guess.
-        if (taken == Taken::unrecorded) return Ended(std::move(report), RunResult::journalFailed);
+        if (taken == Taken::unrecorded) return JournalFailed(std::move(report));
         if (taken != Taken::done) break;
         if (run.Parks(steps[next])) parkedAt = next;
         if (run.Unparks(steps[next])) parkedAt = kNone;
@@ -211,10 +213,10 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, R
     if (parkedAt != kNone) {
         std::vector<RunStep> back;
         for (std::size_t i = next; i-- > parkedAt;) back.push_back({steps[i].to, steps[i].from, steps[i].pair});
-        if (!journal.TurnBack(back)) return Ended(std::move(report), RunResult::journalFailed);
+        if (!journal.TurnBack(back)) return JournalFailed(std::move(report));
         for (std::size_t i = 0; i < back.size(); ++i) {
             const Taken again = run.Take(next + i, back[i]);
-            if (again == Taken::unrecorded) return Ended(std::move(report), RunResult::journalFailed);
+            if (again == Taken::unrecorded) return JournalFailed(std::move(report));
             if (again != Taken::done) break;
             ++report.takenBack;
         }

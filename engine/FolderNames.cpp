@@ -41,16 +41,21 @@ FolderNames::FolderNames(FileSystem& fs, std::wstring prefix, const std::atomic<
     : fs_(fs), prefix_(std::move(prefix)), stop_(stop) {
     listed_ = fs.List(prefix_.c_str(), *this);
     names_.Seal();
+    folders_.Seal();
 }
 
 bool FolderNames::Visit(const FoundFile& file) {
-    if (file.name != L"." && file.name != L"..") names_.Add(file.name);
+    if (file.name != L"." && file.name != L"..") {
+        names_.Add(file.name);
+        if (file.attributes & kAttributeDirectory) folders_.Add(file.name);
+    }
     return !(stop_ && stop_->load(std::memory_order_relaxed));
 }
 
-bool FolderNames::Has(std::wstring_view name) const {
-    if (listed_) return names_.Contains(name);
+NameEntry FolderNames::Find(std::wstring_view name) const {
+    if (listed_) return !names_.Contains(name) ? NameEntry::absent : folders_.Contains(name) ? NameEntry::folder : NameEntry::file;
     const std::wstring path = prefix_ + std::wstring(name);
     std::uint32_t attributes = 0;
-    return fs_.GetAttributes(path.c_str(), attributes);
+    if (!fs_.GetAttributes(path.c_str(), attributes)) return NameEntry::absent;
+    return (attributes & kAttributeDirectory) ? NameEntry::folder : NameEntry::file;
 }

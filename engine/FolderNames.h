@@ -33,11 +33,14 @@ private:
     std::vector<Entry> entries_;
 };
 
+enum class NameEntry { absent, file, folder };
+
 // The names of one folder (given as a path ending in a backslash), read
 // with one listing: far cheaper than asking for each of ten thousand names,
 // and under Wine each lookup of a name that is not there reads the whole
-// folder. Folders count too, since a file cannot take a folder's name. A
-// folder that cannot be listed is asked name by name. A stop from another
+// folder. Folders count too, since a file cannot take a folder's name; they
+// are told apart, since a folder under a planned old name is no file to
+// rename. A folder that cannot be listed is asked name by name. A stop from another
 // thread ends the listing early; the names are then of no use.
 class FolderNames final : private ListingVisitor {
 public:
@@ -45,7 +48,8 @@ public:
     FolderNames(const FolderNames&) = delete;
     FolderNames& operator=(const FolderNames&) = delete;
 
-    bool Has(std::wstring_view name) const;
+    NameEntry Find(std::wstring_view name) const;
+    bool Has(std::wstring_view name) const { return Find(name) != NameEntry::absent; }
 
 private:
     bool Visit(const FoundFile& file) override;
@@ -54,5 +58,6 @@ private:
     std::wstring prefix_;
     const std::atomic<bool>* stop_;
     FoldedNames names_;
+    FoldedNames folders_;
     bool listed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/Journal.h"
 
 #include <charconv>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/NameFolding.h"
@@ -141,6 +142,17 @@ bool FitsName(const std::wstring& directory, std::wstring_view name) {
            FitsPath(DirectoryPrefix(directory).size() + name.size());
 }
 
+bool AppendSteps(std::string& out, const std::vector<RunStep>& steps) {
+    for (const RunStep& step : steps) {
+        out += "step\t";
+        if (!AppendUtf8(out, step.from)) return false;
+        out += '\t';
+        if (!AppendUtf8(out, step.to)) return false;
+        out += '\n';
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FormatJournalStart(const Journal& journal, std::string& out) {
@@ -161,15 +173,16 @@ bool FormatJournalStart(const Journal& journal, std::string& out) {
     out += "\nsteps\t";
     AppendNumber(out, journal.steps.size());
     out += '\n';
-    for (const RunStep& step : journal.steps) {
-        out += "step\t";
-        if (!AppendUtf8(out, step.from)) return false;
-        out += '\t';
-        if (!AppendUtf8(out, step.to)) return false;
-        out += '\n';
-    }
+    if (!AppendSteps(out, journal.steps)) return false;
     out += "run\n";
     return true;
+}
+
+bool FormatJournalTurnBack(const std::vector<RunStep>& steps, std::string& out) {
+    out = "back\t";
+    AppendNumber(out, steps.size());
+    out += '\n';
+    return AppendSteps(out, steps);
 }
 
 std::string FormatJournalRecord(std::size_t step, bool copyFiles, const StepRecord& record) {
@@ -229,22 +242,41 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
     // Each step line takes at least 8 bytes, which bounds what a damaged count can ask for.
     if (count > text.size() / 8) return JournalDamage::truncated;
     out.steps.reserve(static_cast<std::size_t>(count));
+    // A step line: the step's fields, or the damage.
+    const auto step = [&](const std::vector<std::wstring_view>& fields) -> JournalDamage {
+        if (fields.size() != 3 || fields[0] != L"step") return JournalDamage::malformed;
+        RunStep read{std::wstring(fields[1]), std::wstring(fields[2]), out.steps.size()};
+        if (!FitsName(out.sourceDirectory, read.from) || !FitsName(out.targetDirectory, read.to)) return JournalDamage::pathTooLong;
+        out.steps.push_back(std::move(read));
+        return JournalDamage::none;
+    };
     for (std::uint64_t i = 0; i < count; ++i) {
         if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
-        if (fields.size() != 3 || fields[0] != L"step") return JournalDamage::malformed;
-        RunStep step{std::wstring(fields[1]), std::wstring(fields[2]), static_cast<std::size_t>(i)};
-        if (!FitsName(out.sourceDirectory, step.from) || !FitsName(out.targetDirectory, step.to)) return JournalDamage::pathTooLong;
-        out.steps.push_back(std::move(step));
+        if (const JournalDamage damage = step(fields); damage != JournalDamage::none) return damage;
     }
     if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
     if (fields.size() != 1 || fields[0] != L"run") return JournalDamage::malformed;
 
     // The records: a cut last line is a record the crash did not let finish.
     const std::size_t whole = cut ? lines.size() - 1 : lines.size();
+    bool turnedBack = false;
     for (; at < whole; ++at) {
         if (out.complete || out.ended) return JournalDamage::malformed;
         if (!DecodeUtf8(lines[at], line)) return JournalDamage::notText;
         fields = Fields(line);
+        if (fields.size() == 2 && fields[0] == L"back") {
+            std::uint64_t back = 0;
+            if (turnedBack || !ParseNumber(fields[1], back) || back == 0) return JournalDamage::malformed;
+            // Cut short by the crash: none of its steps had started.
+            if (back > whole - at - 1) return JournalDamage::none;
+            turnedBack = true;
+            out.steps.resize(out.done.size());
+            for (std::uint64_t i = 0; i < back; ++i) {
+                if (!DecodeUtf8(lines[++at], line)) return JournalDamage::notText;
+                if (const JournalDamage damage = step(Fields(line)); damage != JournalDamage::none) return damage;
+            }
+            continue;
+        }
         if (fields.size() == 1 && fields[0] == L"ended") {
             out.ended = true;
             continue;
@@ -296,6 +328,13 @@ bool MemoryJournal::Record(std::size_t step, const StepRecord& record) {
     return true;
 }
 
+bool MemoryJournal::TurnBack(const std::vector<RunStep>& steps) {
+    std::string block;
+    if (!FormatJournalTurnBack(steps, block)) return false;
+    text += block;
+    return true;
+}
+
 bool MemoryJournal::End() {
     text += kJournalEndedLine;
     return true;
@@ -304,4 +343,40 @@ bool MemoryJournal::End() {
 bool MemoryJournal::Complete() {
     text += kJournalCompleteLine;
     return true;
+}
+
+JournalPairs CountPairs(const Journal& journal) {
+    // Moves in place pass a file on from step to step; a copy leaves its
+    // source, and into another folder every step moves a file of its own.
+    const bool inPlace = !journal.copyFiles &&
+                         FoldName(DirectoryPrefix(journal.sourceDirectory)) == FoldName(DirectoryPrefix(journal.targetDirectory));
+    struct File {
+        const RunStep* first;
+        const RunStep* last;
+        std::size_t lastStep;
+    };
+    std::vector<File> files;
+    std::unordered_map<std::wstring, std::size_t> byName;  // in place: the file under each name the steps gave
+    for (std::size_t i = 0; i < journal.steps.size(); ++i) {
+        const RunStep& step = journal.steps[i];
+        std::size_t file = files.size();
+        if (inPlace) {
+            if (const auto it = byName.find(FoldName(step.from)); it != byName.end()) {
+                file = it->second;
+                byName.erase(it);
+            }
+            byName[FoldName(step.to)] = file;
+        }
+        if (file == files.size()) {
+            files.push_back({&step, &step, i});
+        } else {
+            files[file].last = &step;
+            files[file].lastStep = i;
+        }
+    }
+    JournalPairs counted{files.size(), 0};
+    // A file taken back in place is under its old name again.
+    for (const File& file : files)
+        if (file.lastStep < journal.done.size() && !(inPlace && file.last->to == file.first->from)) ++counted.done;
+    return counted;
 }

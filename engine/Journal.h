@@ -18,15 +18,31 @@
 //   run                      the plan is whole; the steps start after this
 //   done<TAB>0               step 0 completed (a copy adds TAB size TAB
 //   done<TAB>1               last write time in 100 ns units since 1601)
-//   complete                 every step completed
+//   complete                 every step completed (or "ended": stopped or
+//                            failed, and said so)
+//
+// A removal's step names the copy in the source folder and, after it, the
+// original it was made from in the target folder. Version 1 had no undo
+// line, no removals and no "back" blocks; its records are still read.
+//
+// A run in place that stops or fails with a file parked under a temporary
+// name takes the steps since the parking back before it ends:
+//
+//   back<TAB>2               the steps after the records are these 2
+//   step<TAB>a.jpg<TAB>b.jpg         (each an earlier step the other way)
+//   step<TAB>~tlx1.tmp<TAB>a.jpg
+//   done<TAB>2               and are recorded as ever
+//   done<TAB>3
+//   ended
 //
 // Steps run in the order written and are recorded in that order. Reading
 // is strict: anything else (another first line, another version, a field
 // that is no number, a path that does not fit, bytes that are not UTF-8
 // text, lines out of order, no "run" line) makes the journal damaged, and a
 // damaged journal is never acted on. The one allowance is a last line
-// without its LF after "run": a record cut off by the crash, read as not
-// written.
+// without its LF after "run", or a "back" block that ends with the text: a
+// record cut off by the crash, read as not written (the steps of a block
+// start only once it is on the disk).
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +61,7 @@ struct Journal {
     bool removeCopies = false;      // an undo of copies: each step removes `from`
     std::wstring sourceDirectory;
     std::wstring targetDirectory;
-    std::vector<RunStep> steps;     // `pair` holds the step's own index
+    std::vector<RunStep> steps;     // as they ran, a "back" block's included; `pair` holds the step's own index
     std::vector<StepRecord> done;   // the steps [0, done.size()) completed
     bool complete = false;
     bool ended = false;             // the run stopped or failed before its last step, and said so
@@ -65,6 +81,8 @@ enum class JournalDamage {
 // name cannot be written as UTF-8 (half of a surrogate pair).
 bool FormatJournalStart(const Journal& journal, std::string& out);
 std::string FormatJournalRecord(std::size_t step, bool copyFiles, const StepRecord& record);
+// The "back" block; false as above.
+bool FormatJournalTurnBack(const std::vector<RunStep>& steps, std::string& out);
 inline constexpr std::string_view kJournalCompleteLine = "complete\n";
 inline constexpr std::string_view kJournalEndedLine = "ended\n";
 
@@ -74,6 +92,17 @@ JournalDamage ParseJournal(std::string_view text, Journal& out);
 // place, a step that takes a file off a name an earlier step gave it.
 std::vector<bool> StepsToFlushBefore(const Journal& planned, FileSystem& fs);
 
+// The files of a journal's run, each followed through its steps (in place
+// one may pass through a temporary name, or be taken back), and those of
+// them whose last step is recorded and left them under a new name: the
+// pairs of its plan and the pairs done. After a "back" block the plan's
+// pairs are those its steps reached.
+struct JournalPairs {
+    std::size_t pairs = 0;
+    std::size_t done = 0;
+};
+JournalPairs CountPairs(const Journal& journal);
+
 // Where a run writes its journal. Each call returns false when the record
 // could not be made durable; the run then stops before its next step.
 class RunJournal {
@@ -81,6 +110,9 @@ public:
     virtual bool Begin(const Journal& planned) = 0;
     virtual bool Record(std::size_t step, const StepRecord& record) = 0;
     virtual bool Complete() = 0;
+    // The steps after those recorded are these, which take files back; on
+    // the disk before the first of them starts.
+    virtual bool TurnBack(const std::vector<RunStep>& steps) = 0;
     // The run stopped or failed before its last step: it was not cut short
     // by a crash, so nothing is to be recovered at the next start.
     virtual bool End() { return true; }
@@ -95,6 +127,7 @@ public:
     bool Begin(const Journal& planned) override;
     bool Record(std::size_t step, const StepRecord& record) override;
     bool Complete() override;
+    bool TurnBack(const std::vector<RunStep>& steps) override;
     bool End() override;
 
     std::string text;

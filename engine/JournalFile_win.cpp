@@ -117,6 +117,7 @@ bool FileJournal::Begin(const Journal& planned) {
     file_.Reset();
     copyFiles_ = planned.copyFiles;
     flushBefore_ = StepsToFlushBefore(planned, PlatformFileSystem());
+    flushEach_ = false;
     std::string text;
     if (!FormatJournalStart(planned, text)) {
         error_ = ERROR_NO_UNICODE_TRANSLATION;
@@ -146,9 +147,21 @@ bool FileJournal::Begin(const Journal& planned) {
 
 bool FileJournal::Record(std::size_t step, const StepRecord& record) {
     if (!Write(FormatJournalRecord(step, copyFiles_, record))) return false;
-    const bool nextNeedsIt = step + 1 < flushBefore_.size() && flushBefore_[step + 1];
+    const bool nextNeedsIt = flushEach_ || (step + 1 < flushBefore_.size() && flushBefore_[step + 1]);
     if (nextNeedsIt || GetTickCount64() - flushedAt_ >= kFlushIntervalMs) return Flush();
     return true;
+}
+
+// Each step that takes a file back brings back the names of an earlier
+// count, so every record before it is on the disk first.
+bool FileJournal::TurnBack(const std::vector<RunStep>& steps) {
+    std::string text;
+    if (!FormatJournalTurnBack(steps, text)) {
+        error_ = ERROR_NO_UNICODE_TRANSLATION;
+        return false;
+    }
+    flushEach_ = true;
+    return Write(text) && Flush();
 }
 
 bool FileJournal::Complete() { return Close(kJournalCompleteLine); }

@@ -26,6 +26,7 @@ public:
     bool Begin(const Journal& planned) override;
     bool Record(std::size_t step, const StepRecord& record) override;
     bool Complete() override;
+    bool TurnBack(const std::vector<RunStep>& steps) override;
     bool End() override;
 
     // The platform's error code of the call that failed.
@@ -43,6 +44,7 @@ private:
     std::wstring id_;
     bool copyFiles_ = false;
     std::vector<bool> flushBefore_;  // by step
+    bool flushEach_ = false;         // once steps take files back
     std::uint64_t flushedAt_ = 0;    // GetTickCount64 of the last flush
     KernelHandle file_;
     std::uint32_t error_ = 0;

@@ -148,8 +148,10 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
         if (!(oldNamesFree && moving.Contains(pair.newName)) && intoNames.Has(pair.newName)) {
             // Copying a file onto itself in place is a clash as well.
             mark(i, ConflictKind::targetExists);
-        } else if (checkSource && !sourceNames->Has(pair.oldName)) {
-            mark(i, ConflictKind::sourceMissing);
+        } else if (checkSource) {
+            const NameEntry old = sourceNames->Find(pair.oldName);
+            if (old == NameEntry::absent) mark(i, ConflictKind::sourceMissing);
+            if (old == NameEntry::folder) mark(i, ConflictKind::sourceFolder);
         }
     }
 

@@ -18,9 +18,11 @@ enum class ConflictKind {
     duplicateName,  // two new names (or two old names) that the file system takes as one
     targetExists,   // the new name is taken in the target and not moved away by the run
     sourceMissing,  // the file to rename is gone
+    sourceFolder,   // a folder has taken the name of the file to rename
     changed,        // an undo's copy or its original is no longer as the run left it
 };
-inline constexpr std::size_t kConflictKinds = 8;
+// Every kind, none included: the size of a table by kind.
+inline constexpr std::size_t kConflictKinds = static_cast<std::size_t>(ConflictKind::changed) + 1;
 
 struct PreflightReport {
     std::vector<ConflictKind> conflicts;  // one per pair of the plan

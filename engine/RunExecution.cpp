@@ -45,11 +45,10 @@ RunReport FileFailed(RunReport report, const Prefix& from, const Prefix& to, con
     return report;
 }
 
-// A run that stops or fails on its way says so in its journal, so that
-// only a run cut short by a crash is offered for recovery.
-RunReport Ended(RunReport report, RunResult result, RunJournal& journal) {
-    report.result = result;
-    journal.End();
+// Nothing more goes to a journal that failed, not even its "ended" line:
+// after a record cut off halfway it would make the journal unreadable.
+RunReport JournalFailed(RunReport report) {
+    report.result = RunResult::journalFailed;
     return report;
 }
 
@@ -63,6 +62,8 @@ FileResult RemoveCopy(FileSystem& fs, const std::wstring& copy, const std::wstri
     return fs.RemoveFile(copy.c_str()) ? FileResult{} : FileResult{kErrorAccessDenied};
 }
 
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 class NoObserver final : public RunObserver {};
 
 class NoJournal final : public RunJournal {
@@ -70,6 +71,70 @@ public:
     bool Begin(const Journal&) override { return true; }
     bool Record(std::size_t, const StepRecord&) override { return true; }
     bool Complete() override { return true; }
+    bool TurnBack(const std::vector<RunStep>&) override { return true; }
+};
+
+enum class Taken { done, failed, aborted, unrecorded };
+
+// Takes the steps of one run and keeps its report: the pairs done, and
+// the step that failed.
+class Steps {
+public:
+    Steps(const Plan& plan, FileSystem& fs, RunObserver& observer, RunJournal& journal, const Prefix& source, const Prefix& into,
+          RunReport& report)
+        : plan_(plan), fs_(fs), observer_(observer), journal_(journal), source_(source), into_(into), report_(report) {
+        report_.pairsDone.assign(plan.pairs.size(), false);
+    }
+
+    // Moves or copies the file of one step, recorded as step `index`.
+    Taken Take(std::size_t index, const RunStep& step) {
+        names_.oldName = step.from;
+        names_.newName = step.to;
+        observer_.OnStep(index, step.pair, names_);
+        from_ = source_.given + step.from;
+        to_ = into_.given + step.to;
+        CopyProgress* progress = report_.copying ? observer_.CopyProgressFor(index) : nullptr;
+        const FileResult result = report_.removing  ? RemoveCopy(fs_, from_, to_, plan_.copies[step.pair])
+                                  : report_.copying ? fs_.CopyNoReplace(from_.c_str(), to_.c_str(), progress)
+                                                    : fs_.MoveNoReplace(from_.c_str(), to_.c_str());
+        if (progress && result.error == kErrorRequestAborted) return Taken::aborted;
+        if (!result.Ok()) {
+            report_ = FileFailed(std::move(report_), source_, into_, names_, result.error);
+            return Taken::failed;
+        }
+        ++report_.stepsDone;
+        const bool pairDone = step.to == plan_.pairs[step.pair].newName;
+        if (report_.pairsDone[step.pair] != pairDone) {
+            report_.pairsDone[step.pair] = pairDone;
+            pairDone ? ++report_.done : --report_.done;
+        }
+        // A copy is known again by its size and time; one that cannot be
+        // read is recorded as empty and never matches, so undo leaves it.
+        StepRecord record;
+        FileInfo info;
+        if (report_.copying && fs_.GetInfo(to_.c_str(), info)) record = {info.size, info.lastWriteTime};
+        const bool recorded = journal_.Record(index, record);
+        observer_.OnDone(index, step.pair, pairDone);
+        return recorded ? Taken::done : Taken::unrecorded;
+    }
+
+    // In a cycle in place only the step that parks a file gives it another
+    // name than its pair's new one, and only the step that brings it to its
+    // new name takes it from another than its old one.
+    bool Parks(const RunStep& step) const { return step.to != plan_.pairs[step.pair].newName; }
+    bool Unparks(const RunStep& step) const { return step.from != plan_.pairs[step.pair].oldName; }
+
+private:
+    const Plan& plan_;
+    FileSystem& fs_;
+    RunObserver& observer_;
+    RunJournal& journal_;
+    const Prefix& source_;
+    const Prefix& into_;
+    RunReport& report_;
+    PlannedPair names_;
+    std::wstring from_;
+    std::wstring to_;
 };
 
 }  // namespace
@@ -132,38 +197,47 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, R
         report.result = RunResult::journalFailed;
         return report;
     }
-    observer.OnStart(planned.steps.size());
+    const std::vector<RunStep>& steps = planned.steps;
+    Steps run(plan, fs, observer, journal, source, into, report);
+    observer.OnStart(steps.size());
 
-    std::wstring from;
-    std::wstring to;
-    PlannedPair shown;
-    for (std::size_t i = 0; i < planned.steps.size(); ++i) {
-        if (observer.ShouldStop()) return Ended(report, RunResult::stopped, journal);
-        const RunStep& step = planned.steps[i];
-        shown.oldName = step.from;
-        shown.newName = step.to;
-        observer.OnStep(i, shown);
-        from = source.given + step.from;
-        to = into.given + step.to;
-        CopyProgress* progress = report.copying ? observer.CopyProgressFor(i) : nullptr;
-        const FileResult done = report.removing ? RemoveCopy(fs, from, to, plan.copies[step.pair])
-                                : report.copying ? fs.CopyNoReplace(from.c_str(), to.c_str(), progress)
-                                                 : fs.MoveNoReplace(from.c_str(), to.c_str());
-        if (progress && done.error == kErrorRequestAborted) return Ended(report, RunResult::stopped, journal);
-        if (!done.Ok()) return Ended(FileFailed(report, source, into, shown, done.error), RunResult::fileFailed, journal);
-        report.done = i + 1;
-        // A copy is known again by its size and time; one that cannot be
-        // read is recorded as empty and never matches, so undo leaves it.
-        StepRecord record;
-        FileInfo info;
-        if (report.copying && fs.GetInfo(to.c_str(), info)) record = {info.size, info.lastWriteTime};
-        if (!journal.Record(i, record)) {
-            report.result = RunResult::journalFailed;
-            return report;
+    std::size_t next = 0;
+    std::size_t parkedAt = kNone;  // the step that parked the file of the cycle under way
+    Taken taken = Taken::done;
+    for (; next < steps.size(); ++next) {
+        if (observer.ShouldStop()) {
+            taken = Taken::aborted;
+            break;
         }
-        observer.OnDone(i);
+        taken = run.Take(next, steps[next]);
+        // A record that failed stops the run: a step without one would
+        // leave recovery to guess.
+        if (taken == Taken::unrecorded) return JournalFailed(std::move(report));
+        if (taken != Taken::done) break;
+        if (run.Parks(steps[next])) parkedAt = next;
+        if (run.Unparks(steps[next])) parkedAt = kNone;
     }
-    if (!journal.Complete()) report.result = RunResult::journalFailed;
+    if (taken == Taken::done) {
+        if (!journal.Complete()) report.result = RunResult::journalFailed;
+        return report;
+    }
+    if (taken == Taken::aborted) report.result = RunResult::stopped;
+
+    // The steps since the parking, the other way and last first: each file
+    // of the cycle goes back to the name it left, the parked one last.
+    if (parkedAt != kNone) {
+        std::vector<RunStep> back;
+        for (std::size_t i = next; i-- > parkedAt;) back.push_back({steps[i].to, steps[i].from, steps[i].pair});
+        if (!journal.TurnBack(back)) return JournalFailed(std::move(report));
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            const Taken again = run.Take(next + i, back[i]);
+            if (again == Taken::unrecorded) return JournalFailed(std::move(report));
+            if (again != Taken::done) break;
+            ++report.takenBack;
+        }
+    }
+    // Only a run cut short by a crash is offered for recovery.
+    journal.End();
     return report;
 }
 
@@ -175,8 +249,11 @@ std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, st
             return message;
         case RunResult::directoryNotWritable:
             return FilledText(texts.directoryWarning, {report.sourceDirectory ? texts.sourceDirectory : texts.targetDirectory});
-        case RunResult::journalFailed:
-            return std::wstring(texts.journalFailed);
+        case RunResult::journalFailed: {
+            if (report.stepsDone == 0) return std::wstring(texts.journalFailed);
+            const auto count = [&](std::size_t n) { return texts.count ? texts.count(n) : std::to_wstring(n); };
+            return FilledText(texts.journalStopped, {texts.journalFolder, count(report.done), count(report.pairsDone.size())});
+        }
         case RunResult::refused:
             if (!texts.conflicts.empty()) {
                 std::wstring first = L"\"" + report.oldPath + L"\" " + std::wstring(texts.to) + L" \"" + report.newPath + L"\"";

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 #include "engine/Journal.h"
@@ -24,8 +25,8 @@ inline constexpr auto kProgressInterval = std::chrono::milliseconds(33);
 
 class ProgressPoster {
 public:
-    // On the worker thread: `done` pairs are finished, and the next one is
-    // `fileParts` of kFileParts copied.
+    // On the worker thread: `done` pairs are finished, and the one under
+    // way is `fileParts` of kFileParts copied.
     virtual void PostProgress(std::size_t done, std::uint32_t fileParts) = 0;
     // On the worker thread, as its last act: the report is ready to take.
     virtual void PostFinished() = 0;
@@ -36,28 +37,39 @@ protected:
 
 // The worker's observer: forwards progress at most once per interval and
 // answers the stop asked for from the dialog's thread, between files and
-// within a copy.
+// within a copy. It marks each pair of the plan done as the run tells, for
+// the dialog to read at any time: in place the steps need not follow the
+// plan's order.
 class RunProgress final : public RunObserver, private CopyProgress {
 public:
     RunProgress(ProgressPoster& poster, std::chrono::steady_clock::duration interval) : poster_(poster), interval_(interval) {}
 
+    // Before the run: one mark per pair of its plan, none done.
+    void Prepare(std::size_t pairs);
     void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
+    // On any thread; false for a pair beyond the plan.
+    bool PairDone(std::size_t pair) const { return pair < pairs_ && marks_[pair].load(std::memory_order_acquire); }
+    // The pair of the latest step, on any thread.
+    std::size_t CurrentPair() const { return current_.load(std::memory_order_relaxed); }
 
-    void OnStep(std::size_t index, const PlannedPair& pair) override;
-    void OnDone(std::size_t index) override;
+    void OnStep(std::size_t step, std::size_t pair, const PlannedPair& names) override;
+    void OnDone(std::size_t step, std::size_t pair, bool pairDone) override;
     bool ShouldStop() override { return stop_.load(std::memory_order_relaxed); }
-    CopyProgress* CopyProgressFor(std::size_t index) override;
+    CopyProgress* CopyProgressFor(std::size_t step) override;
 
 private:
     bool OnCopied(std::uint64_t copiedBytes, std::uint64_t totalBytes) override;
-    void PostWhenDue(std::size_t done, std::uint32_t fileParts);
+    void PostWhenDue(std::uint32_t fileParts);
 
     ProgressPoster& poster_;
     const std::chrono::steady_clock::duration interval_;
     std::atomic<bool> stop_{false};
+    std::unique_ptr<std::atomic<bool>[]> marks_;
+    std::size_t pairs_ = 0;
+    std::size_t done_ = 0;  // pairs marked, on the worker's thread
+    std::atomic<std::size_t> current_{0};
     std::chrono::steady_clock::time_point lastPost_{};
     bool posted_ = false;
-    std::size_t current_ = 0;
 };
 
 class RunWorker {
@@ -73,6 +85,10 @@ public:
     void Start(const Plan& plan, FileSystem& fs, RunJournal& journal);
     void RequestStop() { progress_.RequestStop(); }
     bool Running() const { return thread_.joinable(); }
+    // Whether the run has put pair `pair` of its plan under its new name,
+    // as far as it has got; at the end, as its report says.
+    bool PairDone(std::size_t pair) const { return progress_.PairDone(pair); }
+    std::size_t CurrentPair() const { return progress_.CurrentPair(); }
     // Blocks until the worker has ended; quick once it posted PostFinished.
     RunReport Wait();
 

@@ -144,7 +144,7 @@ void LeaveAloneWhatCannotGoBack(UndoPlan& undo, const std::wstring& at, FileSyst
         for (std::size_t i = 0; i < check.conflicts.size(); ++i) {
             const PlannedPair& pair = undo.plan.pairs[i];
             const ConflictKind kind = check.conflicts[i];
-            if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing)
+            if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing || kind == ConflictKind::sourceFolder)
                 undo.leftAlone.push_back(at + pair.oldName);
             else
                 kept.push_back(pair);

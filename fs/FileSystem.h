@@ -105,10 +105,11 @@ public:
     // be closed is removed and reported as failed.
     virtual CreateResult CreateNewFile(const wchar_t* path) = 0;
     virtual bool RemoveFile(const wchar_t* path) = 0;
-    // Both fail when `to` already exists: nothing is ever replaced. A failed
-    // copy leaves no partial target; a move either completes or leaves the
-    // source as it was and no target. A copy aborted through its progress
-    // fails with kErrorRequestAborted.
+    // Both fail when `to` already exists: nothing is ever replaced. Both
+    // move or copy a file only: a folder under `from` fails (access denied)
+    // and stays as it is. A failed copy leaves no partial target; a move
+    // either completes or leaves the source as it was and no target. A copy
+    // aborted through its progress fails with kErrorRequestAborted.
     virtual FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) = 0;
     virtual FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) = 0;
     FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to) { return CopyNoReplace(from, to, nullptr); }

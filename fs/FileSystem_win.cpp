@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +41,27 @@ std::wstring FullPath(const wchar_t* path) {
 void RemoveOwnTarget(const wchar_t* path) {
     SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(path);
+}
+
+// Renames the file by its handle. Opened as a file, a folder that took the
+// file's name since the plan was made is refused (ERROR_ACCESS_DENIED),
+// where MoveFileExW would move it with everything in it. A link is renamed
+// itself, as MoveFileExW does.
+DWORD RenameFile(const wchar_t* from, const wchar_t* to) {
+    KernelHandle file(CreateFileW(from, DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file) return GetLastError();
+    const std::size_t length = std::wcslen(to);
+    const std::size_t bytes = std::max(sizeof(FILE_RENAME_INFO), offsetof(FILE_RENAME_INFO, FileName) + (length + 1) * sizeof(wchar_t));
+    // In words, for the handle and the name's alignment.
+    const std::unique_ptr<std::uint64_t[]> buffer = std::make_unique<std::uint64_t[]>((bytes + 7) / 8);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.get());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(length * sizeof(wchar_t));
+    std::copy(to, to + length + 1, rename->FileName);
+    if (!SetFileInformationByHandle(file.Get(), FileRenameInfo, rename, static_cast<DWORD>(bytes))) return GetLastError();
+    return ERROR_SUCCESS;
 }
 
 // CopyFileExW's progress routine: the copy's own progress decides whether it goes on.
@@ -170,8 +193,7 @@ public:
     // when the source cannot be deleted (a read-only file, one held open).
     FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override {
         const QuietErrors quiet;
-        if (MoveFileExW(from, to, 0)) return {};
-        const DWORD error = GetLastError();
+        const DWORD error = RenameFile(from, to);
         if (error != ERROR_NOT_SAME_DEVICE) return {error};
         const FileResult copied = CopyNoReplace(from, to);
         if (!copied.Ok()) return copied;

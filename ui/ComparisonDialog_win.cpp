@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,7 +83,7 @@ struct ComparisonState {
     bool startWhenChecked = false;        // Start was clicked during the check
     std::vector<ConflictKind> conflicts;  // the check's, one per pair
     std::optional<TaskbarProgress> taskbar;
-    std::size_t done = 0;  // pairs shown as done
+    std::size_t done = 0;  // pairs counted as done
     int position = 0;      // of the progress bar, which only moves forward
     int range = 0;
     int partsPerPair = 1;  // a copy moves the bar within a pair
@@ -133,7 +132,7 @@ std::wstring LineText(const ComparisonState& state, std::size_t index, int colum
     if (column == kColumnNew) return pair.newName;
     if (index < state.conflicts.size() && state.conflicts[index] != ConflictKind::none)
         return L"! " + std::wstring(state.texts.conflictNames[static_cast<std::size_t>(state.conflicts[index])]);
-    return index < state.done ? state.doneText : std::wstring();
+    return state.worker && state.worker->PairDone(index) ? state.doneText : std::wstring();
 }
 
 void ShowLine(const ComparisonState& state, NMLVDISPINFOW& info) {
@@ -232,33 +231,6 @@ void CopySelection(HWND dialog, const ComparisonState& state) {
 
 // --- run ---
 
-// A count in the user's own digit grouping ("10,000", "10.000").
-std::wstring GroupedNumber(std::size_t value) {
-    const std::wstring digits = std::to_wstring(value);
-    wchar_t thousand[8] = L",";
-    wchar_t decimal[8] = L".";
-    wchar_t grouping[16] = L"3;0";
-    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
-    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SGROUPING, grouping, 16);
-    // "3;0" repeats groups of three (3), "3" groups once (30), "3;2;0" is 32.
-    std::wstring groups;
-    for (const wchar_t* c = grouping; *c; ++c)
-        if (*c >= L'0' && *c <= L'9') groups += *c;
-    if (groups.size() > 1 && groups.back() == L'0')
-        groups.pop_back();
-    else
-        groups += L'0';
-    NUMBERFMTW format{};
-    format.Grouping = static_cast<UINT>(std::wcstoul(groups.c_str(), nullptr, 10));
-    format.lpDecimalSep = decimal;
-    format.lpThousandSep = thousand;
-    format.NegativeOrder = 1;
-    wchar_t out[64];
-    const int n = GetNumberFormatEx(LOCALE_NAME_USER_DEFAULT, 0, digits.c_str(), &format, out, 64);
-    return n > 1 ? std::wstring(out, static_cast<std::size_t>(n - 1)) : digits;
-}
-
 void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::uint32_t fileParts) {
     const std::size_t total = state.plan.pairs.size();
     done = std::min(done, total);
@@ -269,14 +241,15 @@ void ShowProgress(HWND dialog, ComparisonState& state, std::size_t done, std::ui
         SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, position, 0);
         if (state.taskbar) state.taskbar->Show(static_cast<ULONGLONG>(position), static_cast<ULONGLONG>(state.range));
     }
-    SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, FilledText(state.countText, {GroupedNumber(done), GroupedNumber(total)}).c_str());
-    const std::wstring file = done < total ? FilledText(state.fileText, {state.plan.pairs[done].oldName})
-                                           : std::wstring();
+    SetDlgItemTextW(dialog, IDC_COMPARISON_COUNT, FilledText(state.countText, {GroupedCount(done), GroupedCount(total)}).c_str());
+    const std::size_t current = state.worker ? state.worker->CurrentPair() : 0;
+    const std::wstring file = done < total && current < total ? FilledText(state.fileText, {state.plan.pairs[current].oldName})
+                                                              : std::wstring();
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, file.c_str());
-    if (done > state.done) {
-        const std::size_t from = state.done;
+    // In place the pairs are done in the order of the run, not of the list.
+    if (done != state.done) {
         state.done = done;
-        SendDlgItemMessageW(dialog, IDC_COMPARISON_LIST, LVM_REDRAWITEMS, from, done - 1);
+        InvalidateRect(GetDlgItem(dialog, IDC_COMPARISON_LIST), nullptr, FALSE);
     }
 }
 
@@ -326,8 +299,8 @@ void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& repor
         return;
     }
     if (report.result == RunResult::stopped) {
-        const std::wstring done = GroupedNumber(report.done);
-        const std::wstring total = GroupedNumber(state.plan.pairs.size());
+        const std::wstring done = GroupedCount(report.done);
+        const std::wstring total = GroupedCount(state.plan.pairs.size());
         // An undo's count reads the same for one file as for many.
         const UINT text = StoppedTextId(state, report);
         std::vector<std::wstring> lines = {
@@ -351,8 +324,10 @@ void FinishRun(HWND dialog, ComparisonState& state) {
     const RunReport report = state.worker->Wait();
     state.report = report;
     RemovePropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty);
-    state.taskbar->Finish();
+    // The bar ends at the pairs done, behind where it was when files were taken back.
+    state.position = -1;
     ShowProgress(dialog, state, report.done, 0);
+    state.taskbar->Finish();
     // Behind its message the dialog shows a run that has ended.
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");
     EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);

@@ -23,15 +23,13 @@ constexpr UINT kConflictIds[kConflictKinds] = {0,
                                                IDS_CONFLICT_DUPLICATE,
                                                IDS_CONFLICT_EXISTS,
                                                IDS_CONFLICT_MISSING,
+                                               IDS_CONFLICT_FOLDER,
                                                IDS_CONFLICT_CHANGED};
 
 // The files an undo left alone shown in one message: more would make a box
 // taller than the screen.
 constexpr std::size_t kLeftAloneShown = 10;
 
-// The counts of a journal's run as the user knows it: files, not steps.
-std::wstring DoneOf(const Journal& journal) { return std::to_wstring(journal.done.size()); }
-std::wstring TotalOf(const Journal& journal) { return std::to_wstring(journal.steps.size()); }
 
 }  // namespace
 
@@ -39,6 +37,8 @@ RunMessageTexts::RunMessageTexts()
     : conflicts(LoadStringText(IDS_CONFLICTS)),
       conflictsOne(LoadStringText(IDS_CONFLICTS_ONE)),
       journalFailed(LoadFilledText(IDS_JOURNAL_FAILED, {DefaultJournalFolder()})),
+      journalStopped(LoadStringText(IDS_JOURNAL_STOPPED)),
+      journalFolder(DefaultJournalFolder()),
       undoHint(LoadStringText(IDS_UNDO_HINT)),
       undoGoesOn(LoadStringText(IDS_UNDO_GOES_ON)),
       errorRemoving(LoadStringText(IDS_ERROR_REMOVING)) {
@@ -53,7 +53,10 @@ RunTexts RunMessageTexts::View() const {
     texts.conflictsOne = conflictsOne;
     for (std::size_t i = 0; i < kConflictKinds; ++i) texts.conflictNames[i] = conflictNames[i];
     texts.journalFailed = journalFailed;
+    texts.journalStopped = journalStopped;
+    texts.journalFolder = journalFolder;
     texts.undoHint = undoHint;
+    texts.count = GroupedCount;
     return texts;
 }
 
@@ -140,12 +143,14 @@ void OfferRecovery(HWND owner, const std::wstring& title) {
         case CutShort::undo: {
             // An undo runs from the run's target back to its source: the
             // question names the run's folders in the run's order.
+            // The counts are files, not steps.
             const bool undo = pending.kind == CutShort::undo;
+            const JournalPairs pairs = CountPairs(journal);
+            const std::wstring done = GroupedCount(pairs.done);
+            const std::wstring total = GroupedCount(pairs.pairs);
             const std::wstring question =
-                undo ? LoadFilledText(IDS_RECOVER_UNDO_QUESTION,
-                                      {journal.targetDirectory, journal.sourceDirectory, DoneOf(journal), TotalOf(journal)})
-                     : LoadFilledText(IDS_RECOVER_QUESTION,
-                                      {journal.sourceDirectory, journal.targetDirectory, DoneOf(journal), TotalOf(journal)});
+                undo ? LoadFilledText(IDS_RECOVER_UNDO_QUESTION, {journal.targetDirectory, journal.sourceDirectory, done, total})
+                     : LoadFilledText(IDS_RECOVER_QUESTION, {journal.sourceDirectory, journal.targetDirectory, done, total});
             if (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) UndoLastRun(owner);
             return;
         }

@@ -16,6 +16,8 @@ struct RunMessageTexts {
     std::wstring conflictsOne;
     std::wstring conflictNames[kConflictKinds];
     std::wstring journalFailed;
+    std::wstring journalStopped;
+    std::wstring journalFolder;
     std::wstring undoHint;
     std::wstring undoGoesOn;
     std::wstring errorRemoving;

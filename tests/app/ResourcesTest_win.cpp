@@ -356,6 +356,10 @@ const StringCase kStrings[] = {
      L"Das Rückgängigmachen des letzten Laufs wurde abgebrochen. Jetzt zu Ende führen?"},
     {IDS_FOLDER_READONLY, L"The files in %s\ncannot be changed!",
      L"Die Dateien in %s\nkönnen nicht geändert werden!"},
+    {IDS_CONFLICT_FOLDER, L"a folder has taken the file's name", L"ein Verzeichnis hat den Namen der Datei angenommen"},
+    {IDS_JOURNAL_STOPPED,
+     L"The run was stopped: its journal could not be written in\n%s\n%s of %s files were renamed; \"Undo last run\" in the File menu restores them.",
+     L"Der Lauf wurde angehalten: Sein Protokoll konnte nicht geschrieben werden in\n%s\n%s von %s Dateien wurden umbenannt; „Letzte Umbenennung rückgängig machen“ im Menü Datei stellt sie wieder her."},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }

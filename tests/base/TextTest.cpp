@@ -48,6 +48,8 @@ TEST(FormatText, MissingOrMismatchedArgumentsAreReportedNotGuessed) {
     EXPECT_FALSE(FormatText(out, 16, L"%d", L"five"));
 }
 
+// The string tables' texts: a value is put in as it is, even one that
+// holds a placeholder itself.
 TEST(FixedText, NeverWritesPastItsCapacity) {
     FixedText<5> t;
     EXPECT_TRUE(t.Assign(L"abcd"));

@@ -37,7 +37,7 @@ class CrashRecorder final : public RunObserver, public RunJournal {
 public:
     CrashRecorder(FakeFileSystem& fs, std::size_t at, bool beforeRecord) : fs_(fs), at_(at), beforeRecord_(beforeRecord) {}
 
-    void OnStep(std::size_t index, const PlannedPair&) override {
+    void OnStep(std::size_t index, std::size_t, const PlannedPair&) override {
         if (index == at_ && !beforeRecord_) Take();
     }
     bool Begin(const Journal& planned) override { return journal_.Begin(planned); }
@@ -47,6 +47,7 @@ public:
     }
     bool Complete() override { return journal_.Complete(); }
     bool End() override { return journal_.End(); }
+    bool TurnBack(const std::vector<RunStep>& steps) override { return journal_.TurnBack(steps); }
 
     const std::optional<Crash>& Taken() const { return crash_; }
     const std::string& Text() const { return journal_.text; }

@@ -17,6 +17,7 @@ public:
     FileSystem& Fs() override { return fs; }
     std::wstring Path(Folder folder) const override { return folder == Folder::source ? L"C:\\Src" : L"C:\\Dst"; }
     void MakeFolder(Folder folder) override { fs.AddFolder(Path(folder)); }
+    void MakeFolderIn(Folder folder, const std::wstring& name) override { fs.AddFolder(Path(folder) + L"\\" + name); }
     void WriteFile(Folder folder, const std::wstring& name, const std::string& content) override {
         fs.AddFile(Path(folder) + L"\\" + name, {.content = content});
     }

@@ -26,6 +26,9 @@ public:
     FileSystem& Fs() override { return PlatformFileSystem(); }
     std::wstring Path(Folder folder) const override { return scratch.Sub(folder == Folder::source ? L"Src" : L"Dst"); }
     void MakeFolder(Folder folder) override { scratch.MakeDir(folder == Folder::source ? L"Src" : L"Dst"); }
+    void MakeFolderIn(Folder folder, const std::wstring& name) override {
+        scratch.MakeDir((folder == Folder::source ? L"Src\\" : L"Dst\\") + name);
+    }
     void WriteFile(Folder folder, const std::wstring& name, const std::string& content) override {
         KernelHandle file(CreateFileW(LongForm(folder, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                       nullptr));

@@ -45,6 +45,7 @@ struct RunCase {
     DirectoryText target = DirectoryText::asMade;
     Names sourceFiles = {L"a.txt", L"b.txt", L"c.txt"};  // each holds ContentOf(name)
     Names targetFiles;                                   // each holds "keep"
+    Names sourceFolders;  // folders that took planned files' names, each holding inner.txt
     Pairs plan = {{L"a.txt", L"n01.txt"}, {L"b.txt", L"n02.txt"}, {L"c.txt", L"n03.txt"}};
     // When set, the first pair's old name (and its file) or new name gets
     // the length that makes its whole path this long.
@@ -63,7 +64,7 @@ struct RunCase {
     int probes = -1;          // probe files created, when it matters
 
     RunResult result = RunResult::completed;
-    std::size_t done = 0;  // steps; with `steps` given, all of them
+    std::size_t done = 0;  // pairs; with `steps` given, the run takes all of them
     bool sourceDirectory = false;  // with directoryNotWritable
     int failedPair = -1;           // with fileFailed: the pair the report names
     std::uint32_t error = 0;
@@ -78,6 +79,7 @@ public:
     // The folder without a trailing backslash.
     virtual std::wstring Path(Folder folder) const = 0;
     virtual void MakeFolder(Folder folder) = 0;
+    virtual void MakeFolderIn(Folder folder, const std::wstring& name) = 0;
     virtual void WriteFile(Folder folder, const std::wstring& name, const std::string& content) = 0;
     // Every file in the folder, sorted.
     virtual Names FileNames(Folder folder) = 0;
@@ -117,11 +119,11 @@ inline std::wstring NameForPath(const std::wstring& folder, std::size_t pathLeng
 class RecordingObserver final : public RunObserver, private CopyProgress {
 public:
     RecordingObserver(std::size_t stopAfter, int abortCopy) : stopAfter_(stopAfter), abortCopy_(abortCopy) {}
-    void OnStep(std::size_t index, const PlannedPair& pair) override {
-        events.push_back(L"step " + std::to_wstring(index) + L" " + pair.oldName);
+    void OnStep(std::size_t step, std::size_t /*pair*/, const PlannedPair& names) override {
+        events.push_back(L"step " + std::to_wstring(step) + L" " + names.oldName);
     }
-    void OnDone(std::size_t index) override {
-        events.push_back(L"done " + std::to_wstring(index));
+    void OnDone(std::size_t step, std::size_t /*pair*/, bool /*pairDone*/) override {
+        events.push_back(L"done " + std::to_wstring(step));
         ++done_;
     }
     bool ShouldStop() override { return stopAfter_ != 0 && done_ == stopAfter_; }
@@ -180,6 +182,10 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
 
     for (const std::wstring& name : sourceFiles) bench.WriteFile(Folder::source, name, ContentOf(name));
     for (const std::wstring& name : c.targetFiles) bench.WriteFile(Folder::target, name, "keep");
+    for (const std::wstring& name : c.sourceFolders) {
+        bench.MakeFolderIn(Folder::source, name);
+        bench.WriteFile(Folder::source, name + L"\\inner.txt", "inner");
+    }
     bench.Prepare(c);
 
     Plan plan;
@@ -192,8 +198,12 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     MemoryJournal journal;
     const RunReport report = ExecutePlan(plan, bench.Fs(), observer, journal);
 
+    // With the steps given the run takes every one.
+    const std::size_t stepsDone = c.steps.empty() ? c.done : c.steps.size();
     EXPECT_EQ(report.result, c.result);
     EXPECT_EQ(report.done, c.done);
+    EXPECT_EQ(report.stepsDone, stepsDone);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(report.pairsDone.begin(), report.pairsDone.end(), true)), c.done);
     EXPECT_EQ(report.copying, c.copy);
     EXPECT_EQ(report.error, c.error);
     EXPECT_EQ(report.conflicts, c.conflicts);
@@ -216,12 +226,12 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     if (stepNames.empty())
         for (const auto& pair : pairs) stepNames.push_back(pair.first);
     Names events;
-    for (std::size_t i = 0; i < c.done; ++i) {
+    for (std::size_t i = 0; i < stepsDone; ++i) {
         events.push_back(L"step " + std::to_wstring(i) + L" " + stepNames[i]);
         events.push_back(L"done " + std::to_wstring(i));
     }
     if ((c.result == RunResult::fileFailed && c.error != 0) || (c.copy && c.abortCopy >= 0)) {
-        events.push_back(L"step " + std::to_wstring(c.done) + L" " + stepNames[c.done]);
+        events.push_back(L"step " + std::to_wstring(stepsDone) + L" " + stepNames[stepsDone]);
     }
     for (std::wstring& event : observer.events) {
         const std::size_t name = event.rfind(L' ') + 1;
@@ -238,7 +248,7 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     } else {
         EXPECT_EQ(ParseJournal(journal.text, written), JournalDamage::none);
         EXPECT_EQ(written.steps.size(), report.steps);
-        EXPECT_EQ(written.done.size(), c.done);
+        EXPECT_EQ(written.done.size(), stepsDone);
         EXPECT_EQ(written.complete, c.result == RunResult::completed);
         EXPECT_EQ(written.copyFiles, c.copy);
     }
@@ -246,6 +256,9 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     // With the steps given the run ends with every pair done; else the
     // pairs [0, done) moved or copied. Nothing else changed.
     const std::size_t pairsDone = c.steps.empty() ? c.done : pairs.size();
+    if (c.result == RunResult::completed) {
+        EXPECT_EQ(report.pairsDone.size(), pairs.size());
+    }
     Names sourceAfter = sourceFiles;
     Names targetAfter = c.targetFiles;
     if (!c.copy)
@@ -261,6 +274,7 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
         EXPECT_EQ(bench.ReadFile(into, pairs[i].second), ContentOf(pairs[i].first));
     }
     for (const std::wstring& name : c.targetFiles) EXPECT_EQ(bench.ReadFile(Folder::target, name), "keep");
+    for (const std::wstring& name : c.sourceFolders) EXPECT_EQ(bench.ReadFile(Folder::source, name + L"\\inner.txt"), "inner");
     bench.CheckAfter(c);
 }
 
@@ -303,19 +317,19 @@ inline const std::vector<RunCase>& SharedCases() {
          .sourceFiles = {L"a.txt", L"b.txt"},
          .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"a.txt"}},
          .steps = {L"a.txt", L"b.txt", L"~"},
-         .done = 3},
+         .done = 2},
         {.what = "in place, a cycle of three beside a chain",
          .target = DirectoryText::sourceUpper,
          .sourceFiles = {L"a.txt", L"b.txt", L"c.txt", L"x.txt"},
          .plan = {{L"a.txt", L"b.txt"}, {L"b.txt", L"c.txt"}, {L"c.txt", L"a.txt"}, {L"x.txt", L"y.txt"}},
          .steps = {L"x.txt", L"a.txt", L"c.txt", L"b.txt", L"~"},
-         .done = 5},
+         .done = 4},
         {.what = "in place, letter case alone goes through a temporary name",
          .target = DirectoryText::sourceUpper,
          .sourceFiles = {L"a.txt"},
          .plan = {{L"a.txt", L"A.TXT"}},
          .steps = {L"a.txt", L"~"},
-         .done = 2},
+         .done = 1},
         {.what = "in place, an unchanged name needs no step",
          .target = DirectoryText::sourceUpper,
          .plan = {{L"a.txt", L"a.txt"}, {L"b.txt", L"n.txt"}},
@@ -361,7 +375,7 @@ inline const std::vector<RunCase>& SharedCases() {
          .sourceFiles = {L"x.\u03C3"},
          .plan = {{L"x.\u03C3", L"x.\u03A3"}},
          .steps = {L"x.\u03C3", L"~"},
-         .done = 2},
+         .done = 1},
         {.what = "reserved device name with an extension",
          .plan = {{L"a.txt", L"n.txt"}, {L"b.txt", L"COM1.txt"}},
          .result = RunResult::refused,
@@ -374,6 +388,21 @@ inline const std::vector<RunCase>& SharedCases() {
          .failedPair = 1,
          .conflicts = 1,
          .conflict = ConflictKind::sourceMissing},
+        {.what = "a folder took a planned file's name",
+         .sourceFiles = {L"a.txt", L"c.txt"},
+         .sourceFolders = {L"b.txt"},
+         .result = RunResult::refused,
+         .failedPair = 1,
+         .conflicts = 1,
+         .conflict = ConflictKind::sourceFolder},
+        {.what = "in place, a folder took a planned file's name",
+         .target = DirectoryText::sourceUpper,
+         .sourceFiles = {L"a.txt", L"c.txt"},
+         .sourceFolders = {L"b.txt"},
+         .result = RunResult::refused,
+         .failedPair = 1,
+         .conflicts = 1,
+         .conflict = ConflictKind::sourceFolder},
         {.what = "observer stops after two pairs", .stopAfter = 2, .result = RunResult::stopped, .done = 2},
         {.what = "moves ask for no copy progress", .abortCopy = 1, .done = 3},
         {.what = "empty plan", .plan = {}},

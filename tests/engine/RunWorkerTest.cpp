@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -176,6 +177,41 @@ TEST(RunWorker, AStopDuringACopyAbortsItAndLeavesNoPartialTarget) {
     EXPECT_TRUE(NeverGoesBack(posts));
     EXPECT_EQ(posts.back().done, 1u);
     EXPECT_LT(posts.back().fileParts, kFileParts);
+}
+
+// In place the steps need not follow the plan: the worker marks the pairs
+// the run finished, as its report does, and its posts count pairs. A stop
+// with a file parked takes the cycle back, so the count goes down again.
+TEST(RunWorker, MarksThePairsAnInPlaceRunFinished) {
+    FakeFileSystem fs;
+    for (const wchar_t* name : {L"a", L"b", L"c"}) fs.AddFile(std::wstring(L"C:\\S\\") + name);
+    Plan plan;
+    plan.sourceDirectory = L"C:\\S";
+    plan.targetDirectory = L"C:\\S";
+    plan.copyFiles = false;
+    // c -> d, a -> ~tlx1.tmp, b -> a, stop; back: a -> b, ~tlx1.tmp -> a.
+    plan.pairs = {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"d"}};
+    RecordingPoster poster;
+    poster.hold = [](const Post& post) { return post.done == 2; };
+    MemoryJournal journal;  // outlives the worker that writes it
+    RunWorker worker(poster, std::chrono::steady_clock::duration::zero());
+    worker.Start(plan, fs, journal);
+    poster.WhenHeld([&] {
+        EXPECT_FALSE(worker.PairDone(0));
+        EXPECT_TRUE(worker.PairDone(1));
+        EXPECT_TRUE(worker.PairDone(2));
+        worker.RequestStop();
+    });
+    poster.WaitFinished();
+    const RunReport report = worker.Wait();
+    EXPECT_EQ(report.result, RunResult::stopped);
+    EXPECT_EQ(report.pairsDone, (std::vector<bool>{false, false, true}));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(worker.PairDone(i), report.pairsDone[i]) << i;
+    EXPECT_FALSE(worker.PairDone(3));
+    EXPECT_EQ(poster.Posts().back().done, 1u);
+    std::vector<std::wstring> names = fs.FileNames(L"C:\\S");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"a", L"b", L"d"}));
 }
 
 TEST(RunWorker, ReportsAFailingFileAsTheRunDoes) {

@@ -40,8 +40,10 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         std::vector<PlannedPair> pairs;
         Kinds expected;
         SourceCheck check = SourceCheck::list;
+        bool sourceUnlistable = false;  // its names are asked one by one
     };
-    // C:\Src holds a.txt b.txt c.txt; C:\Dst holds taken.txt, Datei0122.\u0416 (Cyrillic
+    // C:\Src holds a.txt b.txt c.txt and a folder "photos.txt" that took a
+    // planned file's name; C:\Dst holds taken.txt, Datei0122.\u0416 (Cyrillic
     // capital Zhe) and a folder "Sub".
     const std::vector<Case> cases = {
         {"clean", false, false, {{L"a.txt", L"x.txt"}, {L"b.txt", L"y.txt"}}, {ok, ok}},
@@ -73,14 +75,23 @@ TEST(Preflight, MarksEveryConflictingPairAndNamesTheFirst) {
         {"two pairs of one old name", false, false, {{L"a.txt", L"x.txt"}, {L"A.TXT", L"y.txt"}},
          {ConflictKind::duplicateName, ConflictKind::duplicateName}},
         {"new path of 260 characters", false, false, {{L"a.txt", std::wstring(260 - 7, L'n')}}, {ConflictKind::pathTooLong}},
+        {"a folder in place of a file", false, false, {{L"a.txt", L"x.txt"}, {L"PHOTOS.txt", L"y.txt"}},
+         {ok, ConflictKind::sourceFolder}},
+        {"a folder in place of a file, in place", false, true, {{L"photos.txt", L"x.txt"}}, {ConflictKind::sourceFolder},
+         SourceCheck::asPlanned},
+        {"a folder in place of a file, asked by name", false, false, {{L"photos.txt", L"x.txt"}, {L"gone.txt", L"y.txt"}},
+         {ConflictKind::sourceFolder, ConflictKind::sourceMissing}, SourceCheck::list, true},
+        {"a folder in place of a file to copy", true, false, {{L"photos.txt", L"x.txt"}}, {ConflictKind::sourceFolder}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeFileSystem fs;
         for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) fs.AddFile(std::wstring(L"C:\\Src\\") + name);
+        fs.AddFile(L"C:\\Src\\photos.txt\\p1.jpg");
         fs.AddFile(L"C:\\Dst\\taken.txt");
         fs.AddFile(L"C:\\Dst\\Datei0122.\u0416");
         fs.AddFolder(L"C:\\Dst\\Sub");
+        fs.SetListable(L"C:\\Src", !c.sourceUnlistable);
         const PreflightReport report = Preflight(MakePlan(L"C:\\Src", c.inPlace ? L"c:\\src\\" : L"C:\\Dst", c.copy, c.pairs), fs, c.check);
         EXPECT_EQ(report.conflicts, c.expected);
         const auto first = std::find_if(c.expected.begin(), c.expected.end(), [](ConflictKind k) { return k != ok; });
@@ -223,6 +234,14 @@ TEST(Journal, DamagedTextIsNeverRead) {
          "Tallix journal\t1\nmode\tmove\nsource\tC:\\" + std::string(260, 's') + "\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
         {"a name that leaves its folder", "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t1\nstep\t..\\x\tb\nrun\n",
          JournalDamage::pathTooLong},
+        {"steps taken back", head + "done\t0\nback\t1\nstep\tb\ta\ndone\t1\nended\n", JournalDamage::none, 2},
+        {"a block of steps taken back cut short", head + "done\t0\nback\t2\nstep\tb\ta\nstep\tx", JournalDamage::none, 1},
+        {"a record beyond the steps taken back", head + "done\t0\nback\t1\nstep\tb\ta\ndone\t1\ndone\t2\n",
+         JournalDamage::malformed},
+        {"no steps taken back", head + "done\t0\nback\t0\n", JournalDamage::malformed},
+        {"steps taken back twice", head + "back\t1\nstep\tb\ta\nback\t1\nstep\tb\ta\n", JournalDamage::malformed},
+        {"a step taken back that is no step", head + "done\t0\nback\t1\ndone\t1\n", JournalDamage::malformed},
+        {"steps taken back after the end", head + "done\t0\nended\nback\t1\nstep\tb\ta\n", JournalDamage::malformed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,9 +359,17 @@ TEST(Undo, FindsTheStepsWhoseRecordsAPowerCutLost) {
                               .content = "of " + std::string(1, static_cast<char>(name[0]))});
         bench.fs.AddFolder(L"C:\\T");
         const Plan plan = MakePlan(L"C:\\S", c.inPlace ? L"C:\\S" : L"C:\\T", c.copy, c.pairs);
-        if (c.stepsDone < OrderRun(plan, bench.fs).steps.size())
-            bench.fs.FailNth(c.copy ? FakeOperation::copy : FakeOperation::move, static_cast<int>(c.stepsDone) + 1);
-        bench.Run(plan);
+        // The run dies right after the record of its last step done.
+        struct Dying final : RunJournal {
+            MemoryJournal& text;
+            std::size_t last;
+            Dying(MemoryJournal& t, std::size_t l) : text(t), last(l) {}
+            bool Begin(const Journal& planned) override { return text.Begin(planned); }
+            bool Record(std::size_t step, const StepRecord& record) override { return text.Record(step, record) && step != last; }
+            bool Complete() override { return text.Complete(); }
+            bool TurnBack(const std::vector<RunStep>& steps) override { return text.TurnBack(steps); }
+        } dying(bench.journal, c.stepsDone - 1);
+        ExecutePlan(plan, bench.fs, bench.quiet, dying);
         // The plan and the records kept; whatever followed them is gone.
         std::size_t cut = bench.journal.text.find("\nrun\n") + 5;
         for (std::size_t i = 0; i < c.recordsKept; ++i) cut = bench.journal.text.find('\n', cut) + 1;
@@ -440,7 +467,225 @@ TEST(FormatRunMessage, NamesTheFirstConflictAndAddsTheUndoHint) {
               L"Error moving the file \"c:\\s\\a\" to \"c:\\s\\n\" !\nLocked.\n\nUndo last run restores them.");
     failed.done = 0;
     EXPECT_EQ(FormatRunMessage(failed, texts), L"Error moving the file \"c:\\s\\a\" to \"c:\\s\\n\" !");
+    // A journal that failed once files were moved says how many.
     EXPECT_EQ(FormatRunMessage(RunReport{.result = RunResult::journalFailed}, texts), L"No journal.");
+    texts.journalStopped = L"Stopped, see %s: %s of %s renamed.";
+    texts.journalFolder = L"C:\\J";
+    RunReport midway{.result = RunResult::journalFailed, .done = 1, .pairsDone = {false, true, false}, .stepsDone = 2};
+    EXPECT_EQ(FormatRunMessage(midway, texts), L"Stopped, see C:\\J: 1 of 3 renamed.");
+    texts.count = [](std::size_t n) { return L"#" + std::to_wstring(n); };
+    EXPECT_EQ(FormatRunMessage(midway, texts), L"Stopped, see C:\\J: #1 of #3 renamed.");
+    midway.done = 0;
+    EXPECT_EQ(FormatRunMessage(midway, texts), L"Stopped, see C:\\J: #0 of #3 renamed.") << "a file parked is no file renamed, yet moved";
     texts.conflicts = {};
     EXPECT_EQ(FormatRunMessage(refused, texts), L"Error moving the file \"c:\\s\\a\" to \"c:\\s\\n\" !");
+}
+
+TEST(Journal, CountsThePairsOfItsRunAndThoseDone) {
+    struct Case {
+        const char* what;
+        std::string text;  // after the header's folders
+        JournalPairs expected;
+    };
+    const std::string inPlace = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tc:\\s\\\n";
+    const std::string away = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\n";
+    const std::string copies = "Tallix journal\t1\nmode\tcopy\nsource\tC:\\S\ntarget\tC:\\S\n";
+    // a <-> b through ~t, and c -> d.
+    const std::string swap = "steps\t4\nstep\tc\td\nstep\ta\t~t\nstep\tb\ta\nstep\t~t\tb\nrun\n";
+    const std::vector<Case> cases = {
+        {"nothing done", inPlace + swap, {2 + 1, 0}},
+        {"a file parked", inPlace + swap + "done\t0\ndone\t1\n", {3, 1}},
+        {"a cycle closed", inPlace + swap + "done\t0\ndone\t1\ndone\t2\ndone\t3\n", {3, 3}},
+        {"a cycle taken back", inPlace + swap + "done\t0\ndone\t1\ndone\t2\nback\t2\nstep\ta\tb\nstep\t~t\ta\ndone\t3\ndone\t4\nended\n",
+         {3, 1}},
+        {"one name into another folder", away + "steps\t2\nstep\ta\ta\nstep\tb\tb\nrun\ndone\t0\n", {2, 1}},
+        {"copies in place", copies + "steps\t2\nstep\ta\tx\nstep\tb\ty\nrun\ndone\t0\t1\t2\ndone\t1\t1\t2\ncomplete\n", {2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Journal read;
+        ASSERT_EQ(ParseJournal(c.text, read), JournalDamage::none);
+        const JournalPairs counted = CountPairs(read);
+        EXPECT_EQ(counted.pairs, c.expected.pairs);
+        EXPECT_EQ(counted.done, c.expected.done);
+    }
+}
+
+namespace {
+
+// The pairs as the observer is told of them, and a stop after a number of
+// steps done.
+struct PairMarks final : RunObserver {
+    explicit PairMarks(std::size_t pairs, std::size_t stopAfter) : marks(pairs, false), stopAfter(stopAfter) {}
+    void OnDone(std::size_t /*step*/, std::size_t pair, bool pairDone) override {
+        ++steps;
+        marks[pair] = pairDone;
+    }
+    bool ShouldStop() override { return steps >= stopAfter; }
+    std::vector<bool> marks;
+    std::size_t stopAfter;
+    std::size_t steps = 0;
+};
+
+bool Has(const Names& names, const std::wstring& name) { return std::find(names.begin(), names.end(), name) != names.end(); }
+
+}  // namespace
+
+// Stopped after any step, or failing at any step, a run in place leaves
+// every file under its old or its new name and none under a temporary
+// one: the file parked in a cycle is taken back, journalled. The report,
+// the observer and the journal count the pairs whose file is under its
+// new name, and undoing the journal brings every file back.
+TEST(SafeRun, InPlaceRunsThatEndEarlyCountPairsAndLeaveNoTemporaryName) {
+    struct Case {
+        const char* what;
+        std::vector<PlannedPair> pairs;
+    };
+    const std::vector<Case> cases = {
+        {"a swap", {{L"a", L"b"}, {L"b", L"a"}}},
+        {"a cycle of three", {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"a"}}},
+        {"a shift", {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}}},
+        {"a change of letter case", {{L"a.txt", L"A.TXT"}}},
+        {"two swaps beside a chain", {{L"x", L"y"}, {L"a", L"b"}, {L"b", L"a"}, {L"c", L"d"}, {L"d", L"c"}}},
+    };
+    for (const Case& c : cases) {
+        const Plan plan = MakePlan(L"C:\\S", L"C:\\S", false, c.pairs);
+        const auto fill = [&](FakeFileSystem& fs) {
+            for (const PlannedPair& pair : c.pairs) fs.AddFile(L"C:\\S\\" + pair.oldName, {.content = "of " + std::string(pair.oldName.begin(), pair.oldName.end())});
+        };
+        FakeFileSystem planned;
+        fill(planned);
+        const std::size_t steps = OrderRun(plan, planned).steps.size();
+        for (const bool failing : {false, true}) {
+            for (std::size_t at = 0; at <= steps; ++at) {
+                if (failing && at == steps) continue;
+                SCOPED_TRACE(testing::Message() << c.what << (failing ? ", failing at step " : ", stopped after step ") << at);
+                FakeFileSystem fs;
+                fill(fs);
+                if (failing) fs.FailNth(FakeOperation::move, static_cast<int>(at) + 1);
+                PairMarks observer(c.pairs.size(), failing ? kNoCrash : at);
+                MemoryJournal journal;
+                const RunReport report = ExecutePlan(plan, fs, observer, journal);
+                const bool completed = !failing && at == steps;
+                EXPECT_EQ(report.result, completed ? RunResult::completed : failing ? RunResult::fileFailed : RunResult::stopped);
+
+                const Names names = fs.FileNames(L"C:\\S");
+                EXPECT_EQ(names.size(), c.pairs.size());
+                for (const std::wstring& name : names) EXPECT_FALSE(name.starts_with(L"~tlx")) << "left under a temporary name";
+                ASSERT_EQ(report.pairsDone.size(), c.pairs.size());
+                for (std::size_t i = 0; i < c.pairs.size(); ++i) {
+                    const PlannedPair& pair = c.pairs[i];
+                    const std::string content = "of " + std::string(pair.oldName.begin(), pair.oldName.end());
+                    const bool atNew = Has(names, pair.newName) && Content(fs, L"C:\\S\\" + pair.newName) == content;
+                    const bool atOld = Has(names, pair.oldName) && Content(fs, L"C:\\S\\" + pair.oldName) == content;
+                    EXPECT_TRUE(atNew || atOld) << "pair " << i;
+                    EXPECT_EQ(report.pairsDone[i], atNew) << "pair " << i;
+                }
+                EXPECT_EQ(report.done, static_cast<std::size_t>(std::count(report.pairsDone.begin(), report.pairsDone.end(), true)));
+                EXPECT_EQ(observer.marks, report.pairsDone);
+
+                Journal read;
+                ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
+                EXPECT_EQ(read.complete, completed);
+                EXPECT_EQ(read.ended, !completed);
+                EXPECT_EQ(read.done.size(), report.stepsDone);
+                // Steps taken back stand for the steps of the plan they did not reach.
+                if (report.takenBack == 0) {
+                    EXPECT_EQ(CountPairs(read).pairs, c.pairs.size());
+                }
+                EXPECT_EQ(CountPairs(read).done, report.done);
+
+                MemoryJournal again;
+                Quiet quiet;
+                ExecutePlan(BuildUndoPlan({L"00000001", read}, {}, fs).plan, fs, quiet, again);
+                for (const PlannedPair& pair : c.pairs)
+                    EXPECT_EQ(Content(fs, L"C:\\S\\" + pair.oldName), "of " + std::string(pair.oldName.begin(), pair.oldName.end()));
+                EXPECT_EQ(fs.FileNames(L"C:\\S").size(), c.pairs.size());
+            }
+        }
+    }
+}
+
+// The move that takes the parked file back may fail too: the file stays
+// under its temporary name, the message names it, and the journal still
+// brings it back.
+TEST(SafeRun, ATakeBackThatFailsNamesTheFileLeftUnderItsTemporaryName) {
+    FakeFileSystem fs;
+    fs.AddFile(L"C:\\S\\a", {.content = "of a"});
+    fs.AddFile(L"C:\\S\\b", {.content = "of b"});
+    const Plan plan = MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}});
+    // a -> ~tlx1.tmp, b -> a, stop; back: a -> b fails, ~tlx1.tmp -> a is not tried.
+    fs.FailNth(FakeOperation::move, 3);
+    PairMarks observer(2, 2);
+    MemoryJournal journal;
+    const RunReport report = ExecutePlan(plan, fs, observer, journal);
+    EXPECT_EQ(report.result, RunResult::fileFailed);
+    EXPECT_EQ(report.oldPath, L"c:\\s\\a");
+    EXPECT_EQ(report.newPath, L"c:\\s\\b");
+    EXPECT_EQ(report.takenBack, 0u);
+    EXPECT_EQ(report.done, 1u);
+    EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (Names{L"a", L"~tlx1.tmp"}));
+
+    Journal read;
+    ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
+    EXPECT_TRUE(read.ended);
+    MemoryJournal again;
+    Quiet quiet;
+    EXPECT_EQ(ExecutePlan(BuildUndoPlan({L"00000001", read}, {}, fs).plan, fs, quiet, again).result, RunResult::completed);
+    EXPECT_EQ(Content(fs, L"C:\\S\\a"), "of a");
+    EXPECT_EQ(Content(fs, L"C:\\S\\b"), "of b");
+}
+
+// A journal that cannot take a record stops the run before its next step;
+// the step whose record failed is done, and recovery finds it by the names
+// on the disk.
+TEST(SafeRun, AJournalThatFailsMidwayStopsTheRunThere) {
+    struct Case {
+        const char* what;
+        bool copy;
+        bool inPlace;
+        std::size_t failRecord;
+        std::size_t done;  // pairs
+    };
+    const std::vector<Case> cases = {
+        {"moves, the first record", false, false, 0, 1},
+        {"moves, the third record", false, false, 2, 3},
+        {"copies, the second record", true, false, 1, 2},
+        {"a shift in place, the second record", false, true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoBench bench;
+        for (const wchar_t* name : {L"a", L"b", L"c", L"d"})
+            bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}),
+                                                               .content = "of " + std::string(1, static_cast<char>(name[0]))});
+        bench.fs.AddFolder(L"C:\\T");
+        const std::vector<PlannedPair> pairs = c.inPlace ? std::vector<PlannedPair>{{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}, {L"d", L"e"}}
+                                                         : std::vector<PlannedPair>{{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}, {L"d", L"n4"}};
+        const RunReport report = bench.Run(MakePlan(L"C:\\S", c.inPlace ? L"C:\\S" : L"C:\\T", c.copy, pairs), c.failRecord);
+        EXPECT_EQ(report.result, RunResult::journalFailed);
+        EXPECT_EQ(report.stepsDone, c.failRecord + 1);
+        EXPECT_EQ(report.done, c.done);
+        EXPECT_EQ(bench.fs.Calls(c.copy ? FakeOperation::copy : FakeOperation::move), static_cast<int>(c.failRecord) + 1);
+        Journal read;
+        ASSERT_EQ(ParseJournal(bench.journal.text, read), JournalDamage::none);
+        EXPECT_FALSE(read.ended) << "nothing more is written to a journal that failed";
+        EXPECT_EQ(read.done.size(), c.failRecord);
+        std::vector<StepRecord> records;
+        EXPECT_EQ(CompletedSteps(read, bench.fs, records), c.failRecord + 1);
+        const UndoPlan undo = BuildUndoPlan({L"00000001", read}, {}, bench.fs);
+        MemoryJournal again;
+        EXPECT_EQ(ExecutePlan(undo.plan, bench.fs, bench.quiet, again).result, RunResult::completed);
+        EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\S")), (Names{L"a", L"b", L"c", L"d"}));
+        EXPECT_TRUE(bench.fs.FileNames(L"C:\\T").empty());
+    }
+
+    // Before the first step nothing is touched.
+    UndoBench bench;
+    bench.fs.AddFile(L"C:\\S\\a");
+    bench.journal.failBegin = true;
+    const RunReport report = ExecutePlan(MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}}), bench.fs, bench.quiet, bench.journal);
+    EXPECT_EQ(report.result, RunResult::journalFailed);
+    EXPECT_EQ(report.stepsDone, 0u);
+    EXPECT_EQ(bench.fs.FileNames(L"C:\\S"), Names{L"a"});
 }

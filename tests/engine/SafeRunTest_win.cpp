@@ -31,6 +31,7 @@ public:
     bool Begin(const Journal& planned) override { return file_.Begin(planned); }
     bool Record(std::size_t step, const StepRecord& record) override { return step != crashAfter_ && file_.Record(step, record); }
     bool Complete() override { return file_.Complete(); }
+    bool TurnBack(const std::vector<RunStep>& steps) override { return file_.TurnBack(steps); }
 
 private:
     FileJournal& file_;
@@ -222,6 +223,67 @@ TEST(SafeRunOnDisk, NoRunWithoutItsJournal) {
     EXPECT_EQ(report.done, 0u);
     EXPECT_NE(journal.Error(), 0u);
     EXPECT_EQ(scratch.FileNames(L"Src"), (Names{L"a.txt"}));
+}
+
+// The journal's drive fills up midway: the run stops at the record that
+// did not fit, before its next step, and what the journal holds is enough
+// for recovery to find every file the run moved, that last one included.
+TEST(SafeRunOnDisk, AJournalWhoseDriveFillsUpStopsTheRunWhereItFailed) {
+    const std::wstring root = SmallDriveRoot();
+    if (root.empty()) GTEST_SKIP() << "no small second drive: the test bench mounts one only where mount -t tmpfs is allowed";
+    ScratchFolder scratch;
+    const std::wstring source = scratch.MakeDir(L"Src");
+    const std::wstring target = scratch.MakeDir(L"Dst");
+    constexpr std::size_t kFiles = 3000;
+    Plan plan = MakePlan(source, target, false, {});
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        const std::wstring name = L"f" + std::to_wstring(i) + L".txt";
+        scratch.WriteFile(L"Src\\" + name, "x");
+        plan.pairs.push_back({name, L"n" + std::to_wstring(i) + L".txt"});
+    }
+    // Room for the plan and two pages of records, a few hundred of them.
+    Journal planned;
+    planned.sourceDirectory = plan.sourceDirectory;
+    planned.targetDirectory = plan.targetDirectory;
+    planned.steps = OrderRun(plan, PlatformFileSystem()).steps;
+    std::string header;
+    ASSERT_TRUE(FormatJournalStart(planned, header));
+    ScratchFolder small(root);
+    ULARGE_INTEGER free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(root.c_str(), &free, nullptr, nullptr));
+    constexpr std::uint64_t kPage = 4096;
+    const std::uint64_t room = (header.size() + kPage - 1) / kPage * kPage + 2 * kPage;
+    ASSERT_GT(free.QuadPart, room);
+    small.WriteFile(L"filler", std::string(static_cast<std::size_t>(free.QuadPart - room), 'f'));
+
+    const std::wstring journals = small.Sub(L"Journals");
+    Quiet quiet;
+    RunReport report;
+    {
+        FileJournal journal(journals);
+        report = ExecutePlan(plan, PlatformFileSystem(), quiet, journal);
+        EXPECT_NE(journal.Error(), 0u);
+    }
+    EXPECT_EQ(report.result, RunResult::journalFailed);
+    ASSERT_GT(report.done, 0u);
+    ASSERT_LT(report.done, kFiles);
+    EXPECT_EQ(report.stepsDone, report.done);
+    EXPECT_EQ(scratch.FileNames(L"Dst").size(), report.done);
+    EXPECT_EQ(scratch.FileNames(L"Src").size(), kFiles - report.done);
+
+    // With room again, as at the next start.
+    ASSERT_TRUE(DeleteFileW(small.Sub(L"filler").c_str()));
+    const StoredRecord stored = Newest(journals);
+    ASSERT_EQ(stored.damage, JournalDamage::none);
+    EXPECT_FALSE(stored.journal.ended);
+    EXPECT_EQ(stored.journal.done.size(), report.stepsDone - 1);
+    std::vector<StepRecord> records;
+    EXPECT_EQ(CompletedSteps(stored.journal, PlatformFileSystem(), records), report.stepsDone);
+    const UndoPlan undo = BuildUndoPlan({stored.id, stored.journal}, {}, PlatformFileSystem());
+    FileJournal again(journals);
+    EXPECT_EQ(ExecutePlan(undo.plan, PlatformFileSystem(), quiet, again).result, RunResult::completed);
+    EXPECT_EQ(scratch.FileNames(L"Src").size(), kFiles);
+    EXPECT_TRUE(scratch.FileNames(L"Dst").empty());
 }
 
 TEST(SafeRunOnDisk, ADamagedRecordIsSetAside) {

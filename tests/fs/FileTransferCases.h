@@ -27,4 +27,7 @@ inline constexpr FileTransferCase kFileTransferCases[] = {
     {.what = "copy of a missing file", .copy = true, .from = L"x.txt", .to = L"c.txt", .error = 2, .fromKept = false},
     {.what = "move into a missing folder", .from = L"a.txt", .to = L"none\\c.txt", .error = 3},
     {.what = "copy into a missing folder", .copy = true, .from = L"a.txt", .to = L"none\\c.txt", .error = 3},
+    // A folder that took a planned file's name stays where it is.
+    {.what = "move of a folder", .from = L"sub", .to = L"c.txt", .error = 5},
+    {.what = "copy of a folder", .copy = true, .from = L"sub", .to = L"c.txt", .error = 5},
 };

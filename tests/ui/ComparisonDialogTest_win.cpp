@@ -256,8 +256,8 @@ TEST_F(ComparisonDialogTest, NamesClashAsThePlatformComparesThemBeyondLatin1) {
 
         HWND box = run.WaitForDialog(L"error");
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(MessageBoxText(box), std::to_wstring(row.marks.size()) +
-                                           L" of the planned names cannot be given; nothing was renamed.\nThe first: \"" +
+        EXPECT_EQ(MessageBoxText(box), std::to_wstring(row.marks.size()) + L" of the planned names cannot be given; nothing was renamed.\n" +
+                                           (row.marks.size() == 1 ? L"It is: \"" : L"The first: \"") +
                                            FoldAsciiText(folder.Sub(L"Src")) + L"\\" + row.oldName + L"\" to \"" +
                                            FoldAsciiText(folder.Sub(L"Dst")) + L"\\" + row.newName + L"\": " + row.reason);
         PostClick(box, IDOK);

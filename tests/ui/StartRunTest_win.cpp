@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Journal.h"
+#include "engine/JournalFile_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
+#include "tests/support/ScopedRegistryKey_win.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 
@@ -30,6 +33,25 @@ void TypeWithoutLeaving(HWND dialog, int id, std::wstring_view text) {
     const std::wstring copy(text);
     SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()));
 }
+
+// Points the user's local application data, and with it the journal's
+// folder, at another folder for one test, and back again.
+class LocalAppDataMoved {
+public:
+    explicit LocalAppDataMoved(const std::wstring& folder) : kept_(ReadRawValue(kKey, kValue)) {
+        WriteRawValue(kKey, kValue, REG_EXPAND_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+    }
+    ~LocalAppDataMoved() {
+        if (kept_.found) WriteRawValue(kKey, kValue, kept_.type, kept_.bytes.data(), static_cast<DWORD>(kept_.bytes.size()));
+    }
+    LocalAppDataMoved(const LocalAppDataMoved&) = delete;
+    LocalAppDataMoved& operator=(const LocalAppDataMoved&) = delete;
+
+private:
+    static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    static constexpr const wchar_t* kValue = L"Local AppData";
+    RawValue kept_;
+};
 
 class StartRunTest : public testing::Test {
 protected:
@@ -234,6 +256,44 @@ TEST_F(StartRunTest, NamesThePlatformWouldChangeAreMarkedAndTheFirstIsNamed) {
     }
 }
 
+// A folder that took a planned file's name while the comparison was open
+// is no file to rename: the run refuses the whole plan and moves nothing,
+// neither the folder nor the files beside it.
+TEST_F(StartRunTest, AFolderThatTookAPlannedFilesNameRefusesTheRun) {
+    scratch.MakeDir(L"dst");
+    settings.SetSelection(scratch.Sub(L"dst"), scratch.Sub(L"dst"));
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "into another folder");
+        const std::wstring source = inPlace ? L"same" : L"src";
+        scratch.MakeDir(source);
+        for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) scratch.WriteFile(source + L"\\" + name, "x");
+        const std::wstring into = scratch.Sub(inPlace ? source : L"dst");
+        EnterText(run.main, IDC_SOURCE_PATH, scratch.Sub(source));
+        EnterText(run.main, IDC_TARGET_PATH, into);
+        ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"3");
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        ASSERT_TRUE(DeleteFileW(scratch.Sub(source + L"\\b.txt").c_str()));
+        scratch.MakeDir(source + L"\\b.txt");
+        scratch.WriteFile(source + L"\\b.txt\\photo.jpg", "photo");
+        PostClick(comparison, IDOK);
+        HWND box = run.WaitForDialog(L"error");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageBoxText(box), L"1 of the planned names cannot be given; nothing was renamed.\nThe first: \"" +
+                                           FoldAsciiText(scratch.Sub(source)) + L"\\b.txt\" to \"" + FoldAsciiText(into) +
+                                           L"\\Datei0222.txt\": a folder has taken the file's name");
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        EXPECT_EQ(scratch.FileNames(source), (std::vector<std::wstring>{L"a.txt", L"c.txt"}));
+        EXPECT_EQ(scratch.ReadFile(source + L"\\b.txt\\photo.jpg"), "photo");
+        EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    }
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
 // On a drive that fills up, or across drives for a read-only file, the
 // failing file leaves nothing under its new name, and the run stops there
 // with the message and the platform's reason.
@@ -282,6 +342,84 @@ TEST_F(StartRunTest, AFailedTransferLeavesNoFileUnderTheNewName) {
         EXPECT_TRUE(source.Exists(L"b.bin"));
         EXPECT_EQ(run.Exit(), 105u);
     }
+}
+
+// With the journal's folder on a drive that fills up midway, the run stops
+// at the record that did not fit and says how many files it renamed; the
+// next start offers the run for undo, which brings every file back.
+TEST_F(StartRunTest, AJournalWhoseDriveFillsUpStopsTheRunAndSaysHowFarItGot) {
+    const std::wstring root = SmallDriveRoot();
+    if (root.empty()) GTEST_SKIP() << "no small second drive: the test bench mounts one only where mount -t tmpfs is allowed";
+    constexpr int kFiles = 1000;
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    Journal planned;
+    planned.sourceDirectory = scratch.Sub(L"src");
+    planned.targetDirectory = scratch.Sub(L"dst");
+    wchar_t name[16];
+    for (int i = 1; i <= kFiles; ++i) {
+        swprintf(name, 16, L"f%04d.txt", i);
+        scratch.WriteFile(std::wstring(L"src\\") + name, "x");
+        planned.steps.push_back({name, L"n" + std::wstring(name + 1), planned.steps.size()});
+    }
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt");
+    settings.SetText(L"", kValueNamePrefix, L"n");
+    settings.SetText(L"", kValueNameSuffix, L"");
+    settings.SetText(L"", kValueNameCounter, L"0000");
+    settings.SetInt(L"", kValueCounterStart, 1);
+    settings.SetInt(L"", kValueCounterSteps, 1);
+
+    ScratchFolder small(root);
+    const LocalAppDataMoved moved(small.MakeDir(L"AppData"));
+    const std::wstring journals = DefaultJournalFolder();
+    ASSERT_EQ(journals, small.Sub(L"AppData\\Brevanta\\Tallix"));
+    // Room for the plan and a page of records, a few hundred of them.
+    std::string header;
+    ASSERT_TRUE(FormatJournalStart(planned, header));
+    ULARGE_INTEGER free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(root.c_str(), &free, nullptr, nullptr));
+    constexpr std::uint64_t kPage = 4096;
+    const std::uint64_t room = (header.size() + kPage - 1) / kPage * kPage + kPage;
+    ASSERT_GT(free.QuadPart, room);
+    small.WriteFile(L"filler", std::string(static_cast<std::size_t>(free.QuadPart - room), 'f'));
+    {
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        PostClick(comparison, IDOK);
+        HWND box = run.WaitForDialog(L"error");
+        ASSERT_NE(box, nullptr);
+        const std::size_t done = scratch.FileNames(L"dst").size();
+        ASSERT_GT(done, 0u);
+        ASSERT_LT(done, static_cast<std::size_t>(kFiles));
+        EXPECT_EQ(scratch.FileNames(L"src").size() + done, static_cast<std::size_t>(kFiles));
+        EXPECT_EQ(MessageBoxText(box), L"The run was stopped: its journal could not be written in\n" + journals + L"\n" +
+                                           std::to_wstring(done) + L" of 1,000 files were renamed; \"Undo last run\" in the File "
+                                                                   L"menu restores them.");
+        PostClick(box, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+
+    // Room again; the run was neither completed nor ended, so the next start asks.
+    ASSERT_TRUE(DeleteFileW(small.Sub(L"filler").c_str()));
+    RunningTallix again;
+    ASSERT_TRUE(again.process.Start());
+    HWND question = again.process.WaitForWindow(L"Tallix Files", L"#32770", 30000);
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(MessageBoxText(question).find(L"was cut short"), std::wstring::npos);
+    PostClick(question, IDYES);
+    ASSERT_TRUE(WaitForWindowGone(question));
+    HWND restored = WaitForProcessWindow(again.process.ProcessId(), L"information", L"#32770");
+    ASSERT_NE(restored, nullptr);
+    PostClick(restored, IDOK);
+    EXPECT_EQ(scratch.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));
+    EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    again.main = again.process.WaitForMainDialog();
+    ASSERT_NE(again.main, nullptr);
+    EXPECT_EQ(again.Exit(), 105u);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct RunReport {
     bool copying = false;
     std::size_t done = 0;          // the steps [0, done) of the run were moved or copied
     std::size_t steps = 0;         // the steps of the run; with a plan in order, one per pair
-    std::wstring oldPath;          // the failed step or first conflict, directories folded as the messages show them
+    std::wstring oldPath;          // the failed step or first conflict, directories as the plan gives them
     std::wstring newPath;
     std::uint32_t error = 0;       // the platform's error code; 0 when nothing was tried
     std::size_t conflicts = 0;     // with refused: pairs with a conflict, the first of kind `conflict`

@@ -144,10 +144,10 @@ TEST_F(ComparisonDialogTest, ACollisionRefusesTheWholeRunWithBothPathsNamed) {
 
         HWND box = run.WaitForDialog(L"error");
         ASSERT_NE(box, nullptr);
-        // One message names how many clash and the first; the directory parts
-        // are folded, the file names keep their case.
+        // One message names how many clash and the first, both paths as the
+        // user gave the folders.
         const std::wstring expected = L"1 of the planned names cannot be given; nothing was renamed.\nThe first: \"" +
-                                      FoldAsciiText(folder.Sub(L"Src")) + L"\\b.txt\" to \"" + FoldAsciiText(folder.Sub(L"Dst")) +
+                                      folder.Sub(L"Src") + L"\\b.txt\" to \"" + folder.Sub(L"Dst") +
                                       L"\\Datei0222.txt\": a file of this name is already there";
         EXPECT_EQ(MessageBoxText(box), expected);
         EXPECT_EQ(GetWindow(box, GW_OWNER), comparison);

@@ -229,8 +229,8 @@ TEST_F(StartRunTest, AFailedTransferLeavesNoFileUnderTheNewName) {
         HWND box = run.WaitForDialog(L"error");
         ASSERT_NE(box, nullptr);
         const std::wstring text = MessageBoxText(box);
-        const std::wstring first = std::wstring(row.message) + L" \"" + FoldAsciiText(source.Path()) + L"\\b.bin\" to \"" +
-                                   FoldAsciiText(target.Path()) + L"\\N02.bin\" !\n";
+        const std::wstring first = std::wstring(row.message) + L" \"" + source.Path() + L"\\b.bin\" to \"" + target.Path() +
+                                   L"\\N02.bin\" !\n";
         EXPECT_EQ(text.substr(0, first.size()), first);
         EXPECT_GT(text.size(), first.size()) << "the platform's reason is missing";
         PostClick(box, IDOK);

@@ -102,6 +102,46 @@ TEST_F(StartRunTest, StartTakesThePendingTextOfEveryField) {
     EXPECT_EQ(run.Exit(), 105u);
 }
 
+// Once the last .txt has left a folder that also holds x.jpg, by the run
+// or by another program, the type stays ".txt" with none found, and a Start
+// from outside finds nothing to rename: x.jpg was never chosen.
+TEST_F(StartRunTest, TheChosenFileTypeStaysWhenItsLastFileHasGone) {
+    struct Row {
+        const char* what;
+        bool byTheRun;  // else moved out behind the dialog's back
+    };
+    for (const Row row : {Row{"moved by the run", true}, Row{"moved by another program", false}}) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (const wchar_t* name : {L"a.txt", L"b.txt", L"x.jpg"}) folder.WriteFile(std::wstring(L"src\\") + name);
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".txt");
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        ASSERT_EQ(ControlText(run.main, IDC_FILE_TYPE), L".txt");
+        ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"2");
+        if (row.byTheRun) {
+            PostClick(run.main, IDOK);
+            HWND comparison = run.WaitForDialog(kComparisonTitle);
+            ASSERT_NE(comparison, nullptr);
+            PostClick(comparison, IDOK);
+            ASSERT_TRUE(WaitForWindowGone(comparison));
+        } else {
+            for (const std::wstring name : {L"a.txt", L"b.txt"})
+                ASSERT_TRUE(MoveFileW(folder.Sub(L"src\\" + name).c_str(), folder.Sub(L"dst\\" + name).c_str()));
+        }
+        EXPECT_EQ(WaitForControlText(run.main, IDC_FOUND_COUNT, L"0"), L"0");
+        EXPECT_EQ(ControlText(run.main, IDC_FILE_TYPE), L".txt");
+        EXPECT_EQ(ComboItems(run.main, IDC_FILE_TYPE), (std::vector<std::wstring>{L".*", L".txt", L".jpg"}));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(run.main, IDOK)));
+        EXPECT_EQ(StartAndReadMessage(run), L"The numbering cannot be done\nwith this setting!");
+        EXPECT_EQ(folder.FileNames(L"src"), std::vector<std::wstring>{L"x.jpg"});
+        EXPECT_EQ(folder.FileNames(L"dst").size(), 2u);
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
 TEST_F(StartRunTest, ASourceFolderRemovedMeanwhileIsNamed) {
     scratch.MakeDir(L"src");
     scratch.MakeDir(L"dst");

@@ -30,8 +30,8 @@ constexpr int kColumnOld = 0;
 constexpr int kColumnNew = 1;
 constexpr int kColumnState = 2;
 
-// From StopComparisonRun: stop, wait for the worker, end quietly.
-constexpr UINT kStopRunMessage = kRunFinishedMessage + 1;
+// From CloseDuringRun: the owner is closing; wParam holds its command.
+constexpr UINT kCloseMessage = kRunFinishedMessage + 1;
 // From the check's thread: its report can be taken.
 constexpr UINT kCheckedMessage = kRunFinishedMessage + 2;
 // How long the dialog waits for its check before it shows: a plan of a few
@@ -80,7 +80,7 @@ struct ComparisonState {
     int position = 0;      // of the progress bar, which only moves forward
     int range = 0;
     int partsPerPair = 1;  // a copy moves the bar within a pair
-    bool quiet = false;    // ended by the main window: no message
+    int closeCommand = 0;  // the owner's close, given back once the stopped run has ended
     bool finished = false;
     SIZE minimum{};
     SIZE made{};  // the client size the anchors were taken at
@@ -337,17 +337,33 @@ void FinishRun(HWND dialog, ComparisonState& state) {
     // Behind its message the dialog shows a run that has ended.
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");
     EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
-    if (!state.quiet) ReportRun(dialog, state, report);
+    ReportRun(dialog, state, report);
     // Hiding can hold this thread for a while (2 s on an X server without a
     // window manager): a message another program sent meanwhile is answered first.
     MSG pending;
     PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     EndDialog(dialog, 1);
+    if (state.closeCommand != 0) PostMessageW(GetWindow(dialog, GW_OWNER), WM_COMMAND, state.closeCommand, 0);
 }
 
 void AskToStop(HWND dialog, ComparisonState& state) {
     state.worker->RequestStop();
     EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+}
+
+// The owner is closing during the run. The run goes on while the user
+// answers; Yes stops it as Cancel does, and the close comes back to the
+// owner once the run has ended and said so.
+void AskToClose(HWND dialog, ComparisonState& state, int command) {
+    if (state.closeCommand != 0) return;  // asked before: the run is stopping
+    const std::wstring question = LoadStringText(IDS_RUN_CLOSE_QUESTION);
+    const std::wstring caption = LoadStringText(IDS_CAPTION_WARNING);
+    if (MessageBoxW(dialog, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    state.closeCommand = command;
+    if (state.finished)  // while the question was up
+        PostMessageW(GetWindow(dialog, GW_OWNER), WM_COMMAND, command, 0);
+    else
+        AskToStop(dialog, state);
 }
 
 // The check's marks into the list; a Start clicked meanwhile goes on.
@@ -414,12 +430,7 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
             return TRUE;
         case kRunFinishedMessage: FinishRun(dialog, *state); return TRUE;
         case kCheckedMessage: TakeCheck(dialog, *state); return TRUE;
-        case kStopRunMessage:
-            if (!Running(*state)) return TRUE;
-            state->quiet = true;
-            state->worker->RequestStop();
-            FinishRun(dialog, *state);
-            return TRUE;
+        case kCloseMessage: AskToClose(dialog, *state, static_cast<int>(wParam)); return TRUE;
         case WM_GETMINMAXINFO: {
             // Not before the template's own size is known.
             if (state->minimum.cx == 0) return FALSE;
@@ -441,6 +452,9 @@ INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan) {
                            reinterpret_cast<LPARAM>(&state));
 }
 
-void StopComparisonRun(HWND owner) {
-    if (HWND dialog = static_cast<HWND>(GetPropW(owner, kRunningDialogProperty))) SendMessageW(dialog, kStopRunMessage, 0, 0);
+bool CloseDuringRun(HWND owner, int command) {
+    HWND dialog = static_cast<HWND>(GetPropW(owner, kRunningDialogProperty));
+    if (!dialog) return false;
+    SendMessageW(dialog, kCloseMessage, static_cast<WPARAM>(command), 0);
+    return true;
 }

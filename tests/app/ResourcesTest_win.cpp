@@ -324,6 +324,8 @@ const StringCase kStrings[] = {
     {IDS_JOURNAL_DAMAGED, L"The journal of the last run is damaged and was set aside:\n%s",
      L"Das Protokoll des letzten Laufs ist beschädigt und wurde beiseitegelegt:\n%s"},
     {IDS_CHECKING, L"Checking the names in both folders...", L"Die Namen in beiden Verzeichnissen werden geprüft..."},
+    {IDS_RUN_CLOSE_QUESTION, L"A run is in progress. Stop it after the current file and close?",
+     L"Eine Umbenennung läuft. Nach der aktuellen Datei anhalten und schließen?"},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }

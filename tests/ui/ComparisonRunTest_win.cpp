@@ -2,7 +2,7 @@
 // while its bar moves, a Start during a long check waits for its marks,
 // Cancel stops after the current file, closing the main window asks first
 // and stops the run as Cancel does, the dialog's size follows the user and
-// is kept, and Ctrl+C copies the selected pairs.
+// is kept, Ctrl+C copies the selected pairs and Ctrl+A selects them all.
 
 #include <gtest/gtest.h>
 
@@ -102,9 +102,9 @@ void ClearClipboard() {
     CloseClipboard();
 }
 
-void PressCtrlC() {
+void PressCtrlAnd(WORD key) {
     INPUT keys[4]{};
-    const WORD codes[4] = {VK_CONTROL, 'C', 'C', VK_CONTROL};
+    const WORD codes[4] = {VK_CONTROL, key, key, VK_CONTROL};
     for (int i = 0; i < 4; ++i) {
         keys[i].type = INPUT_KEYBOARD;
         keys[i].ki.wVk = codes[i];
@@ -444,7 +444,7 @@ TEST_F(ComparisonRunTest, TheDialogGrowsWithItsListAndKeepsItsSize) {
     }
 }
 
-TEST_F(ComparisonRunTest, CtrlCCopiesTheSelectedPairsAsTabSeparatedLines) {
+TEST_F(ComparisonRunTest, CtrlCCopiesTheSelectedPairsAsTabSeparatedLinesAndCtrlASelectsThemAll) {
     scratch.MakeDir(L"src");
     scratch.MakeDir(L"dst");
     for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) scratch.WriteFile(std::wstring(L"src\\") + name);
@@ -462,11 +462,20 @@ TEST_F(ComparisonRunTest, CtrlCCopiesTheSelectedPairsAsTabSeparatedLines) {
     ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(comparison) == list; }));
     SetForegroundWindow(comparison);
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == comparison; }));
-    PressCtrlC();
+    PressCtrlAnd('C');
     const std::wstring expected = rows[0][0] + L"\t" + rows[0][1] + L"\t\r\n" + rows[2][0] + L"\t" + rows[2][1] + L"\t";
     std::wstring copied;
     WaitUntil([&] { return (copied = ClipboardText()) == expected; }, 5000);
     EXPECT_EQ(copied, expected);
+
+    PressCtrlAnd('A');
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 3; }, 5000));
+    ClearClipboard();
+    PressCtrlAnd('C');
+    const std::wstring all = expected.substr(0, expected.find(L"\r\n") + 2) + rows[1][0] + L"\t" + rows[1][1] + L"\t\r\n" +
+                             rows[2][0] + L"\t" + rows[2][1] + L"\t";
+    WaitUntil([&] { return (copied = ClipboardText()) == all; }, 5000);
+    EXPECT_EQ(copied, all);
     // Nothing was run by the keys.
     EXPECT_TRUE(scratch.FileNames(L"dst").empty());
     PostClick(comparison, IDCANCEL);

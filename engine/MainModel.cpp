@@ -24,6 +24,7 @@ MainModel::MainModel(RenameOptions options, FileSystem& fs, std::optional<std::c
 void MainModel::Start() {
     const auto begun = std::chrono::steady_clock::now();
     TakeSourceListing(false);
+    OfferFileTypes();
     // The source's listing has used its share of the wait: a large source
     // does not keep the window back for the target's count as well.
     std::optional<std::chrono::milliseconds> wait = targetOpenWait_;
@@ -38,9 +39,20 @@ void MainModel::Start() {
 void MainModel::TakeSourceListing(bool withDateKeys) {
     source_ = ListFolder(fs_, options_.sourceDirectory, withDateKeys);
     extensions_ = FileExtensions(source_);
+}
+
+// Only a folder the user chose reconciles the file type: after a run that
+// moved the last file of it, ".*" would plan the files the user never chose.
+void MainModel::OfferFileTypes() {
     fileTypes_.assign(1, std::wstring(kAllFileTypes));
     fileTypes_.insert(fileTypes_.end(), extensions_.begin(), extensions_.end());
     if (FileTypeIndex() == 0) options_.fileType = kAllFileTypes;
+}
+
+void MainModel::ChooseSource() {
+    TakeSourceListing(false);
+    OfferFileTypes();
+    Recount();
 }
 
 void MainModel::RelistSource(bool withDateKeys) {
@@ -77,13 +89,13 @@ void MainModel::EditDirectory(bool source, std::wstring_view typed) {
     const std::wstring_view resolved = path.ResolveExisting(fs_);
     if (stored == resolved) return;
     stored = resolved;
-    source ? RelistSource() : RelistTarget();
+    source ? ChooseSource() : RelistTarget();
 }
 
 void MainModel::PickDirectory(bool source, std::wstring_view picked) {
     DirectoryPath path(picked);
     (source ? options_.sourceDirectory : options_.targetDirectory) = path.ResolveExisting(fs_);
-    source ? RelistSource() : RelistTarget();
+    source ? ChooseSource() : RelistTarget();
 }
 
 void MainModel::CopySourceToTarget() {
@@ -93,7 +105,7 @@ void MainModel::CopySourceToTarget() {
 
 void MainModel::CopyTargetToSource() {
     options_.sourceDirectory = options_.targetDirectory;
-    RelistSource();
+    ChooseSource();
 }
 
 bool MainModel::SetFilter(std::wstring_view text) {

@@ -15,9 +15,10 @@
 // one listing of each folder, and what follows from them. A folder is
 // listed when it changes (typed, picked, copied over, or changed on disk)
 // and right before a run; every other edit works on the listings held.
-// The found count follows every change; the preview is made anew at the
-// start and after each change of a naming value or the file type, from the
-// listing held then.
+// The file types offered are the source folder's, taken at the start and
+// whenever the source folder itself is chosen; the found count follows
+// every change; the preview is made anew at the start and after each
+// change of a naming value or the file type, from the listing held then.
 class MainModel {
 public:
     // A target's listing is waited for to open at most `targetOpenWait`
@@ -41,7 +42,10 @@ public:
     void PickDirectory(bool source, std::wstring_view picked);
     void CopySourceToTarget();
     void CopyTargetToSource();
-    // The dialog shows no times: only a plan sorted by date needs the keys.
+    // After a run or a change on disk: the counts follow the folder's files,
+    // while the file types offered and the one chosen stay, even when no
+    // file of that type is left. The dialog shows no times: only a plan
+    // sorted by date needs the keys.
     void RelistSource(bool withDateKeys = false);
     void RelistTarget();
 
@@ -83,6 +87,8 @@ public:
 
 private:
     void TakeSourceListing(bool withDateKeys);
+    void OfferFileTypes();
+    void ChooseSource();
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
     void Recount();
     void Rename();

@@ -6,9 +6,10 @@
 namespace {
 
 // A directory with one trailing backslash, as given for the file
-// operations and folded (A-Z only) for the messages. Building the
-// operations' paths from the folded text would make a case-sensitive file
-// system look each folder up again by scanning it.
+// operations and the messages, and folded (A-Z only) for the
+// same-directory test alone. Building the operations' paths from the folded
+// text would make a case-sensitive file system look each folder up again by
+// scanning it, and a message would show a spelling the user never wrote.
 struct Prefix {
     std::wstring given;
     std::wstring folded;
@@ -39,8 +40,8 @@ RunReport DirectoryFailed(RunReport report, bool sourceDirectory) {
 
 RunReport FileFailed(RunReport report, const Prefix& from, const Prefix& to, const PlannedPair& pair, std::uint32_t error) {
     report.result = RunResult::fileFailed;
-    report.oldPath = from.folded + pair.oldName;
-    report.newPath = to.folded + pair.newName;
+    report.oldPath = from.given + pair.oldName;
+    report.newPath = to.given + pair.newName;
     report.error = error;
     return report;
 }

@@ -30,7 +30,7 @@ struct RunReport {
     std::size_t steps = 0;         // the steps of the run's order; with a plan in order, one per pair
     std::size_t stepsDone = 0;     // the steps the run took, those that took files back included
     std::size_t takenBack = 0;     // files a stop or failure took back to their old names (see ExecutePlan)
-    std::wstring oldPath;          // the failed step or first conflict, directories folded as the messages show them
+    std::wstring oldPath;          // the failed step or first conflict, directories as the plan gives them
     std::wstring newPath;
     std::uint32_t error = 0;       // the platform's error code; 0 when nothing was tried
     std::size_t conflicts = 0;     // with refused: pairs with a conflict, the first of kind `conflict`

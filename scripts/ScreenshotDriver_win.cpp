@@ -139,7 +139,7 @@ int Widen(HWND dialog) {
         const int left = std::max(0, std::min<int>(r.left - grow / 2, GetSystemMetrics(SM_CXSCREEN) - width));
         SetWindowPos(dialog, nullptr, left, r.top, width, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // The last column takes what is left, as the dialog's own layout does.
+    // The last column takes what is left.
     SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnCount - 1, LVSCW_AUTOSIZE_USEHEADER);
     return Report(dialog);
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/ScopedHandle_win.h"
@@ -18,6 +19,7 @@
 #include "res/resource.h"
 #include "engine/PreflightCheck.h"
 #include "engine/RunWorker.h"
+#include "ui/Dpi_win.h"
 #include "ui/TaskbarProgress_win.h"
 #include "ui/WindowPoster_win.h"
 #include "ui/UndoRun_win.h"
@@ -29,8 +31,8 @@ constexpr int kColumnOld = 0;
 constexpr int kColumnNew = 1;
 constexpr int kColumnState = 2;
 
-// From StopComparisonRun: stop, wait for the worker, end quietly.
-constexpr UINT kStopRunMessage = kRunFinishedMessage + 1;
+// From CloseDuringRun: the owner is closing; wParam holds its command.
+constexpr UINT kCloseMessage = kRunFinishedMessage + 1;
 // From the check's thread: its report can be taken.
 constexpr UINT kCheckedMessage = kRunFinishedMessage + 2;
 // How long the dialog waits for its check before it shows: a plan of a few
@@ -39,6 +41,8 @@ constexpr UINT kCheckedMessage = kRunFinishedMessage + 2;
 constexpr auto kCheckAtOnce = std::chrono::milliseconds(100);
 // The owner's property that names its comparison dialog while a run works.
 constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
+// What the list draws beside a column's text, in pixels at 96 DPI.
+constexpr int kColumnPadding = 12;
 
 // How a control follows the dialog's size: the share of the growth it moves
 // by and the share it grows by, per direction.
@@ -61,6 +65,9 @@ struct ComparisonState {
           fileText(LoadStringText(FileTextId(p))),
           cancelText(LoadStringText(IDS_RUN_CANCEL)),
           doneText(LoadStringText(IDS_STATE_DONE)),
+          columnTexts{LoadStringText(IDS_COLUMN_OLD_NAME), LoadStringText(IDS_COLUMN_NEW_NAME),
+                      LoadStringText(IDS_COLUMN_STATE)},
+          stateTexts{doneText},
           journalFolder(DefaultJournalFolder()) {}
 
     const Plan& plan;
@@ -77,6 +84,8 @@ struct ComparisonState {
     std::wstring fileText;
     std::wstring cancelText;
     std::wstring doneText;
+    std::wstring columnTexts[3];
+    std::vector<std::wstring> stateTexts;  // what the state column may show now: done, and the check's marks
     std::wstring journalFolder;
     std::optional<PreflightCheck> check;
     bool checked = false;
@@ -87,7 +96,7 @@ struct ComparisonState {
     int position = 0;      // of the progress bar, which only moves forward
     int range = 0;
     int partsPerPair = 1;  // a copy moves the bar within a pair
-    bool quiet = false;    // ended by the main window: no message
+    int closeCommand = 0;  // the owner's close, given back once the stopped run has ended
     bool finished = false;
     SIZE minimum{};
     SIZE made{};  // the client size the anchors were taken at
@@ -98,32 +107,30 @@ ComparisonState* StateOf(HWND dialog) { return reinterpret_cast<ComparisonState*
 
 bool Running(const ComparisonState& state) { return state.worker && state.worker->Running(); }
 
-void AddColumn(HWND list, int index, UINT textId, int width) {
-    const std::wstring text = LoadStringText(textId);
+// Sized by SizeColumns once the list has its lines.
+void AddColumn(HWND list, int index, const std::wstring& text) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.pszText = const_cast<wchar_t*>(text.c_str());
-    column.cx = width;
     column.iSubItem = index;
     SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
 }
 
 // The list holds no text of its own: each line is made from the plan when
 // it is drawn, so a plan of any size opens at once.
-void FillComparisonList(HWND dialog, const Plan& plan) {
+void FillComparisonList(HWND dialog, const ComparisonState& state) {
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    RECT client{};
-    GetClientRect(list, &client);
-    const int width = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
-    AddColumn(list, kColumnOld, IDS_COLUMN_OLD_NAME, width * 2 / 5);
-    AddColumn(list, kColumnNew, IDS_COLUMN_NEW_NAME, width * 2 / 5);
-    AddColumn(list, kColumnState, IDS_COLUMN_STATE, width - 2 * (width * 2 / 5));
-    SendMessageW(list, LVM_SETITEMCOUNT, plan.pairs.size(), LVSICF_NOINVALIDATEALL);
+    for (int column : {kColumnOld, kColumnNew, kColumnState}) AddColumn(list, column, state.columnTexts[column]);
+    SendMessageW(list, LVM_SETITEMCOUNT, state.plan.pairs.size(), LVSICF_NOINVALIDATEALL);
     LVITEMW first{};
     first.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     first.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&first));
+}
+
+std::wstring MarkText(const ComparisonState& state, ConflictKind kind) {
+    return L"! " + state.texts.conflictNames[static_cast<std::size_t>(kind)];
 }
 
 std::wstring LineText(const ComparisonState& state, std::size_t index, int column) {
@@ -131,8 +138,30 @@ std::wstring LineText(const ComparisonState& state, std::size_t index, int colum
     if (column == kColumnOld) return pair.oldName;
     if (column == kColumnNew) return pair.newName;
     if (index < state.conflicts.size() && state.conflicts[index] != ConflictKind::none)
-        return L"! " + std::wstring(state.texts.conflictNames[static_cast<std::size_t>(state.conflicts[index])]);
+        return MarkText(state, state.conflicts[index]);
     return state.worker && state.worker->PairDone(index) ? state.doneText : std::wstring();
+}
+
+int TextWidth(HWND list, const std::wstring& text) {
+    return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+// The columns follow their texts in the list's font, which is made for the
+// window's DPI: the state column holds its header and every state it may
+// show whole, and the two names share what it leaves, each at least as wide
+// as its header. A list too narrow for that scrolls sideways.
+void SizeColumns(HWND dialog, const ComparisonState& state) {
+    HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
+    const int padding = ScaleForDpi(kColumnPadding, DpiForWindow(dialog));
+    const auto fit = [&](const std::wstring& text) { return TextWidth(list, text) + padding; };
+    int stateWidth = fit(state.columnTexts[kColumnState]);
+    for (const std::wstring& text : state.stateTexts) stateWidth = std::max(stateWidth, fit(text));
+    RECT client{};
+    GetClientRect(list, &client);
+    const int names = std::max(0, static_cast<int>(client.right) - stateWidth);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnOld, std::max(fit(state.columnTexts[kColumnOld]), names - names / 2));
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnNew, std::max(fit(state.columnTexts[kColumnNew]), names / 2));
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnState, stateWidth);
 }
 
 void ShowLine(const ComparisonState& state, NMLVDISPINFOW& info) {
@@ -177,8 +206,7 @@ void Layout(HWND dialog, const ComparisonState& state) {
     const int grip = GetSystemMetrics(SM_CXVSCROLL);
     SetWindowPos(GetDlgItem(dialog, IDC_COMPARISON_GRIP), nullptr, client.right - grip, client.bottom - grip, grip, grip,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    // The state column takes what the other two leave.
-    SendDlgItemMessageW(dialog, IDC_COMPARISON_LIST, LVM_SETCOLUMNWIDTH, kColumnState, LVSCW_AUTOSIZE_USEHEADER);
+    SizeColumns(dialog, state);
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
@@ -202,6 +230,13 @@ public:
 private:
     bool open_;
 };
+
+void SelectAllLines(HWND dialog) {
+    LVITEMW all{};
+    all.stateMask = LVIS_SELECTED;
+    all.state = LVIS_SELECTED;
+    SendDlgItemMessageW(dialog, IDC_COMPARISON_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
+}
 
 // The selected lines as old, new and state separated by tabs, one line per pair.
 void CopySelection(HWND dialog, const ComparisonState& state) {
@@ -331,12 +366,13 @@ void FinishRun(HWND dialog, ComparisonState& state) {
     // Behind its message the dialog shows a run that has ended.
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");
     EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
-    if (!state.quiet) ReportRun(dialog, state, report);
+    ReportRun(dialog, state, report);
     // Hiding can hold this thread for a while (2 s on an X server without a
     // window manager): a message another program sent meanwhile is answered first.
     MSG pending;
     PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     EndDialog(dialog, 1);
+    if (state.closeCommand != 0) PostMessageW(GetWindow(dialog, GW_OWNER), WM_COMMAND, state.closeCommand, 0);
 }
 
 void AskToStop(HWND dialog, ComparisonState& state) {
@@ -344,11 +380,32 @@ void AskToStop(HWND dialog, ComparisonState& state) {
     EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
 }
 
+// The owner is closing during the run. The run goes on while the user
+// answers; Yes stops it as Cancel does, and the close comes back to the
+// owner once the run has ended and said so.
+void AskToClose(HWND dialog, ComparisonState& state, int command) {
+    if (state.closeCommand != 0) return;  // asked before: the run is stopping
+    const std::wstring question = LoadStringText(IDS_RUN_CLOSE_QUESTION);
+    const std::wstring caption = LoadStringText(IDS_CAPTION_WARNING);
+    if (MessageBoxW(dialog, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    state.closeCommand = command;
+    if (state.finished)  // while the question was up
+        PostMessageW(GetWindow(dialog, GW_OWNER), WM_COMMAND, command, 0);
+    else
+        AskToStop(dialog, state);
+}
+
 // The check's marks into the list; a Start clicked meanwhile goes on.
 void TakeCheck(HWND dialog, ComparisonState& state) {
     if (state.checked || !state.check || !state.check->WaitFor(std::chrono::milliseconds(0))) return;
     state.checked = true;
     state.conflicts = state.check->Report().conflicts;
+    // Each kind of mark once, for the state column's width.
+    bool marked[std::extent_v<decltype(RunMessageTexts::conflictNames)>] = {};
+    for (const ConflictKind kind : state.conflicts) marked[static_cast<std::size_t>(kind)] = true;
+    for (std::size_t kind = 1; kind < std::size(marked); ++kind)
+        if (marked[kind]) state.stateTexts.push_back(MarkText(state, static_cast<ConflictKind>(kind)));
+    SizeColumns(dialog, state);
     InvalidateRect(GetDlgItem(dialog, IDC_COMPARISON_LIST), nullptr, FALSE);
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");
     if (state.startWhenChecked) BeginRun(dialog, state);
@@ -356,7 +413,7 @@ void TakeCheck(HWND dialog, ComparisonState& state) {
 
 void OnInit(HWND dialog, ComparisonState& state) {
     state.dialog = dialog;
-    FillComparisonList(dialog, state.plan);
+    FillComparisonList(dialog, state);
     // Every conflict is marked before the run starts; the run refuses the
     // whole plan while one is left, and lists the source again for it.
     state.check.emplace(state.plan, PlatformFileSystem(), SourceCheck::asPlanned,
@@ -389,9 +446,11 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
             auto* header = reinterpret_cast<NMHDR*>(lParam);
             if (header->idFrom != IDC_COMPARISON_LIST) return FALSE;
             if (header->code == LVN_GETDISPINFOW) ShowLine(*state, *reinterpret_cast<NMLVDISPINFOW*>(lParam));
-            if (header->code == LVN_KEYDOWN && reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey == 'C' &&
-                GetKeyState(VK_CONTROL) < 0)
-                CopySelection(dialog, *state);
+            if (header->code == LVN_KEYDOWN && GetKeyState(VK_CONTROL) < 0) {
+                const WORD key = reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey;
+                if (key == 'C') CopySelection(dialog, *state);
+                if (key == 'A') SelectAllLines(dialog);
+            }
             return TRUE;
         }
         case WM_COPY: CopySelection(dialog, *state); return TRUE;
@@ -410,12 +469,7 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
             return TRUE;
         case kRunFinishedMessage: FinishRun(dialog, *state); return TRUE;
         case kCheckedMessage: TakeCheck(dialog, *state); return TRUE;
-        case kStopRunMessage:
-            if (!Running(*state)) return TRUE;
-            state->quiet = true;
-            state->worker->RequestStop();
-            FinishRun(dialog, *state);
-            return TRUE;
+        case kCloseMessage: AskToClose(dialog, *state, static_cast<int>(wParam)); return TRUE;
         case WM_GETMINMAXINFO: {
             // Not before the template's own size is known.
             if (state->minimum.cx == 0) return FALSE;
@@ -439,6 +493,9 @@ INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, const UndoPlan* undo,
     return result;
 }
 
-void StopComparisonRun(HWND owner) {
-    if (HWND dialog = static_cast<HWND>(GetPropW(owner, kRunningDialogProperty))) SendMessageW(dialog, kStopRunMessage, 0, 0);
+bool CloseDuringRun(HWND owner, int command) {
+    HWND dialog = static_cast<HWND>(GetPropW(owner, kRunningDialogProperty));
+    if (!dialog) return false;
+    SendMessageW(dialog, kCloseMessage, static_cast<WPARAM>(command), 0);
+    return true;
 }

@@ -12,7 +12,9 @@
 // (whatever its outcome; its report then goes to `report`), 2 when the
 // user went back.
 INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, const UndoPlan* undo = nullptr, RunReport* report = nullptr);
-// Closing the main window during a run: the run of the comparison dialog
-// owned by `owner`, if one works, is stopped after its current file and
-// waited for; the dialog then ends without a message.
-void StopComparisonRun(HWND owner);
+// Closing `owner` with `command` while its comparison dialog runs: false
+// when no run works, and the owner closes now. Otherwise the user is asked
+// whether to stop the run after its current file. Yes stops it as Cancel
+// does, and once the run has ended and said so, `command` comes to the
+// owner again; No leaves the run going.
+bool CloseDuringRun(HWND owner, int command);

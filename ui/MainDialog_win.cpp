@@ -349,8 +349,10 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDOK: StartRun(dialog, state); return;
         case IDCANCEL:
         case IDM_EXIT:
-            // A close can reach this dialog while it is disabled under a run.
-            StopComparisonRun(dialog);
+            // A close can reach this dialog while it is disabled under a run:
+            // the run's dialog asks first, and gives the close back once the
+            // run has stopped.
+            if (CloseDuringRun(dialog, id)) return;
             SavePlacement(dialog, state.context.registryAppName);
             EndDialog(dialog, id);
             return;

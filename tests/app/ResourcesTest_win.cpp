@@ -360,6 +360,8 @@ const StringCase kStrings[] = {
     {IDS_JOURNAL_STOPPED,
      L"The run was stopped: its journal could not be written in\n%s\n%s of %s files were renamed; \"Undo last run\" in the File menu restores them.",
      L"Der Lauf wurde angehalten: Sein Protokoll konnte nicht geschrieben werden in\n%s\n%s von %s Dateien wurden umbenannt; „Letzte Umbenennung rückgängig machen“ im Menü Datei stellt sie wieder her."},
+    {IDS_RUN_CLOSE_QUESTION, L"A run is in progress. Stop it after the current file and close?",
+     L"Eine Umbenennung läuft. Nach der aktuellen Datei anhalten und schließen?"},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }

@@ -203,6 +203,57 @@ TEST_F(Model, ANewSourceFolderBringsItsOwnTypesAndCounts) {
     EXPECT_EQ(model.TargetCount(), 4);
 }
 
+// Once every .txt has left the folder, a listing after the run or a change
+// on disk counts 0 and keeps ".txt": a plan of ".*" would take c.jpg, which
+// the user never chose. Only choosing the source folder again reconciles.
+TEST_F(Model, TheChosenFileTypeGivesWayOnlyToANewlyChosenSource) {
+    struct Case {
+        const char* what;
+        std::function<void(MainModel&)> change;
+        std::wstring fileType;
+        std::int32_t found;
+        Names fileTypes;
+    };
+    const Names offered = {L".*", L".txt", L".jpg"};
+    const std::vector<Case> cases = {
+        {"listed again after a run", [](MainModel& m) { m.RelistSource(); }, L".txt", 0, offered},
+        {"listed again for the next run", [](MainModel& m) { EXPECT_TRUE(m.PlanForRun().pairs.empty()); }, L".txt", 0,
+         offered},
+        {"the folder picked again", [](MainModel& m) { m.PickDirectory(true, L"C:\\Src"); }, L".*", 1, {L".*", L".jpg"}},
+        {"the folder typed anew",
+         [](MainModel& m) {
+             m.EditDirectory(true, L"C:\\Dst");
+             m.EditDirectory(true, L"C:\\Src");
+         },
+         L".*", 1, {L".*", L".jpg"}},
+        {"the folder copied across",
+         [](MainModel& m) {
+             m.EditDirectory(false, L"C:\\Src");
+             m.CopyTargetToSource();
+         },
+         L".*", 1, {L".*", L".jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem moved;
+        for (const wchar_t* name : {L"b.txt", L"a.TXT", L"c.jpg", L"d.txt"})
+            moved.AddFile(std::wstring(L"C:\\Src\\") + name);
+        moved.AddFolder(L"C:\\Dst");
+        MainModel model(Options(), moved);
+        model.Start();
+        ASSERT_EQ(model.FoundCount(), 3);
+        for (const wchar_t* name : {L"b.txt", L"a.TXT", L"d.txt"}) {
+            const std::wstring from = std::wstring(L"C:\\Src\\") + name;
+            ASSERT_TRUE(moved.MoveNoReplace(from.c_str(), (std::wstring(L"C:\\Dst\\") + name).c_str()).Ok());
+        }
+        c.change(model);
+        EXPECT_EQ(model.Options().fileType, c.fileType);
+        EXPECT_EQ(model.FoundCount(), c.found);
+        EXPECT_EQ(model.FileTypes(), c.fileTypes);
+        EXPECT_EQ(model.FileTypes()[model.FileTypeIndex()], c.fileType);
+    }
+}
+
 // A large target is counted a slice at a time, the first slice at once;
 // a new target starts its count afresh.
 TEST_F(Model, ALargeTargetIsCountedInSlices) {

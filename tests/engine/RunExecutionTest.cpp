@@ -108,20 +108,47 @@ TEST(ExecutePlan, ProbesEachDirectoryItWritesOnceAndOnlyAfterTheChecks) {
     });
 }
 
-TEST(ExecutePlan, RootsGetOneBackslash) {
-    FakeFileSystem fs;
-    fs.AddFile(L"C:\\a.txt");
-    fs.AddFolder(L"D:\\");
-    Plan plan;
-    plan.sourceDirectory = L"C:\\";
-    plan.targetDirectory = L"D:";
-    plan.copyFiles = false;
-    plan.pairs = {{L"a.txt", L"b.txt"}};
-    fs.FailPath(FakeOperation::move, L"C:\\a.txt");  // shows the paths the run used
-    const RunReport report = ExecutePlan(plan, fs);
-    EXPECT_EQ(report.result, RunResult::fileFailed);
-    EXPECT_EQ(report.oldPath, L"c:\\a.txt");
-    EXPECT_EQ(report.newPath, L"d:\\b.txt");
+// The messages name each directory as the plan spells it, with one
+// backslash after it: folding is for telling the same folder, not for
+// showing it. In place both paths take the source's spelling.
+TEST(FormatRunMessage, ShowsTheDirectoriesAsThePlanSpellsThem) {
+    const RunTexts texts{.errorMoving = L"Error moving the file",
+                         .to = L"to",
+                         .conflicts = L"%s cannot be given: %s",
+                         .conflictsOne = L"%s cannot be given: %s",
+                         .conflictNames = {L"", L"", L"", L"", L"", L"taken"}};
+    struct Case {
+        const char* what;
+        std::wstring source;
+        std::wstring target;
+        bool taken;  // the target holds the new name: the plan is refused
+        std::wstring expected;
+    };
+    const std::vector<Case> cases = {
+        {"into another folder", L"C:\\Photos", L"D:\\Sorted\\", false,
+         L"Error moving the file \"C:\\Photos\\IMG_1.JPG\" to \"D:\\Sorted\\n01.JPG\" !"},
+        {"in place, the target in other letters", L"C:\\Photos", L"c:\\PHOTOS\\", false,
+         L"Error moving the file \"C:\\Photos\\IMG_1.JPG\" to \"C:\\Photos\\n01.JPG\" !"},
+        {"roots", L"C:\\", L"D:", false, L"Error moving the file \"C:\\IMG_1.JPG\" to \"D:\\n01.JPG\" !"},
+        {"refused", L"C:\\Photos", L"D:\\Sorted", true,
+         L"1 cannot be given: \"C:\\Photos\\IMG_1.JPG\" to \"D:\\Sorted\\n01.JPG\": taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem fs;
+        fs.AddFile(c.source + (c.source.ends_with(L'\\') ? L"" : L"\\") + L"IMG_1.JPG");
+        fs.AddFolder(L"D:\\");
+        fs.AddFolder(L"D:\\Sorted");
+        if (c.taken) fs.AddFile(L"D:\\Sorted\\n01.JPG");
+        // Any move fails: the message shows the paths the run used.
+        fs.FailNth(FakeOperation::move, 1);
+        Plan plan;
+        plan.sourceDirectory = c.source;
+        plan.targetDirectory = c.target;
+        plan.copyFiles = false;
+        plan.pairs = {{L"IMG_1.JPG", L"n01.JPG"}};
+        EXPECT_EQ(FormatRunMessage(ExecutePlan(plan, fs), texts), c.expected);
+    }
 }
 
 TEST(FormatRunMessage, ComposesTheWarningAndTheErrorFromTheTable) {

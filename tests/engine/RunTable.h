@@ -13,6 +13,7 @@
 
 #include "base/Text.h"
 #include "engine/RunExecution.h"
+#include "fs/DirectoryPath.h"
 
 namespace runtable {
 
@@ -213,8 +214,9 @@ inline void RunOne(const RunCase& c, RunBench& bench) {
     }
     if (c.failedPair >= 0) {
         const auto& [oldName, newName] = pairs[static_cast<std::size_t>(c.failedPair)];
-        EXPECT_EQ(report.oldPath, Folded(bench.Path(Folder::source) + L"\\") + oldName);
-        EXPECT_EQ(report.newPath, Folded(bench.Path(into) + L"\\") + newName);
+        // The directories as the plan spells them; in place both are the source's.
+        EXPECT_EQ(report.oldPath, DirectoryPrefix(plan.sourceDirectory) + oldName);
+        EXPECT_EQ(report.newPath, DirectoryPrefix(inPlace ? plan.sourceDirectory : plan.targetDirectory) + newName);
     } else {
         EXPECT_EQ(report.oldPath, L"");
         EXPECT_EQ(report.newPath, L"");

@@ -226,7 +226,7 @@ TEST(RunWorker, ReportsAFailingFileAsTheRunDoes) {
     const RunReport report = worker.Wait();
     EXPECT_EQ(report.result, RunResult::fileFailed);
     EXPECT_EQ(report.done, 2u);
-    EXPECT_EQ(report.oldPath, L"c:\\src\\a2.txt");
+    EXPECT_EQ(report.oldPath, L"C:\\Src\\a2.txt");
 }
 
 TEST(RunWorker, LeavingAWorkingRunStopsItAndWaitsForIt) {

@@ -620,8 +620,8 @@ TEST(SafeRun, ATakeBackThatFailsNamesTheFileLeftUnderItsTemporaryName) {
     MemoryJournal journal;
     const RunReport report = ExecutePlan(plan, fs, observer, journal);
     EXPECT_EQ(report.result, RunResult::fileFailed);
-    EXPECT_EQ(report.oldPath, L"c:\\s\\a");
-    EXPECT_EQ(report.newPath, L"c:\\s\\b");
+    EXPECT_EQ(report.oldPath, L"C:\\S\\a");
+    EXPECT_EQ(report.newPath, L"C:\\S\\b");
     EXPECT_EQ(report.takenBack, 0u);
     EXPECT_EQ(report.done, 1u);
     EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (Names{L"a", L"~tlx1.tmp"}));

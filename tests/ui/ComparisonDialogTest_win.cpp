@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "base/ScopedHandle_win.h"
 #include "fs/ErrorText_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
@@ -28,6 +29,44 @@ SYSTEMTIME Day(WORD day) {
     t.wHour = 12;
     return t;
 }
+
+// The width of a text in the font of another process's list view: the text
+// must be in that process's memory.
+int ListTextWidth(HWND list, const std::wstring& text) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) return -1;
+    const SIZE_T size = (text.size() + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process.Get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return -1;
+    WriteProcessMemory(process.Get(), remote, text.c_str(), size, nullptr);
+    const int width = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(remote)));
+    VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
+    return width;
+}
+
+// The screen's DPI for the programs started meanwhile: Wine reads it from
+// the prefix's registry as a program starts. The value is put back after.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi) : kept_(ReadRawValue(kKey, kName)) {
+        WriteRawValue(kKey, kName, REG_DWORD, &dpi, sizeof dpi);
+    }
+    ~ScreenDpi() {
+        if (kept_.found)
+            WriteRawValue(kKey, kName, kept_.type, kept_.bytes.data(), static_cast<DWORD>(kept_.bytes.size()));
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kName);
+    }
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+private:
+    static constexpr wchar_t kKey[] = L"Control Panel\\Desktop";
+    static constexpr wchar_t kName[] = L"LogPixels";
+    RawValue kept_;
+};
 
 class ComparisonDialogTest : public testing::Test {
 protected:
@@ -146,10 +185,10 @@ TEST_F(ComparisonDialogTest, ACollisionRefusesTheWholeRunWithBothPathsNamed) {
 
         HWND box = run.WaitForDialog(L"error");
         ASSERT_NE(box, nullptr);
-        // One message names how many clash and the first; the directory parts
-        // are folded, the file names keep their case.
+        // One message names how many clash and the first, both paths as the
+        // user gave the folders.
         const std::wstring expected = L"1 of the planned names cannot be given; nothing was renamed.\nIt is: \"" +
-                                      FoldAsciiText(folder.Sub(L"Src")) + L"\\b.txt\" to \"" + FoldAsciiText(folder.Sub(L"Dst")) +
+                                      folder.Sub(L"Src") + L"\\b.txt\" to \"" + folder.Sub(L"Dst") +
                                       L"\\Datei0222.txt\": a file of this name is already there";
         EXPECT_EQ(MessageBoxText(box), expected);
         EXPECT_EQ(GetWindow(box, GW_OWNER), comparison);
@@ -258,8 +297,8 @@ TEST_F(ComparisonDialogTest, NamesClashAsThePlatformComparesThemBeyondLatin1) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(MessageBoxText(box), std::to_wstring(row.marks.size()) + L" of the planned names cannot be given; nothing was renamed.\n" +
                                            (row.marks.size() == 1 ? L"It is: \"" : L"The first: \"") +
-                                           FoldAsciiText(folder.Sub(L"Src")) + L"\\" + row.oldName + L"\" to \"" +
-                                           FoldAsciiText(folder.Sub(L"Dst")) + L"\\" + row.newName + L"\": " + row.reason);
+                                           folder.Sub(L"Src") + L"\\" + row.oldName + L"\" to \"" +
+                                           folder.Sub(L"Dst") + L"\\" + row.newName + L"\": " + row.reason);
         PostClick(box, IDOK);
         ASSERT_TRUE(WaitForWindowGone(comparison));
         EXPECT_EQ(folder.FileNames(L"Src"), row.sourceFiles);
@@ -368,6 +407,46 @@ TEST_F(ComparisonDialogTest, ACounterTooNarrowSaysHowManyFilesItAllows) {
         ASSERT_TRUE(WaitForWindowGone(box));
         EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(row.files));
         EXPECT_TRUE(folder.FileNames(L"dst").empty());
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
+// At 96 and at 192 DPI, in either language, every header and every text a
+// line shows, the mark of a taken name among them, fits its column in the
+// list's own font.
+TEST_F(ComparisonDialogTest, ColumnsHoldTheirTextsWholeInTheUserLanguageAtEachDpi) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt");
+    scratch.WriteFile(L"src\\b.txt");
+    scratch.WriteFile(L"dst\\Datei0222.txt");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt");
+    const std::wstring headers[3] = {RunsInGerman() ? L"Alter Name" : L"Old name", RunsInGerman() ? L"Neuer Name" : L"New name",
+                                     RunsInGerman() ? L"Status" : L"State"};
+    int stateAt96 = 0;
+    for (const DWORD dpi : {96u, 192u}) {
+        SCOPED_TRACE(dpi);
+        const ScreenDpi screen(dpi);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
+        const auto rows = ListViewRows(list, 3);
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_TRUE(rows[1][2].starts_with(L"! ")) << "the taken name is marked";
+        for (int column = 0; column < 3; ++column) {
+            SCOPED_TRACE(column);
+            const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+            EXPECT_GE(width, ListTextWidth(list, headers[column]));
+            for (const auto& row : rows) EXPECT_GE(width, ListTextWidth(list, row[column]));
+        }
+        const int state = ListTextWidth(list, rows[1][2]);
+        if (dpi == 96u) stateAt96 = state;
+        else EXPECT_GT(2 * state, 3 * stateAt96) << "the list's font is not made for 192 DPI";
+        PostClick(comparison, IDCANCEL);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
         EXPECT_EQ(run.Exit(), 105u);
     }
 }

@@ -1,8 +1,8 @@
 // A run of the real Tallix.exe under Wine from outside: the dialog answers
 // while its bar moves, a Start during a long check waits for its marks,
-// Cancel stops after the current file, closing the
-// main window stops the run and still saves, the dialog's size follows the
-// user and is kept, and Ctrl+C copies the selected pairs.
+// Cancel stops after the current file, closing the main window asks first
+// and stops the run as Cancel does, the dialog's size follows the user and
+// is kept, Ctrl+C copies the selected pairs and Ctrl+A selects them all.
 
 #include <gtest/gtest.h>
 
@@ -105,9 +105,9 @@ void ClearClipboard() {
     CloseClipboard();
 }
 
-void PressCtrlC() {
+void PressCtrlAnd(WORD key) {
     INPUT keys[4]{};
-    const WORD codes[4] = {VK_CONTROL, 'C', 'C', VK_CONTROL};
+    const WORD codes[4] = {VK_CONTROL, key, key, VK_CONTROL};
     for (int i = 0; i < 4; ++i) {
         keys[i].type = INPUT_KEYBOARD;
         keys[i].ki.wVk = codes[i];
@@ -365,26 +365,64 @@ TEST_F(ComparisonRunTest, AStoppedSwapInPlaceMarksAndCountsThePairsItFinished) {
     EXPECT_EQ(tallix.Exit(), 105u);
 }
 
-TEST_F(ComparisonRunTest, ClosingTheMainWindowDuringARunStopsItAndSavesTheSettings) {
-    PrepareManyFiles();
-    ASSERT_TRUE(tallix.Start());
-    HWND comparison = OpenComparison();
-    ASSERT_NE(comparison, nullptr);
-    ASSERT_TRUE(StartAndWaitFor(comparison, 100));
-    PostMessageW(tallix.main, WM_CLOSE, 0, 0);
-    DWORD exitCode = 0;
-    ASSERT_TRUE(tallix.process.WaitForExit(exitCode));
-    EXPECT_EQ(exitCode, 2u);
+// WM_CLOSE from outside reaches the main window while it is disabled under
+// the run: it asks first. No lets the run go on to its end; Yes stops it
+// after the current file as Cancel does, says so, and the program ends as a
+// close does, with the settings saved.
+TEST_F(ComparisonRunTest, ClosingTheMainWindowDuringARunAsksFirstAndStopsLikeCancel) {
+    const std::wstring caption = RunsInGerman() ? L"Information" : L"information";
+    const std::wstring question = RunsInGerman()
+                                      ? L"Eine Umbenennung l\u00E4uft. Nach der aktuellen Datei anhalten und schlie\u00DFen?"
+                                      : L"A run is in progress. Stop it after the current file and close?";
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Yes" : "No");
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (int i = 0; i < kManyFiles; ++i) folder.WriteFile(L"src\\" + FileName(i), "x");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".txt");
+        settings.SetText(L"", kValueNameCounter, L"0000");
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        HWND comparison = OpenComparisonOf(run);
+        ASSERT_NE(comparison, nullptr);
+        ASSERT_TRUE(StartAndWaitFor(comparison, 100));
+        PostMessageW(run.main, WM_CLOSE, 0, 0);
+        HWND asked = run.WaitForDialog(caption);
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(MessageBoxText(asked), question);
+        PostClick(asked, stop ? IDYES : IDNO);
+        ASSERT_TRUE(WaitForWindowGone(asked));
 
-    // Each file is in one place: none lost, none half moved.
-    const std::size_t moved = scratch.FileNames(L"dst").size();
-    EXPECT_GT(moved, 0u);
-    EXPECT_LT(moved, static_cast<std::size_t>(kManyFiles));
-    EXPECT_EQ(moved + scratch.FileNames(L"src").size(), static_cast<std::size_t>(kManyFiles));
-    EXPECT_EQ(settings.Text(kSectionSelection, kValueSourcePath), scratch.Sub(L"src"));
-    EXPECT_TRUE(settings.Int(L"", kValueCounterSteps).has_value());
-    EXPECT_TRUE(settings.Int(kSectionPosition, kValueWindowState).has_value());
-    EXPECT_TRUE(settings.Int(kSectionPosition, kValueComparisonWidth).has_value());
+        if (!stop) {
+            ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
+            EXPECT_EQ(folder.FileNames(L"dst").size(), static_cast<std::size_t>(kManyFiles));
+            EXPECT_TRUE(folder.FileNames(L"src").empty());
+            EXPECT_TRUE(run.process.IsRunning());
+            EXPECT_EQ(run.Exit(), 105u);
+            continue;
+        }
+        HWND stopped = run.WaitForDialog(caption);
+        ASSERT_NE(stopped, nullptr);
+        const int done = static_cast<int>(folder.FileNames(L"dst").size());
+        ASSERT_GT(done, 0);
+        ASSERT_LT(done, kManyFiles) << "the run ended before the close";
+        const std::wstring count = Grouped(done) + (RunsInGerman() ? L" von " : L" of ") + Grouped(kManyFiles);
+        EXPECT_TRUE(MessageBoxText(stopped).starts_with(RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count
+                                                                       : L"The run was cancelled: " + count));
+        // The files after the stop were not touched.
+        std::vector<std::wstring> left;
+        for (int i = done; i < kManyFiles; ++i) left.push_back(FileName(i));
+        EXPECT_EQ(folder.FileNames(L"src"), left);
+        PostClick(stopped, IDOK);
+        DWORD exitCode = 0;
+        ASSERT_TRUE(run.process.WaitForExit(exitCode));
+        EXPECT_EQ(exitCode, 2u);
+        EXPECT_EQ(settings.Text(kSectionSelection, kValueSourcePath), folder.Sub(L"src"));
+        EXPECT_TRUE(settings.Int(L"", kValueCounterSteps).has_value());
+        EXPECT_TRUE(settings.Int(kSectionPosition, kValueWindowState).has_value());
+        EXPECT_TRUE(settings.Int(kSectionPosition, kValueComparisonWidth).has_value());
+    }
 }
 
 TEST_F(ComparisonRunTest, TheDialogGrowsWithItsListAndKeepsItsSize) {
@@ -475,7 +513,7 @@ TEST_F(ComparisonRunTest, TheDialogGrowsWithItsListAndKeepsItsSize) {
     }
 }
 
-TEST_F(ComparisonRunTest, CtrlCCopiesTheSelectedPairsAsTabSeparatedLines) {
+TEST_F(ComparisonRunTest, CtrlCCopiesTheSelectedPairsAsTabSeparatedLinesAndCtrlASelectsThemAll) {
     scratch.MakeDir(L"src");
     scratch.MakeDir(L"dst");
     for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) scratch.WriteFile(std::wstring(L"src\\") + name);
@@ -493,11 +531,20 @@ TEST_F(ComparisonRunTest, CtrlCCopiesTheSelectedPairsAsTabSeparatedLines) {
     ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(comparison) == list; }));
     SetForegroundWindow(comparison);
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == comparison; }));
-    PressCtrlC();
+    PressCtrlAnd('C');
     const std::wstring expected = rows[0][0] + L"\t" + rows[0][1] + L"\t\r\n" + rows[2][0] + L"\t" + rows[2][1] + L"\t";
     std::wstring copied;
     WaitUntil([&] { return (copied = ClipboardText()) == expected; }, 5000);
     EXPECT_EQ(copied, expected);
+
+    PressCtrlAnd('A');
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 3; }, 5000));
+    ClearClipboard();
+    PressCtrlAnd('C');
+    const std::wstring all = expected.substr(0, expected.find(L"\r\n") + 2) + rows[1][0] + L"\t" + rows[1][1] + L"\t\r\n" +
+                             rows[2][0] + L"\t" + rows[2][1] + L"\t";
+    WaitUntil([&] { return (copied = ClipboardText()) == all; }, 5000);
+    EXPECT_EQ(copied, all);
     // Nothing was run by the keys.
     EXPECT_TRUE(scratch.FileNames(L"dst").empty());
     PostClick(comparison, IDCANCEL);

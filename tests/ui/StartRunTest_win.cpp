@@ -129,6 +129,46 @@ TEST_F(StartRunTest, StartTakesThePendingTextOfEveryField) {
     EXPECT_EQ(run.Exit(), 105u);
 }
 
+// Once the last .txt has left a folder that also holds x.jpg, by the run
+// or by another program, the type stays ".txt" with none found, and a Start
+// from outside finds nothing to rename: x.jpg was never chosen.
+TEST_F(StartRunTest, TheChosenFileTypeStaysWhenItsLastFileHasGone) {
+    struct Row {
+        const char* what;
+        bool byTheRun;  // else moved out behind the dialog's back
+    };
+    for (const Row row : {Row{"moved by the run", true}, Row{"moved by another program", false}}) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (const wchar_t* name : {L"a.txt", L"b.txt", L"x.jpg"}) folder.WriteFile(std::wstring(L"src\\") + name);
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".txt");
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        ASSERT_EQ(ControlText(run.main, IDC_FILE_TYPE), L".txt");
+        ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"2");
+        if (row.byTheRun) {
+            PostClick(run.main, IDOK);
+            HWND comparison = run.WaitForDialog(kComparisonTitle);
+            ASSERT_NE(comparison, nullptr);
+            PostClick(comparison, IDOK);
+            ASSERT_TRUE(WaitForWindowGone(comparison));
+        } else {
+            for (const std::wstring name : {L"a.txt", L"b.txt"})
+                ASSERT_TRUE(MoveFileW(folder.Sub(L"src\\" + name).c_str(), folder.Sub(L"dst\\" + name).c_str()));
+        }
+        EXPECT_EQ(WaitForControlText(run.main, IDC_FOUND_COUNT, L"0"), L"0");
+        EXPECT_EQ(ControlText(run.main, IDC_FILE_TYPE), L".txt");
+        EXPECT_EQ(ComboItems(run.main, IDC_FILE_TYPE), (std::vector<std::wstring>{L".*", L".txt", L".jpg"}));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(run.main, IDOK)));
+        EXPECT_EQ(StartAndReadMessage(run), L"The numbering cannot be done\nwith this setting!");
+        EXPECT_EQ(folder.FileNames(L"src"), std::vector<std::wstring>{L"x.jpg"});
+        EXPECT_EQ(folder.FileNames(L"dst").size(), 2u);
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+}
+
 TEST_F(StartRunTest, ASourceFolderRemovedMeanwhileIsNamed) {
     scratch.MakeDir(L"src");
     scratch.MakeDir(L"dst");
@@ -238,8 +278,8 @@ TEST_F(StartRunTest, NamesThePlatformWouldChangeAreMarkedAndTheFirstIsNamed) {
         ASSERT_NE(box, nullptr);
         const std::wstring count = std::to_wstring(row.marked.size());
         const bool one = row.marked.size() == 1;
-        const std::wstring pair = L"\"" + FoldAsciiText(folder.Sub(L"src")) + L"\\" + (*first)[0] + L"\" " +
-                                  (german ? L"nach" : L"to") + L" \"" + FoldAsciiText(folder.Sub(L"dst")) + L"\\" +
+        const std::wstring pair = L"\"" + folder.Sub(L"src") + L"\\" + (*first)[0] + L"\" " +
+                                  (german ? L"nach" : L"to") + L" \"" + folder.Sub(L"dst") + L"\\" +
                                   (*first)[1] + L"\": " + mark.substr(2);
         const std::wstring expected =
             german ? count + (one ? L" der geplanten Namen kann nicht vergeben werden; nichts wurde umbenannt.\nEs ist: "
@@ -282,8 +322,8 @@ TEST_F(StartRunTest, AFolderThatTookAPlannedFilesNameRefusesTheRun) {
         PostClick(comparison, IDOK);
         HWND box = run.WaitForDialog(L"error");
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(MessageBoxText(box), L"1 of the planned names cannot be given; nothing was renamed.\nThe first: \"" +
-                                           FoldAsciiText(scratch.Sub(source)) + L"\\b.txt\" to \"" + FoldAsciiText(into) +
+        EXPECT_EQ(MessageBoxText(box), L"1 of the planned names cannot be given; nothing was renamed.\nIt is: \"" +
+                                           scratch.Sub(source) + L"\\b.txt\" to \"" + into +
                                            L"\\Datei0222.txt\": a folder has taken the file's name");
         PostClick(box, IDOK);
         ASSERT_TRUE(WaitForWindowGone(comparison));
@@ -332,8 +372,8 @@ TEST_F(StartRunTest, AFailedTransferLeavesNoFileUnderTheNewName) {
         HWND box = run.WaitForDialog(L"error");
         ASSERT_NE(box, nullptr);
         const std::wstring text = MessageBoxText(box);
-        const std::wstring first = std::wstring(row.message) + L" \"" + FoldAsciiText(source.Path()) + L"\\b.bin\" to \"" +
-                                   FoldAsciiText(target.Path()) + L"\\N02.bin\" !\n";
+        const std::wstring first = std::wstring(row.message) + L" \"" + source.Path() + L"\\b.bin\" to \"" + target.Path() +
+                                   L"\\N02.bin\" !\n";
         EXPECT_EQ(text.substr(0, first.size()), first);
         EXPECT_GT(text.size(), first.size()) << "the platform's reason is missing";
         PostClick(box, IDOK);

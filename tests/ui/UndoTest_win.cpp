@@ -216,6 +216,47 @@ TEST_F(UndoTest, AStoppedUndoGoesOnWhereItStopped) {
     EXPECT_EQ(run.Exit(), 105u);
 }
 
+// What an undo cannot do is said in the user's terms: a folder it cannot
+// reach by its path, and of many files left alone the first ten and how
+// many more.
+TEST_F(UndoTest, UndoNamesTheFolderItCannotReachAndCountsWhatItLeftAlone) {
+    {
+        ScratchFolder folder;
+        MakeThreeFiles(folder, false);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        RunThrough(run);
+        ASSERT_TRUE(RemoveDirectoryW(folder.Sub(L"src").c_str()));
+        PostCommand(run.main, IDM_UNDO);
+        EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"The files in " + folder.Sub(L"src") + L"\ncannot be changed!");
+        EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+    ScratchFolder folder;
+    folder.MakeDir(L"src");
+    folder.MakeDir(L"dst");
+    for (int i = 0; i < 13; ++i) folder.WriteFile(L"src\\f" + std::to_wstring(10 + i) + L".txt", "x");
+    settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", true);
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    RunThrough(run);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\f" + std::to_wstring(10 + i) + L".txt").c_str()));
+    PostCommand(run.main, IDM_UNDO);
+    const std::wstring text = AnswerBox(run, L"information", IDOK);
+    std::vector<std::wstring> lines;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find(L'\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 14u) << testing::PrintToString(text);
+    EXPECT_EQ(lines[0], L"1 copy was removed.");
+    EXPECT_EQ(lines[2], L"These files were left alone, since they are gone or changed:");
+    EXPECT_EQ(lines[13], L"... and 2 more.");
+    EXPECT_EQ(folder.FileNames(L"dst").size(), 12u);
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
 namespace {
 
 constexpr int kManyFiles = 3000;

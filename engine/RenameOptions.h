@@ -29,4 +29,6 @@ struct RenameOptions {
     std::int32_t counterStep = 1;
     std::int32_t sortOrder = kSortNumeric;  // any value but 2 and 3 sorts numerically
     bool copyFiles = true;
+    // The counter goes on after the highest one among the target's names.
+    bool continueNumbering = false;
 };

@@ -127,7 +127,8 @@ std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory) {
     return count.Count();
 }
 
-FolderCount::FolderCount(FileSystem& fs, std::wstring_view directory) {
+FolderCount::FolderCount(FileSystem& fs, std::wstring_view directory, bool keepNames) : keepNames_(keepNames) {
+    names_.directory = directory;
     std::wstring folder = ListedFolder(directory);
     if (folder.empty()) return;
     opening_ = std::async(std::launch::async, [&fs, folder = std::move(folder)] { return fs.OpenListing(folder.c_str()); });
@@ -147,7 +148,10 @@ void FolderCount::WaitOpen() {
 bool FolderCount::Continue(std::size_t entries) {
     if (!WaitOpen(std::chrono::milliseconds(0))) return false;
     if (!cursor_) return true;
-    auto take = [this](const FoundFile&, std::wstring_view) { ++count_; };
+    auto take = [this](const FoundFile&, std::wstring_view name) {
+        ++count_;
+        if (keepNames_) names_.Add(name);
+    };
     AcceptedFiles<decltype(take)> visitor(take);
     if (!cursor_->Continue(entries, visitor)) cursor_.reset();
     return Done();

@@ -73,11 +73,11 @@ std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory);
 // opened on a thread of its own: on some systems opening a listing of a
 // large folder reads all of it first. A folder that cannot be listed counts
 // 0 files. `fs` must outlive the count; a count given up while its listing
-// opens waits for the open.
+// opens waits for the open. A count may keep the names it counted.
 class FolderCount {
 public:
     FolderCount() = default;
-    FolderCount(FileSystem& fs, std::wstring_view directory);
+    FolderCount(FileSystem& fs, std::wstring_view directory, bool keepNames = false);
 
     // Waits at most `limit` for the listing to open; true once it is open
     // (or could not be opened).
@@ -89,11 +89,15 @@ public:
     bool Done() const { return !opening_.valid() && cursor_ == nullptr; }
     // The files counted so far.
     std::size_t Count() const { return count_; }
+    // The files counted so far, names only, when the count keeps them.
+    const SourceListing& Names() const { return names_; }
 
 private:
     std::future<std::unique_ptr<ListingCursor>> opening_;
     std::unique_ptr<ListingCursor> cursor_;
     std::size_t count_ = 0;
+    bool keepNames_ = false;
+    SourceListing names_;
 };
 
 // A filter or file type is a pattern for names within the folder: one that

@@ -419,10 +419,13 @@ TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {
         const wchar_t* cancel;
         const wchar_t* sortDate;
         const wchar_t* previewError;
+        const wchar_t* continueNumbering;
     };
     const Row rows[] = {
-        {L"Copy files (do not move)", L"&Abort", L"By date", L"<Error generating !!>"},
-        {L"Dateien kopieren (nicht verschieben)", L"&Abbrechen", L"nach Datum", L"<Fehler beim Generieren !!>"},
+        {L"Copy files (do not move)", L"&Abort", L"By date", L"<Error generating !!>",
+         L"Continue after the last number in the target"},
+        {L"Dateien kopieren (nicht verschieben)", L"&Abbrechen", L"nach Datum", L"<Fehler beim Generieren !!>",
+         L"Nach der letzten Nummer im Ziel weiterzählen"},
     };
     const Row& row = rows[RunsInGerman() ? 1 : 0];
     settings.SetSelection(scratch.Sub(L"src"), scratch.Path(), L".txt");
@@ -436,7 +439,77 @@ TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {
     EXPECT_EQ(ControlText(run.main, IDC_SORT_DATE), row.sortDate);
     EXPECT_EQ(ControlText(run.main, IDOK), L"&Start Rename");
     EXPECT_EQ(ControlText(run.main, IDC_PREVIEW), row.previewError);
+    EXPECT_EQ(ControlText(run.main, IDC_CONTINUE_NUMBERING), row.continueNumbering);
     EXPECT_EQ(run.Exit(), 105u);
+}
+
+bool IsReadOnly(HWND dialog, int id) { return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & ES_READONLY) != 0; }
+
+// Copies a.txt and b.txt through the comparison dialog and returns its lines.
+std::vector<std::wstring> RunThroughComparison(RunningTallix& run) {
+    PostClick(run.main, IDOK);
+    HWND comparison = run.WaitForDialog(L"Vergleich");
+    if (!comparison) return {L"(no comparison dialog)"};
+    std::vector<std::wstring> lines = ComparisonLines(GetDlgItem(comparison, IDC_COMPARISON_LIST));
+    PostClick(comparison, IDOK);
+    EXPECT_TRUE(WaitForWindowGone(comparison));
+    return lines;
+}
+
+TEST_F(MainDialogTest, ASeriesGoesOnAfterTheLastNumberInTheTarget) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt", "a");
+    scratch.WriteFile(L"src\\b.txt", "b");
+    for (const wchar_t* name : {L"Datei0122.txt", L"Datei0222.txt", L"Datei0322.txt", L"Datei0422.txt", L"Datei0522.txt",
+                                L"Datei0922.jpg"})
+        scratch.WriteFile(std::wstring(L"dst\\") + name);
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt", true);
+    ASSERT_TRUE(tallix.Start());
+    EnterText(tallix.main, IDC_COUNTER_START, L"3");
+    EXPECT_FALSE(IsButtonChecked(tallix.main, IDC_CONTINUE_NUMBERING));
+
+    ClickCheck(tallix.main, IDC_CONTINUE_NUMBERING, true);
+    EXPECT_EQ(ControlText(tallix.main, IDC_COUNTER_START), L"10");
+    EXPECT_TRUE(IsReadOnly(tallix.main, IDC_COUNTER_START));
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW),
+              Lines({L"Datei1022.txt", L"Datei1122.txt", L"Datei1222.txt", L"Datei1322.txt", L"Datei1422.txt", L"Datei1522.txt"}));
+    // Leaving the read-only field takes nothing from it.
+    EnterText(tallix.main, IDC_COUNTER_START, L"10");
+
+    EXPECT_EQ(RunThroughComparison(tallix), (std::vector<std::wstring>{L"a.txt  -> Datei1022.txt", L"b.txt  -> Datei1122.txt"}));
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei1022.txt"), "a");
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei1122.txt"), "b");
+    EXPECT_EQ(WaitForControlText(tallix.main, IDC_COUNTER_START, L"12"), L"12");
+    // The second run into the same target goes on where the first ended.
+    EXPECT_EQ(RunThroughComparison(tallix), (std::vector<std::wstring>{L"a.txt  -> Datei1222.txt", L"b.txt  -> Datei1322.txt"}));
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei1322.txt"), "b");
+    EXPECT_EQ(WaitForControlText(tallix.main, IDC_COUNTER_START, L"14"), L"14");
+
+    ClickCheck(tallix.main, IDC_CONTINUE_NUMBERING, false);
+    EXPECT_EQ(ControlText(tallix.main, IDC_COUNTER_START), L"3");
+    EXPECT_FALSE(IsReadOnly(tallix.main, IDC_COUNTER_START));
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW),
+              Lines({L"Datei0322.txt", L"Datei0422.txt", L"Datei0522.txt", L"Datei0622.txt", L"Datei0722.txt", L"Datei0822.txt"}));
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Int(kSectionSelection, kValueContinueNumbering), 0);
+    EXPECT_EQ(settings.Int(L"", kValueCounterStart), 3);
+}
+
+TEST_F(MainDialogTest, AStoredSeriesGoesOnFromTheStart) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt");
+    scratch.WriteFile(L"dst\\datei0722.TXT");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt");
+    settings.SetInt(kSectionSelection, kValueContinueNumbering, 1);
+    ASSERT_TRUE(tallix.Start());
+    EXPECT_TRUE(IsButtonChecked(tallix.main, IDC_CONTINUE_NUMBERING));
+    EXPECT_EQ(ControlText(tallix.main, IDC_COUNTER_START), L"8");
+    EXPECT_TRUE(IsReadOnly(tallix.main, IDC_COUNTER_START));
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Int(kSectionSelection, kValueContinueNumbering), 1);
+    EXPECT_EQ(settings.Int(L"", kValueCounterStart), 1);
 }
 
 }  // namespace

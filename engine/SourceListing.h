@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CaptureTime.h"
 #include "fs/FileSystem.h"
 
 // The local last-write time as a text of digits: year, month, day, hour,
@@ -17,6 +18,15 @@ struct DateKey {
     std::uint8_t length = 0;
     char digits[23] = {};
     std::string_view View() const { return {digits, length}; }
+};
+
+// When a file was taken, as a sort by date taken orders it: the capture
+// time the file records, as local wall-clock time, or else (`fileDate`)
+// its local last-write time, so that both kinds merge into one timeline.
+// A time the platform cannot convert stays at zero and sorts first.
+struct TakenTime {
+    CaptureTime time;
+    bool fileDate = false;
 };
 
 // One file of a listed folder. The name lies in its listing's own storage
@@ -47,6 +57,8 @@ public:
     std::wstring directory;
     bool listed = false;  // false when the folder could not be listed at all
     std::vector<ListedFile> files;  // filled through Add
+    // One per file once ReadTakenTimes has read them, for a sort by date taken.
+    std::vector<TakenTime> takenTimes;
 
 private:
     void Swap(SourceListing& other) noexcept;
@@ -63,6 +75,10 @@ private:
 // keys take a conversion to local time per file; a listing without them
 // holds empty keys and is not for a sort by date.
 SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true);
+
+// Reads the taken times of the given files of the listing (those of the
+// others stay zero).
+void ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<std::size_t>& files);
 
 // How many files a listing of the folder would hold, without their names
 // and times.

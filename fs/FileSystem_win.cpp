@@ -3,9 +3,11 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "base/ScopedHandle_win.h"
 
@@ -119,6 +121,34 @@ private:
     std::size_t next_ = 0;
 };
 
+class Win32FileReader final : public FileReader {
+public:
+    explicit Win32FileReader(KernelHandle file) : file_(std::move(file)) {}
+
+    std::size_t ReadPart(std::uint64_t offset, std::uint8_t* into, std::size_t size) override {
+        std::size_t done = 0;
+        while (done < size) {
+            OVERLAPPED at{};
+            const std::uint64_t from = offset + done;
+            at.Offset = static_cast<DWORD>(from);
+            at.OffsetHigh = static_cast<DWORD>(from >> 32);
+            const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 20));
+            DWORD got = 0;
+            if (!ReadFile(file_.Get(), into + done, ask, &got, &at) || got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+    std::uint64_t Size() override {
+        LARGE_INTEGER size{};
+        return GetFileSizeEx(file_.Get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    }
+
+private:
+    KernelHandle file_;
+};
+
 class Win32FileSystem final : public FileSystem {
 public:
     using FileSystem::CopyNoReplace;
@@ -199,6 +229,14 @@ public:
         info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         info.lastWriteTime = FromFiletime(data.ftLastWriteTime);
         return true;
+    }
+
+    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override {
+        QuietErrors quiet;
+        KernelHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsValid()) return nullptr;
+        return std::make_unique<Win32FileReader>(std::move(file));
     }
 
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override {

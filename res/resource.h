@@ -35,6 +35,7 @@
 #define IDC_SORT_ALPHA 1029
 #define IDC_SORT_NUMERIC 1030
 #define IDC_SORT_DATE 1031
+#define IDC_SORT_TAKEN 1032
 #define IDC_CONTINUE_NUMBERING 1033
 
 // Comparison dialog

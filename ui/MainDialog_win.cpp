@@ -192,7 +192,10 @@ void OnDpiChanged(HWND dialog, DpiParts& parts, UINT dpi, LPARAM suggested) {
 }
 
 void CheckSortButton(HWND dialog, std::int32_t order) {
-    const int id = order == kSortByDate ? IDC_SORT_DATE : order == kSortAlphanumeric ? IDC_SORT_ALPHA : IDC_SORT_NUMERIC;
+    const int id = order == kSortByDate        ? IDC_SORT_DATE
+                   : order == kSortByDateTaken ? IDC_SORT_TAKEN
+                   : order == kSortAlphanumeric ? IDC_SORT_ALPHA
+                                                : IDC_SORT_NUMERIC;
     SendDlgItemMessageW(dialog, id, BM_SETCHECK, BST_CHECKED, 0);
 }
 
@@ -410,7 +413,9 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDC_SORT_ALPHA:
         case IDC_SORT_NUMERIC:
         case IDC_SORT_DATE:
+        case IDC_SORT_TAKEN:
             model.SetSortOrder(IsChecked(dialog, IDC_SORT_DATE)    ? kSortByDate
+                               : IsChecked(dialog, IDC_SORT_TAKEN) ? kSortByDateTaken
                                : IsChecked(dialog, IDC_SORT_ALPHA) ? kSortAlphanumeric
                                                                    : kSortNumeric);
             return;

@@ -181,6 +181,7 @@ TEST_F(PersistedSettingsTest, BadStoredValuesLeaveTheDefaultOrLoadAsTheStoredFor
         {"copy 2", kSelection, L"CopyFiles", kRegistryTypeInteger, Dword(2), L"move"},
         {"copy -1", kSelection, L"CopyFiles", kRegistryTypeInteger, Dword(0xFFFFFFFE), L"move"},
         {"copy as REG_SZ", kSelection, L"CopyFiles", kRegistryTypeText, text(L"0"), L"copy"},
+        {"sort order 4", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(4), L"4"},
         {"sort order 7", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(7), L"7"},
         {"sort order 0", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(0), L"0"},
         {"sort order -1", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(0xFFFFFFFE), L"-1"},

@@ -406,7 +406,7 @@ TEST(Resources, MainDialogFrame) {
         EXPECT_EQ(dialog->face, L"MS Shell Dlg");
         EXPECT_EQ(dialog->pointSize, 8);
         EXPECT_EQ(dialog->weight, 400);
-        EXPECT_EQ(dialog->items.size(), 37u);
+        EXPECT_EQ(dialog->items.size(), 38u);
     }
 }
 
@@ -454,6 +454,7 @@ TEST(Resources, MainDialogControlStyles) {
         {IDC_SORT_ALPHA, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, WS_GROUP | WS_TABSTOP, 0},
         {IDC_SORT_NUMERIC, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, 0, WS_TABSTOP | WS_GROUP},
         {IDC_SORT_DATE, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, 0, WS_TABSTOP | WS_GROUP},
+        {IDC_SORT_TAKEN, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, BS_MULTILINE, WS_TABSTOP | WS_GROUP},
         {IDOK, L"BUTTON", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP | WS_GROUP, 0},
         {IDCANCEL, L"BUTTON", kButtonType, BS_PUSHBUTTON, WS_TABSTOP, 0},
     };
@@ -517,6 +518,7 @@ TEST(Resources, MainDialogTexts) {
         {IDC_SORT_ALPHA, L"Alfa-numeric", L"Alfa-Numerisch"},
         {IDC_SORT_NUMERIC, L"Numeric", L"Numerisch"},
         {IDC_SORT_DATE, L"By date", L"nach Datum"},
+        {IDC_SORT_TAKEN, L"By date taken", L"nach Aufnahmedatum"},
         {IDC_BROWSE_SOURCE, L"...", L"..."},
         {IDC_BROWSE_TARGET, L"...", L"..."},
         {IDC_TARGET_COUNT, L"0", L"0"},

@@ -20,7 +20,7 @@ struct FakeFile {
     std::string content;
 };
 
-enum class FakeOperation { volume, list, create, remove, move, copy, attributes, calendar, info, count };
+enum class FakeOperation { volume, list, create, remove, move, copy, attributes, calendar, info, read, count };
 
 // Error codes of the platform, as the fake reports them.
 inline constexpr std::uint32_t kFakeFileNotFound = 2;
@@ -80,6 +80,8 @@ public:
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override;
     bool GetInfo(const wchar_t* path, FileInfo& info) override;
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override;
+    // Reads the content as it was when the file was opened.
+    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override;
 
 private:
     struct Node {

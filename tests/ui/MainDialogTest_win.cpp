@@ -9,6 +9,7 @@
 
 #include "res/resource.h"
 #include "settings/SettingNames.h"
+#include "tests/engine/CaptureSamples.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 
@@ -283,6 +284,7 @@ TEST_F(MainDialogTest, StoredValuesAreShownAsTheyAre) {
         {-5, 1, L"0", 2, L"-5", L"1", 0, IDC_SORT_ALPHA},
         {2000000000, -2147483647 - 1, L"00000", 3, L"2000000000", L"-2147483648", 4, IDC_SORT_DATE},
         {1, 1, L"0000000", 7, L"1", L"1", -1, IDC_SORT_NUMERIC},
+        {1, 1, L"00", 4, L"1", L"1", 1, IDC_SORT_TAKEN},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Narrow(row.startShown));
@@ -420,12 +422,13 @@ TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {
         const wchar_t* sortDate;
         const wchar_t* previewError;
         const wchar_t* continueNumbering;
+        const wchar_t* sortTaken;
     };
     const Row rows[] = {
         {L"Copy files (do not move)", L"&Abort", L"By date", L"<Error generating !!>",
-         L"Continue after the last number in the target"},
+         L"Continue after the last number in the target", L"By date taken"},
         {L"Dateien kopieren (nicht verschieben)", L"&Abbrechen", L"nach Datum", L"<Fehler beim Generieren !!>",
-         L"Nach der letzten Nummer im Ziel weiterzählen"},
+         L"Nach der letzten Nummer im Ziel weiterzählen", L"nach Aufnahmedatum"},
     };
     const Row& row = rows[RunsInGerman() ? 1 : 0];
     settings.SetSelection(scratch.Sub(L"src"), scratch.Path(), L".txt");
@@ -440,6 +443,7 @@ TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {
     EXPECT_EQ(ControlText(run.main, IDOK), L"&Start Rename");
     EXPECT_EQ(ControlText(run.main, IDC_PREVIEW), row.previewError);
     EXPECT_EQ(ControlText(run.main, IDC_CONTINUE_NUMBERING), row.continueNumbering);
+    EXPECT_EQ(ControlText(run.main, IDC_SORT_TAKEN), row.sortTaken);
     EXPECT_EQ(run.Exit(), 105u);
 }
 
@@ -494,6 +498,61 @@ TEST_F(MainDialogTest, ASeriesGoesOnAfterTheLastNumberInTheTarget) {
     EXPECT_EQ(tallix.Exit(), 105u);
     EXPECT_EQ(settings.Int(kSectionSelection, kValueContinueNumbering), 0);
     EXPECT_EQ(settings.Int(L"", kValueCounterStart), 3);
+}
+
+std::string SampleContent(const char* what) {
+    for (const CaptureSample& sample : FormatSamples()) {
+        if (std::string(sample.what) != what) continue;
+        std::string content(static_cast<std::size_t>(sample.file.size), '\0');
+        for (const SampleFile::Piece& piece : sample.file.pieces)
+            std::copy(piece.bytes.begin(), piece.bytes.end(), content.begin() + static_cast<std::ptrdiff_t>(piece.offset));
+        return content;
+    }
+    ADD_FAILURE() << "no sample " << what;
+    return {};
+}
+
+// Photos and a movie by the times they were taken, a plain file by its
+// write time among them, whatever their names and write times say.
+TEST_F(MainDialogTest, ARunByDateTakenNamesTheFilesInCaptureOrder) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    // The samples: the JPEG and the HEIC file 2021-06-15 12:34:56.123 on
+    // the camera's clock, the earlier one 12:34:56.000, the digitized one
+    // 12:35:07; the movie 12:34:56 UTC.
+    const struct {
+        const wchar_t* name;
+        const char* sample;
+    } files[] = {
+        {L"a.jpg", "no DateTimeOriginal: DateTimeDigitized and its sub-seconds"},
+        {L"b.heic", "HEIC, iloc version 0"},
+        {L"c.jpg", "sub-seconds not digits"},
+        {L"d.mp4", "MP4"},
+        {L"e.jpg", "JPEG, little-endian"},
+    };
+    for (const auto& file : files) {
+        scratch.WriteFile(std::wstring(L"src\\") + file.name, SampleContent(file.sample));
+        scratch.SetLastWriteTime(std::wstring(L"src\\") + file.name, SYSTEMTIME{2030, 1, 0, 1, 0, 0, 0, 0});
+    }
+    // Written a day before any of them: first.
+    scratch.WriteFile(L"src\\f.txt", "plain");
+    scratch.SetLastWriteTime(L"src\\f.txt", SYSTEMTIME{2021, 6, 0, 14, 12, 0, 0, 0});
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".*", true);
+    settings.SetText(L"", kValueNameCounter, L"0");
+    ASSERT_TRUE(tallix.Start());
+    ClickCheck(tallix.main, IDC_SORT_NUMERIC, false);
+    ClickCheck(tallix.main, IDC_SORT_TAKEN, true);
+    const std::vector<std::wstring> lines = RunThroughComparison(tallix);
+    ASSERT_EQ(lines.size(), 6u);
+    // The movie's UTC time lies wherever the prefix's zone puts it; the
+    // others keep their order around it.
+    std::vector<std::wstring> withoutMovie;
+    for (const std::wstring& line : lines)
+        if (line.rfind(L"d.mp4", 0) != 0) withoutMovie.push_back(line.substr(0, line.find(L' ')));
+    EXPECT_EQ(withoutMovie, (std::vector<std::wstring>{L"f.txt", L"c.jpg", L"b.heic", L"e.jpg", L"a.jpg"}));
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei122.txt"), "plain");
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Int(kSectionSelection, kValueSortIndex), 4);
 }
 
 TEST_F(MainDialogTest, AStoredSeriesGoesOnFromTheStart) {

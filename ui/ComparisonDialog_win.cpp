@@ -29,6 +29,7 @@ namespace {
 constexpr int kColumnOld = 0;
 constexpr int kColumnNew = 1;
 constexpr int kColumnState = 2;
+constexpr int kColumnDate = 3;  // with a plan ordered by date or by date taken
 
 // From StopComparisonRun: stop, wait for the worker, end quietly.
 constexpr UINT kStopRunMessage = kRunFinishedMessage + 1;
@@ -62,6 +63,7 @@ struct ComparisonState {
           fileText(LoadStringText(FileTextId(p))),
           cancelText(LoadStringText(IDS_RUN_CANCEL)),
           doneText(LoadStringText(IDS_STATE_DONE)),
+          fileDateText(LoadStringText(IDS_FILE_DATE)),
           journalFolder(DefaultJournalFolder()) {}
 
     const Plan& plan;
@@ -78,6 +80,7 @@ struct ComparisonState {
     std::wstring fileText;
     std::wstring cancelText;
     std::wstring doneText;
+    std::wstring fileDateText;
     std::wstring journalFolder;
     std::optional<PreflightCheck> check;
     bool checked = false;
@@ -109,17 +112,52 @@ void AddColumn(HWND list, int index, UINT textId, int width) {
     SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
 }
 
+// The date in the user's own short date and time format; a file date in a
+// sort by date taken is marked as such.
+std::wstring DateText(const OrderDate& date, const std::wstring& fileDateText) {
+    const CalendarTime& t = date.local;
+    if (t.year == 0) return {};
+    SYSTEMTIME shown{};
+    shown.wYear = static_cast<WORD>(t.year);
+    shown.wMonth = static_cast<WORD>(t.month);
+    shown.wDay = static_cast<WORD>(t.day);
+    shown.wHour = static_cast<WORD>(t.hour);
+    shown.wMinute = static_cast<WORD>(t.minute);
+    shown.wSecond = static_cast<WORD>(t.second);
+    wchar_t day[80] = {};
+    wchar_t time[80] = {};
+    if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &shown, nullptr, day, 80, nullptr)) return {};
+    if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &shown, nullptr, time, 80)) return {};
+    std::wstring text = std::wstring(day) + L' ' + time;
+    if (date.fileDate) text += L' ' + fileDateText;
+    return text;
+}
+
+// The last column takes what the others leave.
+int FillingColumn(const Plan& plan) { return plan.dates.empty() ? kColumnState : kColumnDate; }
+
 // The list holds no text of its own: each line is made from the plan when
 // it is drawn, so a plan of any size opens at once.
-void FillComparisonList(HWND dialog, const Plan& plan) {
+void FillComparisonList(HWND dialog, const ComparisonState& state) {
+    const Plan& plan = state.plan;
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     RECT client{};
     GetClientRect(list, &client);
-    const int width = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
+    int width = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
+    int dateWidth = 0;
+    if (!plan.dates.empty()) {
+        // As wide as a marked date of the first line, with the list's margins.
+        const std::wstring sample = DateText({plan.dates.front().local, true}, state.fileDateText);
+        dateWidth = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(sample.c_str()))) +
+                    2 * GetSystemMetrics(SM_CXEDGE) + 12;
+        dateWidth = std::min(dateWidth, width / 3);
+        width -= dateWidth;
+    }
     AddColumn(list, kColumnOld, IDS_COLUMN_OLD_NAME, width * 2 / 5);
     AddColumn(list, kColumnNew, IDS_COLUMN_NEW_NAME, width * 2 / 5);
     AddColumn(list, kColumnState, IDS_COLUMN_STATE, width - 2 * (width * 2 / 5));
+    if (!plan.dates.empty()) AddColumn(list, kColumnDate, IDS_COLUMN_DATE, dateWidth);
     SendMessageW(list, LVM_SETITEMCOUNT, plan.pairs.size(), LVSICF_NOINVALIDATEALL);
     LVITEMW first{};
     first.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -131,6 +169,8 @@ std::wstring LineText(const ComparisonState& state, std::size_t index, int colum
     const PlannedPair& pair = state.plan.pairs[index];
     if (column == kColumnOld) return pair.oldName;
     if (column == kColumnNew) return pair.newName;
+    if (column == kColumnDate)
+        return index < state.plan.dates.size() ? DateText(state.plan.dates[index], state.fileDateText) : std::wstring();
     if (index < state.conflicts.size() && state.conflicts[index] != ConflictKind::none)
         return L"! " + std::wstring(state.texts.conflictNames[static_cast<std::size_t>(state.conflicts[index])]);
     return index < state.done ? state.doneText : std::wstring();
@@ -178,8 +218,7 @@ void Layout(HWND dialog, const ComparisonState& state) {
     const int grip = GetSystemMetrics(SM_CXVSCROLL);
     SetWindowPos(GetDlgItem(dialog, IDC_COMPARISON_GRIP), nullptr, client.right - grip, client.bottom - grip, grip, grip,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    // The state column takes what the other two leave.
-    SendDlgItemMessageW(dialog, IDC_COMPARISON_LIST, LVM_SETCOLUMNWIDTH, kColumnState, LVSCW_AUTOSIZE_USEHEADER);
+    SendDlgItemMessageW(dialog, IDC_COMPARISON_LIST, LVM_SETCOLUMNWIDTH, FillingColumn(state.plan), LVSCW_AUTOSIZE_USEHEADER);
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
@@ -204,7 +243,8 @@ private:
     bool open_;
 };
 
-// The selected lines as old, new and state separated by tabs, one line per pair.
+// The selected lines as old, new, state (and date) separated by tabs, one
+// line per pair.
 void CopySelection(HWND dialog, const ComparisonState& state) {
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
     std::wstring text;
@@ -212,7 +252,8 @@ void CopySelection(HWND dialog, const ComparisonState& state) {
     while ((index = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(index), LVNI_SELECTED))) >= 0) {
         if (static_cast<std::size_t>(index) >= state.plan.pairs.size()) break;
         if (!text.empty()) text += L"\r\n";
-        for (int column : {kColumnOld, kColumnNew, kColumnState}) {
+        for (int column : {kColumnOld, kColumnNew, kColumnState, kColumnDate}) {
+            if (column == kColumnDate && state.plan.dates.empty()) break;
             if (column != kColumnOld) text += L'\t';
             text += LineText(state, static_cast<std::size_t>(index), column);
         }
@@ -377,7 +418,7 @@ void TakeCheck(HWND dialog, ComparisonState& state) {
 
 void OnInit(HWND dialog, ComparisonState& state) {
     state.dialog = dialog;
-    FillComparisonList(dialog, state.plan);
+    FillComparisonList(dialog, state);
     // Every conflict is marked before the run starts; the run refuses the
     // whole plan while one is left, and lists the source again for it.
     state.check.emplace(state.plan, PlatformFileSystem(), SourceCheck::asPlanned,

@@ -289,6 +289,8 @@ const StringCase kStrings[] = {
     {IDS_COLUMN_NEW_NAME, L"New name", L"Neuer Name"},
     {IDS_COLUMN_STATE, L"State", L"Status"},
     {IDS_STATE_DONE, L"done", L"erledigt"},
+    {IDS_COLUMN_DATE, L"Date", L"Datum"},
+    {IDS_FILE_DATE, L"(file date)", L"(Dateidatum)"},
     {IDS_RUN_CANCEL, L"&Cancel", L"&Abbrechen"},
     {IDS_RUN_COUNT, L"%s of %s", L"%s von %s"},
     {IDS_RUN_MOVING, L"Moving %s", L"Verschiebe %s"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,47 @@ TEST_F(DateTaken, EqualTimesFollowTheNumericOrder) {
     for (const wchar_t* name : {L"img10.txt", L"img2.txt", L"img1.txt"}) Add(name, "x", Utc(9, 0));
     Add(L"img3.txt", "x", Utc(8, 0));
     EXPECT_EQ(PlannedOrder(kSortByDateTaken), (Names{L"img3.txt", L"img1.txt", L"img2.txt", L"img10.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+std::string Shown(const CalendarTime& t) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return text;
+}
+
+// The plan carries the date each pair was ordered by, for the comparison list.
+TEST_F(DateTaken, ThePlanHoldsTheDateEachPairWasOrderedBy) {
+    Add(L"a.jpg", ContentOf("JPEG, little-endian"), Utc(11, 0));  // taken 12:34:56, written 12:00 local
+    Add(L"b.txt", "plain", Utc(12, 0));                            // written 13:00 local
+    Add(L"c.mp4", ContentOf("MP4"), Utc(9, 0));                    // 12:34:56 UTC, written 10:00 local
+    struct Case {
+        std::int32_t sortOrder;
+        std::vector<std::string> dates;  // "!" marks a file date in a sort by date taken
+    };
+    const Case cases[] = {
+        {kSortByDateTaken, {"2021-06-15 12:34:56", "2021-06-15 13:00:00!", "2021-06-15 13:34:56"}},
+        {kSortByDate, {"2021-06-15 10:00:00", "2021-06-15 12:00:00", "2021-06-15 13:00:00"}},
+        {kSortNumeric, {}},
+        {kSortAlphanumeric, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sortOrder);
+        RenameOptions options;
+        options.sourceDirectory = L"C:\\Src";
+        options.targetDirectory = L"C:\\Dst";
+        options.fileType = L".*";
+        options.sortOrder = c.sortOrder;
+        MainModel model(options, fs);
+        model.Start();
+        const Plan plan = model.PlanForRun();
+        std::vector<std::string> dates;
+        for (const OrderDate& date : plan.dates) dates.push_back(Shown(date.local) + (date.fileDate ? "!" : ""));
+        EXPECT_EQ(dates, c.dates);
+    }
 }
 
 }  // namespace

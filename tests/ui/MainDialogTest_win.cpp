@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <algorithm>
 #include <map>
 
@@ -512,6 +516,14 @@ std::string SampleContent(const char* what) {
     return {};
 }
 
+std::wstring LocalDateText(const SYSTEMTIME& time) {
+    wchar_t day[80] = {};
+    wchar_t clock[80] = {};
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, day, 80, nullptr);
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 80);
+    return std::wstring(day) + L' ' + clock;
+}
+
 // Photos and a movie by the times they were taken, a plain file by its
 // write time among them, whatever their names and write times say.
 TEST_F(MainDialogTest, ARunByDateTakenNamesTheFilesInCaptureOrder) {
@@ -542,7 +554,27 @@ TEST_F(MainDialogTest, ARunByDateTakenNamesTheFilesInCaptureOrder) {
     ASSERT_TRUE(tallix.Start());
     ClickCheck(tallix.main, IDC_SORT_NUMERIC, false);
     ClickCheck(tallix.main, IDC_SORT_TAKEN, true);
-    const std::vector<std::wstring> lines = RunThroughComparison(tallix);
+    PostClick(tallix.main, IDOK);
+    HWND comparison = tallix.WaitForDialog(L"Vergleich");
+    ASSERT_NE(comparison, nullptr);
+    HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
+    const std::vector<std::wstring> lines = ComparisonLines(list);
+    // A fourth column shows the date each line was ordered by, in the
+    // user's format; the plain file's is its file date, marked so.
+    const auto rows = ListViewRows(list, 4);
+    ASSERT_EQ(rows.size(), 6u);
+    SYSTEMTIME written{2021, 6, 0, 14, 12, 0, 0, 0};
+    SYSTEMTIME local{};
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &written, &local));
+    const SYSTEMTIME taken{2021, 6, 0, 15, 12, 34, 56, 0};
+    EXPECT_EQ(rows[0][0], L"f.txt");
+    EXPECT_EQ(rows[0][3], LocalDateText(local) + L" (file date)");
+    for (const auto& row : rows) {
+        if (row[0] == L"c.jpg") EXPECT_EQ(row[3], LocalDateText(taken));
+        if (row[0] != L"f.txt") EXPECT_EQ(row[3].find(L"(file date)"), std::wstring::npos) << Narrow(row[0]);
+    }
+    PostClick(comparison, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(comparison));
     ASSERT_EQ(lines.size(), 6u);
     // The movie's UTC time lies wherever the prefix's zone puts it; the
     // others keep their order around it.
@@ -553,6 +585,43 @@ TEST_F(MainDialogTest, ARunByDateTakenNamesTheFilesInCaptureOrder) {
     EXPECT_EQ(scratch.ReadFile(L"dst\\Datei122.txt"), "plain");
     EXPECT_EQ(tallix.Exit(), 105u);
     EXPECT_EQ(settings.Int(kSectionSelection, kValueSortIndex), 4);
+}
+
+// Only an order by date or by date taken shows the date column.
+TEST_F(MainDialogTest, TheComparisonListShowsADateColumnOnlyForTheDateOrders) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt");
+    scratch.SetLastWriteTime(L"src\\a.txt", SYSTEMTIME{2020, 2, 0, 3, 4, 5, 6, 0});
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt");
+    ASSERT_TRUE(tallix.Start());
+    SYSTEMTIME local{};
+    const SYSTEMTIME written{2020, 2, 0, 3, 4, 5, 6, 0};
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &written, &local));
+    const struct {
+        int sortButton;
+        int columns;
+        std::wstring date;
+    } rows[] = {
+        {IDC_SORT_NUMERIC, 3, L""},
+        {IDC_SORT_ALPHA, 3, L""},
+        {IDC_SORT_DATE, 4, LocalDateText(local)},
+        {IDC_SORT_TAKEN, 4, LocalDateText(local) + L" (file date)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sortButton);
+        for (int id : {IDC_SORT_NUMERIC, IDC_SORT_ALPHA, IDC_SORT_DATE, IDC_SORT_TAKEN}) ClickCheck(tallix.main, id, id == row.sortButton);
+        PostClick(tallix.main, IDOK);
+        HWND comparison = tallix.WaitForDialog(L"Vergleich");
+        ASSERT_NE(comparison, nullptr);
+        HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
+        HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+        EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), row.columns);
+        if (row.columns == 4) EXPECT_EQ(ListViewRows(list, 4).at(0).at(3), row.date);
+        PostClick(comparison, IDCANCEL);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+    }
+    EXPECT_EQ(tallix.Exit(), 105u);
 }
 
 TEST_F(MainDialogTest, AStoredSeriesGoesOnFromTheStart) {

@@ -175,9 +175,8 @@ Plan MainModel::PlanForRun() {
     if (options_.sortOrder == kSortByDateTaken)
         ReadTakenTimes(fs_, source_, MatchingFiles(source_, options_.filter, options_.fileType));
     if (options_.continueNumbering) {
-        CountTarget(std::nullopt);
-        while (!targetCount_.Continue(static_cast<std::size_t>(-1))) {
-        }
+        CountTarget(std::nullopt);  // waits for the listing to open
+        targetCount_.Continue(static_cast<std::size_t>(-1));
         Rename();
     }
     return BuildPlan(Naming(), source_);

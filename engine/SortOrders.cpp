@@ -132,7 +132,7 @@ void SortFiles(std::vector<std::size_t>& order, const SourceListing& listing, st
         order = std::move(at);
     } else if (sortOrder == kSortByDateTaken) {
         const std::vector<TakenTime>& taken = listing.takenTimes;
-        auto ticks = [&](std::size_t i) { return i < taken.size() ? taken[i].time.Ticks() : 0; };
+        auto ticks = [&](std::size_t i) { return i < taken.size() ? taken[i].Ticks() : 0; };
         SortStable(order, [&](std::size_t x, std::size_t y) {
             const std::uint64_t tx = ticks(x);
             const std::uint64_t ty = ticks(y);

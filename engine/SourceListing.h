@@ -27,6 +27,7 @@ struct DateKey {
 struct TakenTime {
     CaptureTime time;
     bool fileDate = false;
+    std::uint64_t Ticks() const { return time.calendar.year == 0 ? 0 : time.Ticks(); }
 };
 
 // One file of a listed folder. The name lies in its listing's own storage

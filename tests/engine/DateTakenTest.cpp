@@ -85,9 +85,11 @@ TEST_F(DateTaken, AFileThatCannotBeReadTakesItsFileDate) {
     Add(L"a.jpg", ContentOf("JPEG, little-endian"), Utc(12, 0));  // taken 12:34:56 local
     Add(L"b.jpg", ContentOf("JPEG, little-endian"), Utc(10, 0));  // unreadable: written 11:00 local
     Add(L"c.jpg", "", Utc(12, 0));                                 // empty: written 13:00 local
+    Add(L"d.jpg", "", Utc(12, 0));                                 // its date cannot be converted: first
     fs.FailPath(FakeOperation::read, L"C:\\Src\\b.jpg");
-    EXPECT_EQ(PlannedOrder(kSortByDateTaken), (Names{L"b.jpg", L"a.jpg", L"c.jpg"}));
-    EXPECT_EQ(fs.Calls(FakeOperation::read), 3) << "each file is opened once";
+    fs.FailNth(FakeOperation::calendar, 3);  // b.jpg's, c.jpg's, then d.jpg's file date
+    EXPECT_EQ(PlannedOrder(kSortByDateTaken), (Names{L"d.jpg", L"b.jpg", L"a.jpg", L"c.jpg"}));
+    EXPECT_EQ(fs.Calls(FakeOperation::read), 4) << "each file is opened once";
 }
 
 // Equal times keep the numeric order of the names, not the listing's.

@@ -52,6 +52,8 @@ void LoadSettings(RenameOptions& options, std::wstring_view applicationName, Reg
     options.counterStep = store.ReadInt(kSectionBase, kValueCounterSteps, options.counterStep);
     // Kept as stored, even outside 1..3: the sort treats any other value as numeric.
     options.sortOrder = store.ReadInt(kSectionSelection, kValueSortIndex, options.sortOrder);
+    // Only exactly 1 goes on after the target's numbers.
+    options.continueNumbering = store.ReadInt(kSectionSelection, kValueContinueNumbering, options.continueNumbering ? 1 : 0) == 1;
 }
 
 void SaveSettings(const RenameOptions& options, std::wstring_view applicationName, RegistryBackend& registry) {
@@ -70,4 +72,5 @@ void SaveSettings(const RenameOptions& options, std::wstring_view applicationNam
     store.WriteInt(kSectionBase, kValueCounterStart, options.counterStart);
     store.WriteInt(kSectionBase, kValueCounterSteps, options.counterStep);
     store.WriteInt(kSectionSelection, kValueSortIndex, options.sortOrder);
+    store.WriteInt(kSectionSelection, kValueContinueNumbering, options.continueNumbering ? 1 : 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Text.h"
+#include "engine/SeriesContinuation.h"
 #include "fs/DirectoryPath.h"
 
 namespace {
@@ -64,7 +65,7 @@ void MainModel::RelistSource(bool withDateKeys) {
 void MainModel::RelistTarget() { CountTarget(targetOpenWait_); }
 
 void MainModel::CountTarget(std::optional<std::chrono::milliseconds> wait) {
-    targetCount_ = FolderCount(fs_, options_.targetDirectory);
+    targetCount_ = FolderCount(fs_, options_.targetDirectory, options_.continueNumbering);
     if (wait)
         targetCount_.WaitOpen(*wait);
     else
@@ -76,9 +77,30 @@ void MainModel::Recount() {
     foundCount_ = static_cast<std::int32_t>(MatchingFiles(source_, options_.filter, options_.fileType).size());
 }
 
+bool MainModel::ContinueTargetCount() {
+    const bool done = targetCount_.Continue(kTargetSlice);
+    if (options_.continueNumbering && ContinuedCounterStart(options_, targetCount_.Names()) != startUsed_) Rename();
+    return done;
+}
+
 void MainModel::Rename() {
     Recount();
-    preview_ = BuildPreview(options_, source_, extensions_);
+    startUsed_ = options_.continueNumbering ? ContinuedCounterStart(options_, targetCount_.Names()) : options_.counterStart;
+    preview_ = BuildPreview(Naming(), source_, extensions_);
+}
+
+RenameOptions MainModel::Naming() const {
+    RenameOptions naming = options_;
+    naming.counterStart = startUsed_;
+    return naming;
+}
+
+bool MainModel::SetContinueNumbering(bool on) {
+    if (options_.continueNumbering == on) return false;
+    options_.continueNumbering = on;
+    if (on) CountTarget(targetOpenWait_);
+    Rename();
+    return true;
 }
 
 void MainModel::EditDirectory(bool source, std::wstring_view typed) {
@@ -162,7 +184,14 @@ bool MainModel::SourceExists() const { return DirectoryPath::IsDirectory(fs_, op
 
 Plan MainModel::PlanForRun() {
     RelistSource(options_.sortOrder == kSortByDate);
-    return BuildPlan(options_, source_);
+    if (options_.sortOrder == kSortByDateTaken)
+        ReadTakenTimes(fs_, source_, MatchingFiles(source_, options_.filter, options_.fileType));
+    if (options_.continueNumbering) {
+        CountTarget(std::nullopt);  // waits for the listing to open
+        targetCount_.Continue(static_cast<std::size_t>(-1));
+        Rename();
+    }
+    return BuildPlan(Naming(), source_);
 }
 
 std::int32_t ParseDialogNumber(std::wstring_view text) {

@@ -60,6 +60,11 @@ public:
     bool SetCounterStep(std::int32_t value);
     void SetCopyFiles(bool copy) { options_.copyFiles = copy; }
     void SetSortOrder(std::int32_t order) { options_.sortOrder = order; }
+    // Turned on, the target is listed again with its names. The typed
+    // start stays in the options; the one the names take is
+    // CounterStartUsed, which follows the target's listing as it is counted.
+    bool SetContinueNumbering(bool on);
+    std::int32_t CounterStartUsed() const { return startUsed_; }
 
     // ".*" first, then the source folder's extensions.
     const std::vector<std::wstring>& FileTypes() const { return fileTypes_; }
@@ -72,8 +77,8 @@ public:
     std::int32_t TargetCount() const { return static_cast<std::int32_t>(targetCount_.Count()); }
     bool TargetCounted() const { return targetCount_.Done(); }
     // Counts a further slice; true once the count is whole. Counts nothing
-    // while the listing opens.
-    bool ContinueTargetCount() { return targetCount_.Continue(kTargetSlice); }
+    // while the listing opens. A series that goes on follows each slice.
+    bool ContinueTargetCount();
     // True once the target's listing is open, or could not be opened.
     bool TargetOpen() { return targetCount_.WaitOpen(std::chrono::milliseconds(0)); }
     static constexpr std::size_t kTargetSlice = 2000;
@@ -82,7 +87,8 @@ public:
 
     // True when the source directory text names an existing folder.
     bool SourceExists() const;
-    // Lists the source folder again and plans from that listing.
+    // Lists the source folder again and plans from that listing; a series
+    // that goes on lists the whole target again first.
     Plan PlanForRun();
 
 private:
@@ -92,6 +98,7 @@ private:
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
     void Recount();
     void Rename();
+    RenameOptions Naming() const;
 
     RenameOptions options_;
     FileSystem& fs_;
@@ -102,6 +109,7 @@ private:
     std::vector<std::wstring> fileTypes_;
     std::int32_t foundCount_ = 0;
     std::vector<std::wstring> preview_;
+    std::int32_t startUsed_ = 0;
 };
 
 // An unsigned decimal number as a dialog's integer read takes it: leading

@@ -112,6 +112,34 @@ bool IsValidSample(std::wstring name, std::size_t extensionLength) {
     return IsValidNewName(name);
 }
 
+// A date key's digits back as a calendar: the year in full, then two
+// digits each for the other five fields.
+CalendarTime FromDateKey(const DateKey& key) {
+    CalendarTime t;
+    const std::string_view digits = key.View();
+    if (digits.size() < 14) return t;
+    auto number = [&](std::size_t from, std::size_t count) {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (digits[i] - '0');
+        return value;
+    };
+    const std::size_t year = digits.size() - 10;
+    t.year = number(0, year);
+    t.month = number(year, 2);
+    t.day = number(year + 2, 2);
+    t.hour = number(year + 4, 2);
+    t.minute = number(year + 6, 2);
+    t.second = number(year + 8, 2);
+    return t;
+}
+
+OrderDate DateOf(const SourceListing& listing, std::size_t index, std::int32_t sortOrder) {
+    if (sortOrder == kSortByDate) return {FromDateKey(listing.files[index].dateKey), false};
+    if (index >= listing.takenTimes.size()) return {};
+    const TakenTime& taken = listing.takenTimes[index];
+    return {taken.time.calendar, taken.fileDate};
+}
+
 }  // namespace
 
 bool IsPlainFileName(std::wstring_view name) {
@@ -137,6 +165,11 @@ Plan BuildPlan(const RenameOptions& options, const SourceListing& listing) {
     plan.matchingFiles = order.size();
     SortFiles(order, listing, options.sortOrder);
 
+    if (options.sortOrder == kSortByDate || options.sortOrder == kSortByDateTaken) {
+        plan.dates.reserve(order.size());
+        for (const std::size_t i : order) plan.dates.push_back(DateOf(listing, i, options.sortOrder));
+    }
+
     // A name the platform would store other than shown stays in the plan:
     // the comparison marks it, and the run refuses the plan for it.
     Namer namer(options);
@@ -154,6 +187,7 @@ Plan BuildPlan(const RenameOptions& options, const SourceListing& listing) {
         if (plan.error != PlanError::none) {
             plan.counterAllows = k;
             plan.pairs.clear();
+            plan.dates.clear();
             return plan;
         }
     }

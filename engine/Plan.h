@@ -26,6 +26,15 @@ struct StepRecord {
     }
 };
 
+// The date a pair was ordered by, in local time: its file's write time in
+// a sort by date, its capture time in a sort by date taken, or there
+// (`fileDate`) its write time where the file names no capture time. A
+// calendar of zeros is a date the platform could not give.
+struct OrderDate {
+    CalendarTime local;
+    bool fileDate = false;
+};
+
 enum class PlanError {
     none,
     counterOverflow,  // the counter needs more digits than its pattern gives
@@ -37,6 +46,8 @@ struct Plan {
     std::wstring targetDirectory;
     bool copyFiles = true;
     std::vector<PlannedPair> pairs;
+    // One per pair when the order is by date or by date taken, else none.
+    std::vector<OrderDate> dates;
     // An undo names the run it undoes. An undo of copies removes each
     // pair's old name (the copy, in the source folder) while it and its
     // original (the new name, in the target folder) are both as `copies`

@@ -7,6 +7,7 @@ enum SortOrder : std::int32_t {
     kSortNumeric = 1,
     kSortAlphanumeric = 2,
     kSortByDate = 3,
+    kSortByDateTaken = 4,
 };
 
 // Capacities of the texts, terminator counted: a longer text is refused,
@@ -27,6 +28,8 @@ struct RenameOptions {
     std::wstring counterPattern = L"00";  // only its length counts: the counter width
     std::int32_t counterStart = 1;
     std::int32_t counterStep = 1;
-    std::int32_t sortOrder = kSortNumeric;  // any value but 2 and 3 sorts numerically
+    std::int32_t sortOrder = kSortNumeric;  // any value but 2, 3 and 4 sorts numerically
     bool copyFiles = true;
+    // The counter goes on after the highest one among the target's names.
+    bool continueNumbering = false;
 };

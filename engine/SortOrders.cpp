@@ -130,6 +130,14 @@ void SortFiles(std::vector<std::size_t>& order, const SourceListing& listing, st
         SortStable(at, [&](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
         for (std::size_t& k : at) k = order[k];
         order = std::move(at);
+    } else if (sortOrder == kSortByDateTaken) {
+        const std::vector<TakenTime>& taken = listing.takenTimes;
+        auto ticks = [&](std::size_t i) { return i < taken.size() ? taken[i].Ticks() : 0; };
+        SortStable(order, [&](std::size_t x, std::size_t y) {
+            const std::uint64_t tx = ticks(x);
+            const std::uint64_t ty = ticks(y);
+            return tx != ty ? tx < ty : NumericBefore(files[x].name, files[y].name);
+        });
     } else if (sortOrder == kSortAlphanumeric) {
         SortStable(order, [&](std::size_t x, std::size_t y) { return AlphaBefore(files[x].name, files[y].name); });
     } else {

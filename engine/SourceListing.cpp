@@ -1,6 +1,8 @@
 #include "engine/SourceListing.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <utility>
 #include <unordered_set>
 
@@ -29,6 +31,49 @@ DateKey MakeDateKey(FileSystem& fs, FileTime time) {
     if (!fs.ToLocalCalendar(time, t)) return key;
     for (const int field : {t.year, t.month, t.day, t.hour, t.minute, t.second}) PutDigits(key, field, 2);
     return key;
+}
+
+// A file as the capture-time reader reads it.
+class FileBytes final : public ByteSource {
+public:
+    explicit FileBytes(FileReader& file) : file_(file) {}
+    std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        return file_.ReadPart(offset, into.data(), into.size());
+    }
+    std::uint64_t Size() override { return file_.Size(); }
+
+private:
+    FileReader& file_;
+};
+
+constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+
+// A file time as local wall-clock time, its fraction kept.
+bool ToLocal(FileSystem& fs, std::uint64_t ticks, CaptureTime& out) {
+    const FileTime time{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+    if (!fs.ToLocalCalendar(time, out.calendar)) return false;
+    out.fraction = static_cast<std::uint32_t>(ticks % kTicksPerSecond);
+    out.utc = false;
+    return true;
+}
+
+// A camera's EXIF time names no zone and is taken as it stands; a movie
+// header's is UTC and shown in local time.
+TakenTime ReadTakenTime(FileSystem& fs, const std::wstring& path, FileTime lastWriteTime) {
+    TakenTime taken;
+    if (std::unique_ptr<FileReader> reader = fs.OpenForReading(path.c_str())) {
+        FileBytes bytes(*reader);
+        if (const std::optional<CaptureTime> time = ReadCaptureTime(bytes)) {
+            if (!time->utc) {
+                taken.time = *time;
+                return taken;
+            }
+            if (ToLocal(fs, time->Ticks(), taken.time)) return taken;
+        }
+    }
+    taken.fileDate = true;
+    if (!ToLocal(fs, lastWriteTime.Ticks(), taken.time)) taken.time = {};
+    return taken;
 }
 
 // Hands each accepted file of a listing to `take`.
@@ -69,7 +114,8 @@ bool ListAccepted(FileSystem& fs, std::wstring_view directory, Take take) {
 
 }  // namespace
 
-SourceListing::SourceListing(const SourceListing& other) : directory(other.directory), listed(other.listed) {
+SourceListing::SourceListing(const SourceListing& other)
+    : directory(other.directory), listed(other.listed), takenTimes(other.takenTimes) {
     files.reserve(other.files.size());
     for (const ListedFile& file : other.files) Add(file.name, file.lastWriteTime, file.dateKey);
 }
@@ -92,6 +138,7 @@ void SourceListing::Swap(SourceListing& other) noexcept {
     std::swap(directory, other.directory);
     std::swap(listed, other.listed);
     std::swap(files, other.files);
+    std::swap(takenTimes, other.takenTimes);
     std::swap(blocks_, other.blocks_);
     std::swap(next_, other.next_);
     std::swap(blockLeft_, other.blockLeft_);
@@ -120,6 +167,16 @@ SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withD
     return listing;
 }
 
+void ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<std::size_t>& files) {
+    listing.takenTimes.assign(listing.files.size(), TakenTime{});
+    const std::wstring folder = DirectoryPrefix(listing.directory);
+    std::wstring path;
+    for (const std::size_t i : files) {
+        path.assign(folder).append(listing.files[i].name);
+        listing.takenTimes[i] = ReadTakenTime(fs, path, listing.files[i].lastWriteTime);
+    }
+}
+
 std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory) {
     FolderCount count(fs, directory);
     count.WaitOpen();
@@ -127,7 +184,8 @@ std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory) {
     return count.Count();
 }
 
-FolderCount::FolderCount(FileSystem& fs, std::wstring_view directory) {
+FolderCount::FolderCount(FileSystem& fs, std::wstring_view directory, bool keepNames) : keepNames_(keepNames) {
+    names_.directory = directory;
     std::wstring folder = ListedFolder(directory);
     if (folder.empty()) return;
     opening_ = std::async(std::launch::async, [&fs, folder = std::move(folder)] { return fs.OpenListing(folder.c_str()); });
@@ -147,7 +205,10 @@ void FolderCount::WaitOpen() {
 bool FolderCount::Continue(std::size_t entries) {
     if (!WaitOpen(std::chrono::milliseconds(0))) return false;
     if (!cursor_) return true;
-    auto take = [this](const FoundFile&, std::wstring_view) { ++count_; };
+    auto take = [this](const FoundFile&, std::wstring_view name) {
+        ++count_;
+        if (keepNames_) names_.Add(name);
+    };
     AcceptedFiles<decltype(take)> visitor(take);
     if (!cursor_->Continue(entries, visitor)) cursor_.reset();
     return Done();

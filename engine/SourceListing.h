@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CaptureTime.h"
 #include "fs/FileSystem.h"
 
 // The local last-write time as a text of digits: year, month, day, hour,
@@ -17,6 +18,16 @@ struct DateKey {
     std::uint8_t length = 0;
     char digits[23] = {};
     std::string_view View() const { return {digits, length}; }
+};
+
+// When a file was taken, as a sort by date taken orders it: the capture
+// time the file records, as local wall-clock time, or else (`fileDate`)
+// its local last-write time, so that both kinds merge into one timeline.
+// A time the platform cannot convert stays at zero and sorts first.
+struct TakenTime {
+    CaptureTime time;
+    bool fileDate = false;
+    std::uint64_t Ticks() const { return time.calendar.year == 0 ? 0 : time.Ticks(); }
 };
 
 // One file of a listed folder. The name lies in its listing's own storage
@@ -47,6 +58,8 @@ public:
     std::wstring directory;
     bool listed = false;  // false when the folder could not be listed at all
     std::vector<ListedFile> files;  // filled through Add
+    // One per file once ReadTakenTimes has read them, for a sort by date taken.
+    std::vector<TakenTime> takenTimes;
 
 private:
     void Swap(SourceListing& other) noexcept;
@@ -64,6 +77,10 @@ private:
 // holds empty keys and is not for a sort by date.
 SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true);
 
+// Reads the taken times of the given files of the listing (those of the
+// others stay zero).
+void ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<std::size_t>& files);
+
 // How many files a listing of the folder would hold, without their names
 // and times.
 std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory);
@@ -73,11 +90,11 @@ std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory);
 // opened on a thread of its own: on some systems opening a listing of a
 // large folder reads all of it first. A folder that cannot be listed counts
 // 0 files. `fs` must outlive the count; a count given up while its listing
-// opens waits for the open.
+// opens waits for the open. A count may keep the names it counted.
 class FolderCount {
 public:
     FolderCount() = default;
-    FolderCount(FileSystem& fs, std::wstring_view directory);
+    FolderCount(FileSystem& fs, std::wstring_view directory, bool keepNames = false);
 
     // Waits at most `limit` for the listing to open; true once it is open
     // (or could not be opened).
@@ -89,11 +106,15 @@ public:
     bool Done() const { return !opening_.valid() && cursor_ == nullptr; }
     // The files counted so far.
     std::size_t Count() const { return count_; }
+    // The files counted so far, names only, when the count keeps them.
+    const SourceListing& Names() const { return names_; }
 
 private:
     std::future<std::unique_ptr<ListingCursor>> opening_;
     std::unique_ptr<ListingCursor> cursor_;
     std::size_t count_ = 0;
+    bool keepNames_ = false;
+    SourceListing names_;
 };
 
 // A filter or file type is a pattern for names within the folder: one that

@@ -53,6 +53,17 @@ protected:
 
 enum class CreateResult { created, alreadyExists, failed };
 
+// A file opened to be read a part at a time; others may still write,
+// rename or remove it meanwhile.
+class FileReader {
+public:
+    virtual ~FileReader() = default;
+    // Copies up to `size` bytes from `offset` on and returns how many it
+    // copied: fewer at the end of the file or where reading failed.
+    virtual std::size_t ReadPart(std::uint64_t offset, std::uint8_t* into, std::size_t size) = 0;
+    virtual std::uint64_t Size() = 0;
+};
+
 // Local calendar time of a file time, in whole units.
 struct CalendarTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -124,4 +135,6 @@ public:
     virtual FolderIdentity IdentifyFolder(const wchar_t* folder) = 0;
     // File time to local calendar time with the current time-zone rules.
     virtual bool ToLocalCalendar(FileTime time, CalendarTime& out) = 0;
+    // Null when the file cannot be opened for reading.
+    virtual std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) = 0;
 };

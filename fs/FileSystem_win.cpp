@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/ScopedHandle_win.h"
 #include "fs/QuietErrors_win.h"
@@ -146,6 +147,34 @@ private:
     std::size_t next_ = 0;
 };
 
+class Win32FileReader final : public FileReader {
+public:
+    explicit Win32FileReader(KernelHandle file) : file_(std::move(file)) {}
+
+    std::size_t ReadPart(std::uint64_t offset, std::uint8_t* into, std::size_t size) override {
+        std::size_t done = 0;
+        while (done < size) {
+            OVERLAPPED at{};
+            const std::uint64_t from = offset + done;
+            at.Offset = static_cast<DWORD>(from);
+            at.OffsetHigh = static_cast<DWORD>(from >> 32);
+            const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 20));
+            DWORD got = 0;
+            if (!ReadFile(file_.Get(), into + done, ask, &got, &at) || got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+    std::uint64_t Size() override {
+        LARGE_INTEGER size{};
+        return GetFileSizeEx(file_.Get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    }
+
+private:
+    KernelHandle file_;
+};
+
 // Every call that reaches a drive is quiet: a drive without a medium fails
 // it without the system's error box.
 class Win32FileSystem final : public FileSystem {
@@ -249,6 +278,14 @@ public:
         identity.volume = info.dwVolumeSerialNumber;
         identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         return identity;
+    }
+
+    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override {
+        QuietErrors quiet;
+        KernelHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsValid()) return nullptr;
+        return std::make_unique<Win32FileReader>(std::move(file));
     }
 
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override {

@@ -30,6 +30,7 @@ namespace {
 constexpr int kColumnOld = 0;
 constexpr int kColumnNew = 1;
 constexpr int kColumnState = 2;
+constexpr int kColumnDate = 3;  // with a plan ordered by date or by date taken
 
 // From CloseDuringRun: the owner is closing; wParam holds its command.
 constexpr UINT kCloseMessage = kRunFinishedMessage + 1;
@@ -66,8 +67,9 @@ struct ComparisonState {
           cancelText(LoadStringText(IDS_RUN_CANCEL)),
           doneText(LoadStringText(IDS_STATE_DONE)),
           columnTexts{LoadStringText(IDS_COLUMN_OLD_NAME), LoadStringText(IDS_COLUMN_NEW_NAME),
-                      LoadStringText(IDS_COLUMN_STATE)},
+                      LoadStringText(IDS_COLUMN_STATE), LoadStringText(IDS_COLUMN_DATE)},
           stateTexts{doneText},
+          fileDateText(LoadStringText(IDS_FILE_DATE)),
           journalFolder(DefaultJournalFolder()) {}
 
     const Plan& plan;
@@ -84,8 +86,9 @@ struct ComparisonState {
     std::wstring fileText;
     std::wstring cancelText;
     std::wstring doneText;
-    std::wstring columnTexts[3];
+    std::wstring columnTexts[4];
     std::vector<std::wstring> stateTexts;  // what the state column may show now: done, and the check's marks
+    std::wstring fileDateText;
     std::wstring journalFolder;
     std::optional<PreflightCheck> check;
     bool checked = false;
@@ -116,12 +119,34 @@ void AddColumn(HWND list, int index, const std::wstring& text) {
     SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
 }
 
+// The date in the user's own short date and time format; a file date in a
+// sort by date taken is marked as such.
+std::wstring DateText(const OrderDate& date, const std::wstring& fileDateText) {
+    const CalendarTime& t = date.local;
+    if (t.year == 0) return {};
+    SYSTEMTIME shown{};
+    shown.wYear = static_cast<WORD>(t.year);
+    shown.wMonth = static_cast<WORD>(t.month);
+    shown.wDay = static_cast<WORD>(t.day);
+    shown.wHour = static_cast<WORD>(t.hour);
+    shown.wMinute = static_cast<WORD>(t.minute);
+    shown.wSecond = static_cast<WORD>(t.second);
+    wchar_t day[80] = {};
+    wchar_t time[80] = {};
+    if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &shown, nullptr, day, 80, nullptr)) return {};
+    if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &shown, nullptr, time, 80)) return {};
+    std::wstring text = std::wstring(day) + L' ' + time;
+    if (date.fileDate) text += L' ' + fileDateText;
+    return text;
+}
+
 // The list holds no text of its own: each line is made from the plan when
 // it is drawn, so a plan of any size opens at once.
 void FillComparisonList(HWND dialog, const ComparisonState& state) {
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     for (int column : {kColumnOld, kColumnNew, kColumnState}) AddColumn(list, column, state.columnTexts[column]);
+    if (!state.plan.dates.empty()) AddColumn(list, kColumnDate, state.columnTexts[kColumnDate]);
     SendMessageW(list, LVM_SETITEMCOUNT, state.plan.pairs.size(), LVSICF_NOINVALIDATEALL);
     LVITEMW first{};
     first.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -137,6 +162,8 @@ std::wstring LineText(const ComparisonState& state, std::size_t index, int colum
     const PlannedPair& pair = state.plan.pairs[index];
     if (column == kColumnOld) return pair.oldName;
     if (column == kColumnNew) return pair.newName;
+    if (column == kColumnDate)
+        return index < state.plan.dates.size() ? DateText(state.plan.dates[index], state.fileDateText) : std::wstring();
     if (index < state.conflicts.size() && state.conflicts[index] != ConflictKind::none)
         return MarkText(state, state.conflicts[index]);
     return state.worker && state.worker->PairDone(index) ? state.doneText : std::wstring();
@@ -156,12 +183,17 @@ void SizeColumns(HWND dialog, const ComparisonState& state) {
     const auto fit = [&](const std::wstring& text) { return TextWidth(list, text) + padding; };
     int stateWidth = fit(state.columnTexts[kColumnState]);
     for (const std::wstring& text : state.stateTexts) stateWidth = std::max(stateWidth, fit(text));
+    // A date column holds its header and a marked date of the first line.
+    int dateWidth = 0;
+    if (!state.plan.dates.empty())
+        dateWidth = std::max(fit(state.columnTexts[kColumnDate]), fit(DateText({state.plan.dates.front().local, true}, state.fileDateText)));
     RECT client{};
     GetClientRect(list, &client);
-    const int names = std::max(0, static_cast<int>(client.right) - stateWidth);
+    const int names = std::max(0, static_cast<int>(client.right) - stateWidth - dateWidth);
     SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnOld, std::max(fit(state.columnTexts[kColumnOld]), names - names / 2));
     SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnNew, std::max(fit(state.columnTexts[kColumnNew]), names / 2));
     SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnState, stateWidth);
+    if (dateWidth > 0) SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnDate, dateWidth);
 }
 
 void ShowLine(const ComparisonState& state, NMLVDISPINFOW& info) {
@@ -238,7 +270,8 @@ void SelectAllLines(HWND dialog) {
     SendDlgItemMessageW(dialog, IDC_COMPARISON_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
 }
 
-// The selected lines as old, new and state separated by tabs, one line per pair.
+// The selected lines as old, new, state (and date) separated by tabs, one
+// line per pair.
 void CopySelection(HWND dialog, const ComparisonState& state) {
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
     std::wstring text;
@@ -246,7 +279,8 @@ void CopySelection(HWND dialog, const ComparisonState& state) {
     while ((index = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(index), LVNI_SELECTED))) >= 0) {
         if (static_cast<std::size_t>(index) >= state.plan.pairs.size()) break;
         if (!text.empty()) text += L"\r\n";
-        for (int column : {kColumnOld, kColumnNew, kColumnState}) {
+        for (int column : {kColumnOld, kColumnNew, kColumnState, kColumnDate}) {
+            if (column == kColumnDate && state.plan.dates.empty()) break;
             if (column != kColumnOld) text += L'\t';
             text += LineText(state, static_cast<std::size_t>(index), column);
         }

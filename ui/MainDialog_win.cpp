@@ -95,8 +95,17 @@ void RelistTarget(MainModel& model) {
     CountTargetAtOnce(model);
 }
 
+// The start field shows the start the names take: while a series goes on,
+// the one after the target's numbers, which cannot be typed over.
+void ShowCounterStart(HWND dialog, const MainModel& model) {
+    const bool continued = model.Options().continueNumbering;
+    ShowNumber(dialog, IDC_COUNTER_START, continued ? model.CounterStartUsed() : model.Options().counterStart);
+    SendDlgItemMessageW(dialog, IDC_COUNTER_START, EM_SETREADONLY, continued, 0);
+}
+
 // The counts, the preview and the start button, as the model has them now.
 void ShowDerived(HWND dialog, const MainModel& model) {
+    if (model.Options().continueNumbering) ShowCounterStart(dialog, model);
     std::wstring preview;
     for (const std::wstring& name : model.Preview()) {
         if (!preview.empty()) preview += L'\n';
@@ -110,9 +119,11 @@ void ShowDerived(HWND dialog, const MainModel& model) {
     if (!model.TargetCounted()) SetTimer(dialog, kCountTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
+// A series that goes on follows the target's names as they are counted.
 void CountTargetSlice(HWND dialog, MainModel& model) {
     if (model.ContinueTargetCount()) KillTimer(dialog, kCountTimer);
-    ShowNumber(dialog, IDC_TARGET_COUNT, model.TargetCount());
+    if (model.Options().continueNumbering) ShowDerived(dialog, model);
+    else ShowNumber(dialog, IDC_TARGET_COUNT, model.TargetCount());
 }
 
 void WatchFolders(MainDialogState& state) {
@@ -181,7 +192,10 @@ void OnDpiChanged(HWND dialog, DpiParts& parts, UINT dpi, LPARAM suggested) {
 }
 
 void CheckSortButton(HWND dialog, std::int32_t order) {
-    const int id = order == kSortByDate ? IDC_SORT_DATE : order == kSortAlphanumeric ? IDC_SORT_ALPHA : IDC_SORT_NUMERIC;
+    const int id = order == kSortByDate        ? IDC_SORT_DATE
+                   : order == kSortByDateTaken ? IDC_SORT_TAKEN
+                   : order == kSortAlphanumeric ? IDC_SORT_ALPHA
+                                                : IDC_SORT_NUMERIC;
     SendDlgItemMessageW(dialog, id, BM_SETCHECK, BST_CHECKED, 0);
 }
 
@@ -225,6 +239,7 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
 
     ShowNumber(dialog, IDC_COUNTER_START, options.counterStart);
     ShowNumber(dialog, IDC_COUNTER_STEP, options.counterStep);
+    SendDlgItemMessageW(dialog, IDC_CONTINUE_NUMBERING, BM_SETCHECK, options.continueNumbering ? BST_CHECKED : BST_UNCHECKED, 0);
     CheckSortButton(dialog, options.sortOrder);
     ShowDerived(dialog, model);
     WatchFolders(state);
@@ -285,7 +300,11 @@ void TakeField(HWND dialog, MainDialogState& state, int id) {
         case IDC_FILTER: changed = model.SetFilter(ControlText(dialog, id)); break;
         case IDC_BEGIN_TEXT: changed = model.SetBeginText(ControlText(dialog, id)); break;
         case IDC_END_TEXT: changed = model.SetEndText(ControlText(dialog, id)); break;
-        case IDC_COUNTER_START: changed = model.SetCounterStart(ParseDialogNumber(ControlText(dialog, id))); break;
+        case IDC_COUNTER_START:
+            // While a series goes on the field shows the start used, not one typed.
+            if (model.Options().continueNumbering) return;
+            changed = model.SetCounterStart(ParseDialogNumber(ControlText(dialog, id)));
+            break;
         case IDC_COUNTER_STEP: changed = model.SetCounterStep(ParseDialogNumber(ControlText(dialog, id))); break;
     }
     if (changed) ShowDerived(dialog, model);
@@ -382,10 +401,18 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
             if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS) TakeField(dialog, state, id);
             return;
         case IDC_COPY_FILES: model.SetCopyFiles(IsChecked(dialog, IDC_COPY_FILES)); return;
+        case IDC_CONTINUE_NUMBERING:
+            if (!model.SetContinueNumbering(IsChecked(dialog, IDC_CONTINUE_NUMBERING))) return;
+            CountTargetAtOnce(model);
+            ShowCounterStart(dialog, model);
+            ShowDerived(dialog, model);
+            return;
         case IDC_SORT_ALPHA:
         case IDC_SORT_NUMERIC:
         case IDC_SORT_DATE:
+        case IDC_SORT_TAKEN:
             model.SetSortOrder(IsChecked(dialog, IDC_SORT_DATE)    ? kSortByDate
+                               : IsChecked(dialog, IDC_SORT_TAKEN) ? kSortByDateTaken
                                : IsChecked(dialog, IDC_SORT_ALPHA) ? kSortAlphanumeric
                                                                    : kSortNumeric);
             return;

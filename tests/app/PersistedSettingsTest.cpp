@@ -34,6 +34,7 @@ std::wstring FieldText(const RenameOptions& state, std::wstring_view valueName) 
     if (valueName == L"CounterStart") return std::to_wstring(state.counterStart);
     if (valueName == L"CounterSteps") return std::to_wstring(state.counterStep);
     if (valueName == L"SortIndex") return std::to_wstring(state.sortOrder);
+    if (valueName == L"ContinueNumbering") return state.continueNumbering ? L"on" : L"off";
     return L"?";
 }
 
@@ -58,7 +59,8 @@ protected:
 TEST_F(PersistedSettingsTest, FirstStartKeepsTheDefaultsAndTheSaveWritesEveryValue) {
     Load(state, registry);
     for (const wchar_t* name : {L"SourcePath", L"TargetPath", L"CopyFiles", L"Extend", L"Filter", L"NamePrefix",
-                                L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex"}) {
+                                L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex",
+                                L"ContinueNumbering"}) {
         EXPECT_EQ(FieldText(state, name), FieldText(Fresh(), name)) << name;
     }
     EXPECT_EQ(state.sourceDirectory, L"C:\\");
@@ -72,6 +74,7 @@ TEST_F(PersistedSettingsTest, FirstStartKeepsTheDefaultsAndTheSaveWritesEveryVal
         L"Software\\Brevanta\\Tallix|NameSuffix",            L"Software\\Brevanta\\Tallix|NameCounter",
         L"Software\\Brevanta\\Tallix|CounterStart",          L"Software\\Brevanta\\Tallix|CounterSteps",
         L"Software\\Brevanta\\Tallix\\Selection|SortIndex",
+        L"Software\\Brevanta\\Tallix\\Selection|ContinueNumbering",
     };
     EXPECT_EQ(registry.writes, order);
     EXPECT_EQ(registry.TextAt(kSelection, L"SourcePath"), L"C:\\");
@@ -85,6 +88,7 @@ TEST_F(PersistedSettingsTest, FirstStartKeepsTheDefaultsAndTheSaveWritesEveryVal
     EXPECT_EQ(registry.DwordAt(kBase, L"CounterStart"), 1u);
     EXPECT_EQ(registry.DwordAt(kBase, L"CounterSteps"), 1u);
     EXPECT_EQ(registry.DwordAt(kSelection, L"SortIndex"), 1u);
+    EXPECT_EQ(registry.DwordAt(kSelection, L"ContinueNumbering"), 0u);
 }
 
 TEST_F(PersistedSettingsTest, LoadsEveryStoredValue) {
@@ -99,6 +103,7 @@ TEST_F(PersistedSettingsTest, LoadsEveryStoredValue) {
     registry.PutDword(kBase, L"CounterStart", 0xFFFFFFFA);  // -5
     registry.PutDword(kBase, L"CounterSteps", 10);
     registry.PutDword(kSelection, L"SortIndex", 3);
+    registry.PutDword(kSelection, L"ContinueNumbering", 1);
     Load(state, registry);
     EXPECT_EQ(state.sourceDirectory, L"C:\\Photos\\2023");
     EXPECT_EQ(state.targetDirectory, L"D:\\Work");
@@ -111,6 +116,7 @@ TEST_F(PersistedSettingsTest, LoadsEveryStoredValue) {
     EXPECT_EQ(state.counterStart, -5);
     EXPECT_EQ(state.counterStep, 10);
     EXPECT_EQ(state.sortOrder, kSortByDate);
+    EXPECT_TRUE(state.continueNumbering);
 }
 
 TEST_F(PersistedSettingsTest, EverySettingSurvivesASaveAndALoad) {
@@ -125,12 +131,14 @@ TEST_F(PersistedSettingsTest, EverySettingSurvivesASaveAndALoad) {
     state.counterStart = -2147483647 - 1;
     state.counterStep = -3;
     state.sortOrder = kSortAlphanumeric;
+    state.continueNumbering = true;
     Save(state);
 
     RenameOptions loaded = Fresh();
     Load(loaded, registry);
     for (const wchar_t* name : {L"SourcePath", L"TargetPath", L"CopyFiles", L"Extend", L"Filter", L"NamePrefix",
-                                L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex"})
+                                L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex",
+                                L"ContinueNumbering"})
         EXPECT_EQ(FieldText(loaded, name), FieldText(state, name)) << name;
 }
 
@@ -173,10 +181,16 @@ TEST_F(PersistedSettingsTest, BadStoredValuesLeaveTheDefaultOrLoadAsTheStoredFor
         {"copy 2", kSelection, L"CopyFiles", kRegistryTypeInteger, Dword(2), L"move"},
         {"copy -1", kSelection, L"CopyFiles", kRegistryTypeInteger, Dword(0xFFFFFFFE), L"move"},
         {"copy as REG_SZ", kSelection, L"CopyFiles", kRegistryTypeText, text(L"0"), L"copy"},
+        {"sort order 4", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(4), L"4"},
         {"sort order 7", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(7), L"7"},
         {"sort order 0", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(0), L"0"},
         {"sort order -1", kSelection, L"SortIndex", kRegistryTypeInteger, Dword(0xFFFFFFFE), L"-1"},
         {"source as REG_DWORD", kSelection, L"SourcePath", kRegistryTypeInteger, Dword(0), L"C:\\"},
+        {"continue 1", kSelection, L"ContinueNumbering", kRegistryTypeInteger, Dword(1), L"on"},
+        {"continue 0", kSelection, L"ContinueNumbering", kRegistryTypeInteger, Dword(0), L"off"},
+        {"continue 2", kSelection, L"ContinueNumbering", kRegistryTypeInteger, Dword(2), L"off"},
+        {"continue -1", kSelection, L"ContinueNumbering", kRegistryTypeInteger, Dword(0xFFFFFFFE), L"off"},
+        {"continue as REG_SZ", kSelection, L"ContinueNumbering", kRegistryTypeText, text(L"1"), L"off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -285,6 +285,8 @@ const StringCase kStrings[] = {
     {IDS_COLUMN_NEW_NAME, L"New name", L"Neuer Name"},
     {IDS_COLUMN_STATE, L"State", L"Status"},
     {IDS_STATE_DONE, L"done", L"erledigt"},
+    {IDS_COLUMN_DATE, L"Date", L"Datum"},
+    {IDS_FILE_DATE, L"(file date)", L"(Dateidatum)"},
     {IDS_RUN_CANCEL, L"&Cancel", L"&Abbrechen"},
     {IDS_RUN_COUNT, L"%s of %s", L"%s von %s"},
     {IDS_RUN_MOVING, L"Moving %s", L"Verschiebe %s"},
@@ -454,13 +456,13 @@ TEST(Resources, MainDialogFrame) {
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->style, 0x90CA00CCu);
         EXPECT_EQ(dialog->cx, 287);
-        EXPECT_EQ(dialog->cy, 261);
+        EXPECT_EQ(dialog->cy, 281);
         EXPECT_EQ(dialog->menu, IDM_MAIN);
         EXPECT_EQ(dialog->caption, L"MYDIALOG");
         EXPECT_EQ(dialog->face, L"MS Shell Dlg");
         EXPECT_EQ(dialog->pointSize, 8);
         EXPECT_EQ(dialog->weight, 400);
-        EXPECT_EQ(dialog->items.size(), 36u);
+        EXPECT_EQ(dialog->items.size(), 38u);
     }
 }
 
@@ -499,6 +501,7 @@ TEST(Resources, MainDialogControlStyles) {
         {IDC_FILE_TYPE, L"COMBOBOX", 0x3, CBS_DROPDOWNLIST, WS_VSCROLL | WS_TABSTOP, 0},
         {IDC_COUNTER_PATTERN, L"COMBOBOX", 0x3, CBS_DROPDOWNLIST, WS_VSCROLL | WS_TABSTOP, 0},
         {IDC_COPY_FILES, L"BUTTON", kButtonType, BS_AUTOCHECKBOX, WS_TABSTOP, 0},
+        {IDC_CONTINUE_NUMBERING, L"BUTTON", kButtonType, BS_AUTOCHECKBOX, WS_TABSTOP | BS_MULTILINE, 0},
         {IDC_TARGET_COUNT, L"STATIC", kStaticType, SS_LEFT, 0, 0},
         {IDC_FOUND_COUNT, L"STATIC", kStaticType, SS_LEFT, 0, 0},
         {IDC_PREVIEW, L"STATIC", kStaticType, SS_LEFTNOWORDWRAP, 0, 0},
@@ -507,6 +510,7 @@ TEST(Resources, MainDialogControlStyles) {
         {IDC_SORT_ALPHA, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, WS_GROUP | WS_TABSTOP, 0},
         {IDC_SORT_NUMERIC, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, 0, WS_TABSTOP | WS_GROUP},
         {IDC_SORT_DATE, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, 0, WS_TABSTOP | WS_GROUP},
+        {IDC_SORT_TAKEN, L"BUTTON", kButtonType, BS_AUTORADIOBUTTON, BS_MULTILINE, WS_TABSTOP | WS_GROUP},
         {IDOK, L"BUTTON", kButtonType, BS_DEFPUSHBUTTON, WS_TABSTOP | WS_GROUP, 0},
         {IDCANCEL, L"BUTTON", kButtonType, BS_PUSHBUTTON, WS_TABSTOP, 0},
     };
@@ -532,8 +536,8 @@ TEST(Resources, MainDialogTabOrder) {
     const std::vector<int> expected = {IDC_SOURCE_PATH,     IDC_BROWSE_SOURCE, IDC_SOURCE_TO_TARGET, IDC_TARGET_TO_SOURCE,
                                        IDC_TARGET_PATH,     IDC_BROWSE_TARGET, IDC_FILE_TYPE,        IDC_FILTER,
                                        IDC_COPY_FILES,      IDC_BEGIN_TEXT,    IDC_END_TEXT,         IDC_COUNTER_PATTERN,
-                                       IDC_COUNTER_START,   IDC_COUNTER_STEP,  IDC_SORT_ALPHA,       IDOK,
-                                       IDCANCEL};
+                                       IDC_COUNTER_START,   IDC_COUNTER_STEP,  IDC_CONTINUE_NUMBERING, IDC_SORT_ALPHA,
+                                       IDOK,                IDCANCEL};
     EXPECT_EQ(dialog->TabStops(), expected);
 }
 
@@ -545,7 +549,8 @@ TEST(Resources, MainDialogPlacesThePathFieldsAndTheirButtons) {
     const Case cases[] = {
         {IDC_SOURCE_PATH, 16, 23, 261, 12}, {IDC_BROWSE_SOURCE, 265, 10, 12, 13},   {IDC_TARGET_PATH, 16, 51, 261, 12},
         {IDC_BROWSE_TARGET, 265, 37, 12, 14}, {IDC_SOURCE_TO_TARGET, 144, 37, 15, 13}, {IDC_TARGET_TO_SOURCE, 163, 37, 15, 13},
-        {IDC_PREVIEW, 72, 185, 115, 47},    {IDOK, 73, 240, 57, 14},                {IDCANCEL, 199, 240, 50, 14},
+        {IDC_CONTINUE_NUMBERING, 16, 186, 171, 18}, {IDC_PREVIEW, 72, 206, 115, 47}, {IDOK, 73, 261, 57, 14},
+        {IDCANCEL, 199, 261, 50, 14},
     };
     auto dialog = Dialog(IDD_MAIN, kEnglish);
     ASSERT_TRUE(dialog);
@@ -565,9 +570,11 @@ TEST(Resources, MainDialogTexts) {
     };
     const Case cases[] = {
         {IDC_COPY_FILES, L"Copy files (do not move)", L"Dateien kopieren (nicht verschieben)"},
+        {IDC_CONTINUE_NUMBERING, L"Continue after the last number in the target", L"Nach der letzten Nummer im Ziel weiterzählen"},
         {IDC_SORT_ALPHA, L"Alfa-numeric", L"Alfa-Numerisch"},
         {IDC_SORT_NUMERIC, L"Numeric", L"Numerisch"},
         {IDC_SORT_DATE, L"By date", L"nach Datum"},
+        {IDC_SORT_TAKEN, L"By date taken", L"nach Aufnahmedatum"},
         {IDC_BROWSE_SOURCE, L"...", L"..."},
         {IDC_BROWSE_TARGET, L"...", L"..."},
         {IDC_TARGET_COUNT, L"0", L"0"},

@@ -375,3 +375,63 @@ TEST(ParseDialogNumber, ReadsAnUnsignedNumberAsTheDialogDoes) {
         EXPECT_EQ(ParseDialogNumber(c.text), c.value);
     }
 }
+
+TEST_F(Model, ASeriesGoesOnAfterTheTargetsHighestNumber) {
+    for (const wchar_t* name : {L"Datei0122.txt", L"Datei0222.txt", L"Datei0322.txt", L"Datei0422.txt", L"Datei0522.txt",
+                                L"Datei0922.jpg"})
+        fs.AddFile(std::wstring(L"C:\\Dst\\") + name);
+    MainModel model(Options(), fs);
+    model.Start();
+    EXPECT_EQ(model.CounterStartUsed(), 1);
+
+    const int listed = Listings();
+    EXPECT_TRUE(model.SetContinueNumbering(true));
+    EXPECT_EQ(Listings() - listed, 1) << "the target's names are listed when the series is to go on";
+    EXPECT_FALSE(model.SetContinueNumbering(true));
+    EXPECT_EQ(model.CounterStartUsed(), 10);
+    EXPECT_EQ(model.Options().counterStart, 1) << "the typed start is kept";
+    ASSERT_EQ(model.Preview().size(), kSampleCount);
+    EXPECT_EQ(model.Preview()[0], L"Datei1022.txt");
+    EXPECT_EQ(model.FoundCount(), 3);
+
+    // Naming edits follow at once: another end text is another series.
+    EXPECT_TRUE(model.SetEndText(L"23"));
+    EXPECT_EQ(model.CounterStartUsed(), 1);
+    EXPECT_TRUE(model.SetEndText(L"22"));
+    EXPECT_TRUE(model.SetCounterStart(20));
+    EXPECT_EQ(model.CounterStartUsed(), 20) << "a higher start is kept";
+    EXPECT_TRUE(model.SetCounterStart(1));
+
+    // The plan lists the target again: a file that came meanwhile counts.
+    fs.AddFile(L"C:\\Dst\\datei1422.TXT");
+    const Plan plan = model.PlanForRun();
+    ASSERT_EQ(plan.pairs.size(), 3u);
+    EXPECT_EQ(plan.pairs[0].newName, L"Datei1522.TXT");
+    EXPECT_EQ(plan.pairs[2].newName, L"Datei1722.txt");
+    EXPECT_EQ(model.CounterStartUsed(), 15);
+    EXPECT_EQ(model.Preview()[0], L"Datei1522.txt");
+
+    EXPECT_TRUE(model.SetContinueNumbering(false));
+    EXPECT_EQ(model.CounterStartUsed(), 1);
+    EXPECT_EQ(model.Preview(), kTxtPreview);
+    EXPECT_EQ(model.PlanForRun().pairs[0].newName, L"Datei0122.TXT");
+}
+
+TEST_F(Model, ASeriesOnFromTheStartFollowsTheTargetAsItIsCounted) {
+    for (int i = 1; i <= 5000; ++i) fs.AddFile(L"C:\\Big\\Datei" + std::to_wstring(i) + L"22.txt");
+    RenameOptions options = Options();
+    options.targetDirectory = L"C:\\Big";
+    options.continueNumbering = true;
+    MainModel model(options, fs);
+    model.Start();
+    EXPECT_FALSE(model.TargetCounted());
+    while (!model.ContinueTargetCount()) {
+    }
+    EXPECT_EQ(model.TargetCount(), 5000);
+    EXPECT_EQ(model.CounterStartUsed(), 5001);
+    EXPECT_TRUE(model.Preview().empty()) << "5001 needs more digits than the pattern gives";
+    EXPECT_TRUE(model.SetCounterPattern(L"0000"));
+    EXPECT_EQ(model.Preview()[0], L"Datei500122.txt");
+    EXPECT_TRUE(model.SetCounterPattern(L"00000"));
+    EXPECT_EQ(model.Preview()[0], L"Datei0000122.txt") << "no name has five digits";
+}

@@ -67,6 +67,7 @@ public:
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override { return fs_.GetAttributes(path, attributes); }
     bool GetInfo(const wchar_t* path, FileInfo& info) override { return fs_.GetInfo(path, info); }
     FolderIdentity IdentifyFolder(const wchar_t* folder) override { return fs_.IdentifyFolder(folder); }
+    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override { return fs_.OpenForReading(path); }
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override { return fs_.ToLocalCalendar(time, out); }
 
 private:

@@ -75,6 +75,44 @@ TEST(PlatformFileSystem, AttributesOfOnePath) {
     }
 }
 
+// A file is read a part at a time at any offset, in parts larger than one
+// read of the platform's, and stays free to be written, renamed and removed.
+TEST(PlatformFileSystem, ReadsPartsOfAFile) {
+    ScratchFolder scratch;
+    const std::string bytes = Pattern(3 * 1024 * 1024 + 17);
+    scratch.WriteFile(L"big.bin", bytes);
+    scratch.MakeDir(L"sub");
+    FileSystem& fs = PlatformFileSystem();
+    std::unique_ptr<FileReader> reader = fs.OpenForReading(scratch.Sub(L"big.bin").c_str());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->Size(), bytes.size());
+    struct Case {
+        std::uint64_t offset;
+        std::size_t size;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {0, 16, 16}, {1024 * 1024 - 3, 7, 7}, {bytes.size() - 5, 16, 5}, {bytes.size(), 16, 0}, {1ull << 40, 16, 0}, {0, bytes.size() + 9, bytes.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        std::string got(c.size, '\0');
+        const std::size_t n = reader->ReadPart(c.offset, reinterpret_cast<std::uint8_t*>(got.data()), c.size);
+        EXPECT_EQ(n, c.expected);
+        if (n > 0) EXPECT_TRUE(got.compare(0, n, bytes, static_cast<std::size_t>(c.offset), n) == 0);
+    }
+    // Open for reading, it can still be written and moved by others.
+    {
+        KernelHandle writer(CreateFileW(scratch.Sub(L"big.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_TRUE(writer.IsValid()) << GetLastError();
+    }
+    EXPECT_TRUE(MoveFileW(scratch.Sub(L"big.bin").c_str(), scratch.Sub(L"moved.bin").c_str())) << GetLastError();
+    reader.reset();
+    EXPECT_EQ(fs.OpenForReading(scratch.Sub(L"missing.bin").c_str()), nullptr);
+    EXPECT_EQ(fs.OpenForReading(scratch.Sub(L"sub").c_str()), nullptr);
+}
+
 TEST(SystemErrorText, NamesTheReasonOnItsOwnLine) {
     for (const std::uint32_t code : {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL}) {
         SCOPED_TRACE(testing::Message() << "code " << code);

@@ -1,6 +1,7 @@
 #include "tests/support/FakeFileSystem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "base/NameFolding.h"
@@ -400,4 +401,30 @@ bool FakeFileSystem::ToLocalCalendar(FileTime time, CalendarTime& out) {
     out.minute = static_cast<int>(rest / 60 % 60);
     out.second = static_cast<int>(rest % 60);
     return true;
+}
+
+namespace {
+
+class FakeReader final : public FileReader {
+public:
+    explicit FakeReader(std::string content) : content_(std::move(content)) {}
+    std::size_t ReadPart(std::uint64_t offset, std::uint8_t* into, std::size_t size) override {
+        if (offset >= content_.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(size, content_.size() - static_cast<std::size_t>(offset));
+        std::memcpy(into, content_.data() + offset, n);
+        return n;
+    }
+    std::uint64_t Size() override { return content_.size(); }
+
+private:
+    std::string content_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileReader> FakeFileSystem::OpenForReading(const wchar_t* path) {
+    if (Failing(FakeOperation::read, path) != 0) return nullptr;
+    const Node* node = Lookup(path);
+    if (!node || node->folder) return nullptr;
+    return std::make_unique<FakeReader>(node->file.content);
 }

@@ -21,7 +21,7 @@ struct FakeFile {
     std::string content;
 };
 
-enum class FakeOperation { volume, list, create, remove, move, copy, attributes, calendar, info, identify, count };
+enum class FakeOperation { volume, list, create, remove, move, copy, attributes, calendar, info, identify, read, count };
 
 // Error codes of the platform, as the fake reports them.
 inline constexpr std::uint32_t kFakeFileNotFound = 2;
@@ -86,6 +86,8 @@ public:
     // The folder's identity is its place in the order of creation.
     FolderIdentity IdentifyFolder(const wchar_t* folder) override;
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override;
+    // Reads the content as it was when the file was opened.
+    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override;
 
 private:
     struct Node {

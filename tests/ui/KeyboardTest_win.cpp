@@ -48,6 +48,8 @@ const Control kTabOrder[] = {
     {IDC_COUNTER_PATTERN, NameFrom::LabelBefore, L"Name counter:", L"Namenszähler:"},
     {IDC_COUNTER_START, NameFrom::LabelBefore, L"Start with:", L"Beginn mit:"},
     {IDC_COUNTER_STEP, NameFrom::LabelBefore, L"Step:", L"Schritt:"},
+    {IDC_CONTINUE_NUMBERING, NameFrom::OwnText, L"Continue after the last number in the target",
+     L"Nach der letzten Nummer im Ziel weiterzählen"},
     // The group's stop is its first button; Tab enters at the checked one.
     {IDC_SORT_NUMERIC, NameFrom::OwnText, L"Numeric", L"Numerisch"},
     {IDOK, NameFrom::OwnText, L"&Start Rename", L"&Start Rename"},
@@ -134,14 +136,15 @@ TEST_F(KeyboardTest, TabVisitsEveryControlInReadingOrderAndEachHasAName) {
 // the group and choose as they go, round at its ends; Tab leaves it.
 TEST_F(KeyboardTest, ArrowKeysMoveWithinTheSortGroup) {
     ASSERT_TRUE(IsButtonChecked(tallix.main, IDC_SORT_NUMERIC));
-    SendMessageW(tallix.main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(tallix.main, IDC_COUNTER_STEP)), TRUE);
+    SendMessageW(tallix.main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(tallix.main, IDC_CONTINUE_NUMBERING)), TRUE);
     ASSERT_EQ(PressKey(tallix.main, VK_TAB), GetDlgItem(tallix.main, IDC_SORT_NUMERIC));
 
     struct Row {
         WPARAM key;
         int focused;
     };
-    const Row rows[] = {{VK_DOWN, IDC_SORT_DATE}, {VK_DOWN, IDC_SORT_ALPHA}, {VK_UP, IDC_SORT_DATE}, {VK_UP, IDC_SORT_NUMERIC}};
+    const Row rows[] = {{VK_DOWN, IDC_SORT_DATE}, {VK_DOWN, IDC_SORT_TAKEN}, {VK_DOWN, IDC_SORT_ALPHA},
+                        {VK_UP, IDC_SORT_TAKEN},  {VK_UP, IDC_SORT_DATE},    {VK_UP, IDC_SORT_NUMERIC}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.focused);
         EXPECT_EQ(PressKey(tallix.main, row.key), GetDlgItem(tallix.main, row.focused));

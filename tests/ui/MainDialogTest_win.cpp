@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <algorithm>
 #include <map>
 
 #include "res/resource.h"
 #include "settings/SettingNames.h"
+#include "tests/engine/CaptureSamples.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 
@@ -283,6 +288,7 @@ TEST_F(MainDialogTest, StoredValuesAreShownAsTheyAre) {
         {-5, 1, L"0", 2, L"-5", L"1", 0, IDC_SORT_ALPHA},
         {2000000000, -2147483647 - 1, L"00000", 3, L"2000000000", L"-2147483648", 4, IDC_SORT_DATE},
         {1, 1, L"0000000", 7, L"1", L"1", -1, IDC_SORT_NUMERIC},
+        {1, 1, L"00", 4, L"1", L"1", 1, IDC_SORT_TAKEN},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Narrow(row.startShown));
@@ -419,10 +425,14 @@ TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {
         const wchar_t* cancel;
         const wchar_t* sortDate;
         const wchar_t* previewError;
+        const wchar_t* continueNumbering;
+        const wchar_t* sortTaken;
     };
     const Row rows[] = {
-        {L"Copy files (do not move)", L"&Abort", L"By date", L"<Error generating !!>"},
-        {L"Dateien kopieren (nicht verschieben)", L"&Abbrechen", L"nach Datum", L"<Fehler beim Generieren !!>"},
+        {L"Copy files (do not move)", L"&Abort", L"By date", L"<Error generating !!>",
+         L"Continue after the last number in the target", L"By date taken"},
+        {L"Dateien kopieren (nicht verschieben)", L"&Abbrechen", L"nach Datum", L"<Fehler beim Generieren !!>",
+         L"Nach der letzten Nummer im Ziel weiterzählen", L"nach Aufnahmedatum"},
     };
     const Row& row = rows[RunsInGerman() ? 1 : 0];
     settings.SetSelection(scratch.Sub(L"src"), scratch.Path(), L".txt");
@@ -436,7 +446,198 @@ TEST_F(MainDialogTest, TextsFollowTheUserLanguage) {
     EXPECT_EQ(ControlText(run.main, IDC_SORT_DATE), row.sortDate);
     EXPECT_EQ(ControlText(run.main, IDOK), L"&Start Rename");
     EXPECT_EQ(ControlText(run.main, IDC_PREVIEW), row.previewError);
+    EXPECT_EQ(ControlText(run.main, IDC_CONTINUE_NUMBERING), row.continueNumbering);
+    EXPECT_EQ(ControlText(run.main, IDC_SORT_TAKEN), row.sortTaken);
     EXPECT_EQ(run.Exit(), 105u);
+}
+
+bool IsReadOnly(HWND dialog, int id) { return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & ES_READONLY) != 0; }
+
+// Copies a.txt and b.txt through the comparison dialog and returns its lines.
+std::vector<std::wstring> RunThroughComparison(RunningTallix& run) {
+    PostClick(run.main, IDOK);
+    HWND comparison = run.WaitForDialog(L"Vergleich");
+    if (!comparison) return {L"(no comparison dialog)"};
+    std::vector<std::wstring> lines = ComparisonLines(GetDlgItem(comparison, IDC_COMPARISON_LIST));
+    PostClick(comparison, IDOK);
+    EXPECT_TRUE(WaitForWindowGone(comparison));
+    return lines;
+}
+
+TEST_F(MainDialogTest, ASeriesGoesOnAfterTheLastNumberInTheTarget) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt", "a");
+    scratch.WriteFile(L"src\\b.txt", "b");
+    for (const wchar_t* name : {L"Datei0122.txt", L"Datei0222.txt", L"Datei0322.txt", L"Datei0422.txt", L"Datei0522.txt",
+                                L"Datei0922.jpg"})
+        scratch.WriteFile(std::wstring(L"dst\\") + name);
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt", true);
+    ASSERT_TRUE(tallix.Start());
+    EnterText(tallix.main, IDC_COUNTER_START, L"3");
+    EXPECT_FALSE(IsButtonChecked(tallix.main, IDC_CONTINUE_NUMBERING));
+
+    ClickCheck(tallix.main, IDC_CONTINUE_NUMBERING, true);
+    EXPECT_EQ(ControlText(tallix.main, IDC_COUNTER_START), L"10");
+    EXPECT_TRUE(IsReadOnly(tallix.main, IDC_COUNTER_START));
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW),
+              Lines({L"Datei1022.txt", L"Datei1122.txt", L"Datei1222.txt", L"Datei1322.txt", L"Datei1422.txt", L"Datei1522.txt"}));
+    // Leaving the read-only field takes nothing from it.
+    EnterText(tallix.main, IDC_COUNTER_START, L"10");
+
+    EXPECT_EQ(RunThroughComparison(tallix), (std::vector<std::wstring>{L"a.txt  -> Datei1022.txt", L"b.txt  -> Datei1122.txt"}));
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei1022.txt"), "a");
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei1122.txt"), "b");
+    EXPECT_EQ(WaitForControlText(tallix.main, IDC_COUNTER_START, L"12"), L"12");
+    // The second run into the same target goes on where the first ended.
+    EXPECT_EQ(RunThroughComparison(tallix), (std::vector<std::wstring>{L"a.txt  -> Datei1222.txt", L"b.txt  -> Datei1322.txt"}));
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei1322.txt"), "b");
+    EXPECT_EQ(WaitForControlText(tallix.main, IDC_COUNTER_START, L"14"), L"14");
+
+    ClickCheck(tallix.main, IDC_CONTINUE_NUMBERING, false);
+    EXPECT_EQ(ControlText(tallix.main, IDC_COUNTER_START), L"3");
+    EXPECT_FALSE(IsReadOnly(tallix.main, IDC_COUNTER_START));
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW),
+              Lines({L"Datei0322.txt", L"Datei0422.txt", L"Datei0522.txt", L"Datei0622.txt", L"Datei0722.txt", L"Datei0822.txt"}));
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Int(kSectionSelection, kValueContinueNumbering), 0);
+    EXPECT_EQ(settings.Int(L"", kValueCounterStart), 3);
+}
+
+std::string SampleContent(const char* what) {
+    for (const CaptureSample& sample : FormatSamples()) {
+        if (std::string(sample.what) != what) continue;
+        std::string content(static_cast<std::size_t>(sample.file.size), '\0');
+        for (const SampleFile::Piece& piece : sample.file.pieces)
+            std::copy(piece.bytes.begin(), piece.bytes.end(), content.begin() + static_cast<std::ptrdiff_t>(piece.offset));
+        return content;
+    }
+    ADD_FAILURE() << "no sample " << what;
+    return {};
+}
+
+std::wstring LocalDateText(const SYSTEMTIME& time) {
+    wchar_t day[80] = {};
+    wchar_t clock[80] = {};
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, day, 80, nullptr);
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 80);
+    return std::wstring(day) + L' ' + clock;
+}
+
+// Photos and a movie by the times they were taken, a plain file by its
+// write time among them, whatever their names and write times say.
+TEST_F(MainDialogTest, ARunByDateTakenNamesTheFilesInCaptureOrder) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    // The samples: the JPEG and the HEIC file 2021-06-15 12:34:56.123 on
+    // the camera's clock, the earlier one 12:34:56.000, the digitized one
+    // 12:35:07; the movie 12:34:56 UTC.
+    const struct {
+        const wchar_t* name;
+        const char* sample;
+    } files[] = {
+        {L"a.jpg", "no DateTimeOriginal: DateTimeDigitized and its sub-seconds"},
+        {L"b.heic", "HEIC, iloc version 0"},
+        {L"c.jpg", "sub-seconds not digits"},
+        {L"d.mp4", "MP4"},
+        {L"e.jpg", "JPEG, little-endian"},
+    };
+    for (const auto& file : files) {
+        scratch.WriteFile(std::wstring(L"src\\") + file.name, SampleContent(file.sample));
+        scratch.SetLastWriteTime(std::wstring(L"src\\") + file.name, SYSTEMTIME{2030, 1, 0, 1, 0, 0, 0, 0});
+    }
+    // Written a day before any of them: first.
+    scratch.WriteFile(L"src\\f.txt", "plain");
+    scratch.SetLastWriteTime(L"src\\f.txt", SYSTEMTIME{2021, 6, 0, 14, 12, 0, 0, 0});
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".*", true);
+    settings.SetText(L"", kValueNameCounter, L"0");
+    ASSERT_TRUE(tallix.Start());
+    ClickCheck(tallix.main, IDC_SORT_NUMERIC, false);
+    ClickCheck(tallix.main, IDC_SORT_TAKEN, true);
+    PostClick(tallix.main, IDOK);
+    HWND comparison = tallix.WaitForDialog(L"Vergleich");
+    ASSERT_NE(comparison, nullptr);
+    HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
+    const std::vector<std::wstring> lines = ComparisonLines(list);
+    // A fourth column shows the date each line was ordered by, in the
+    // user's format; the plain file's is its file date, marked so.
+    const auto rows = ListViewRows(list, 4);
+    ASSERT_EQ(rows.size(), 6u);
+    SYSTEMTIME written{2021, 6, 0, 14, 12, 0, 0, 0};
+    SYSTEMTIME local{};
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &written, &local));
+    const SYSTEMTIME taken{2021, 6, 0, 15, 12, 34, 56, 0};
+    EXPECT_EQ(rows[0][0], L"f.txt");
+    EXPECT_EQ(rows[0][3], LocalDateText(local) + L" (file date)");
+    for (const auto& row : rows) {
+        if (row[0] == L"c.jpg") EXPECT_EQ(row[3], LocalDateText(taken));
+        if (row[0] != L"f.txt") EXPECT_EQ(row[3].find(L"(file date)"), std::wstring::npos) << Narrow(row[0]);
+    }
+    PostClick(comparison, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(comparison));
+    ASSERT_EQ(lines.size(), 6u);
+    // The movie's UTC time lies wherever the prefix's zone puts it; the
+    // others keep their order around it.
+    std::vector<std::wstring> withoutMovie;
+    for (const std::wstring& line : lines)
+        if (line.rfind(L"d.mp4", 0) != 0) withoutMovie.push_back(line.substr(0, line.find(L' ')));
+    EXPECT_EQ(withoutMovie, (std::vector<std::wstring>{L"f.txt", L"c.jpg", L"b.heic", L"e.jpg", L"a.jpg"}));
+    EXPECT_EQ(scratch.ReadFile(L"dst\\Datei122.txt"), "plain");
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Int(kSectionSelection, kValueSortIndex), 4);
+}
+
+// Only an order by date or by date taken shows the date column.
+TEST_F(MainDialogTest, TheComparisonListShowsADateColumnOnlyForTheDateOrders) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt");
+    scratch.SetLastWriteTime(L"src\\a.txt", SYSTEMTIME{2020, 2, 0, 3, 4, 5, 6, 0});
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt");
+    ASSERT_TRUE(tallix.Start());
+    SYSTEMTIME local{};
+    const SYSTEMTIME written{2020, 2, 0, 3, 4, 5, 6, 0};
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &written, &local));
+    const struct {
+        int sortButton;
+        int columns;
+        std::wstring date;
+    } rows[] = {
+        {IDC_SORT_NUMERIC, 3, L""},
+        {IDC_SORT_ALPHA, 3, L""},
+        {IDC_SORT_DATE, 4, LocalDateText(local)},
+        {IDC_SORT_TAKEN, 4, LocalDateText(local) + L" (file date)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sortButton);
+        for (int id : {IDC_SORT_NUMERIC, IDC_SORT_ALPHA, IDC_SORT_DATE, IDC_SORT_TAKEN}) ClickCheck(tallix.main, id, id == row.sortButton);
+        PostClick(tallix.main, IDOK);
+        HWND comparison = tallix.WaitForDialog(L"Vergleich");
+        ASSERT_NE(comparison, nullptr);
+        HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
+        HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+        EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), row.columns);
+        if (row.columns == 4) EXPECT_EQ(ListViewRows(list, 4).at(0).at(3), row.date);
+        PostClick(comparison, IDCANCEL);
+        ASSERT_TRUE(WaitForWindowGone(comparison));
+    }
+    EXPECT_EQ(tallix.Exit(), 105u);
+}
+
+TEST_F(MainDialogTest, AStoredSeriesGoesOnFromTheStart) {
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"src\\a.txt");
+    scratch.WriteFile(L"dst\\datei0722.TXT");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt");
+    settings.SetInt(kSectionSelection, kValueContinueNumbering, 1);
+    ASSERT_TRUE(tallix.Start());
+    EXPECT_TRUE(IsButtonChecked(tallix.main, IDC_CONTINUE_NUMBERING));
+    EXPECT_EQ(ControlText(tallix.main, IDC_COUNTER_START), L"8");
+    EXPECT_TRUE(IsReadOnly(tallix.main, IDC_COUNTER_START));
+    EXPECT_EQ(tallix.Exit(), 105u);
+    EXPECT_EQ(settings.Int(kSectionSelection, kValueContinueNumbering), 1);
+    EXPECT_EQ(settings.Int(L"", kValueCounterStart), 1);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/RenameOptions.h"
+#include "engine/SourceListing.h"
+
+// Where a numbered series goes on: one step after the highest counter among
+// the target's names made as the options make them (begin text, at least as
+// many digits as the counter pattern, end text, an extension or none),
+// compared as the platform compares names; the options' own start where no
+// name is of that form, or where it is higher. A counter beyond 32 bits
+// leaves the start at the largest value, which no counter width can show.
+std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target);

@@ -218,6 +218,17 @@ TEST(Journal, DamagedTextIsNeverRead) {
          "Tallix journal\t1\nmode\tmove\nsource\tC:\\" + std::string(260, 's') + "\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
         {"a name that leaves its folder", "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t1\nstep\t..\\x\tb\nrun\n",
          JournalDamage::pathTooLong},
+        {"a name of the folder's parent", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t1\nstep\ta\t..\nrun\n",
+         JournalDamage::pathTooLong},
+        {"a name of the folder itself", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t1\nstep\t.\tb\nrun\n",
+         JournalDamage::pathTooLong},
+        {"a name on a drive", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t1\nstep\ta\tD:b\nrun\n",
+         JournalDamage::pathTooLong},
+        {"a folder that climbs out", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\\..\\..\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
+        {"a relative folder", "Tallix journal\t2\nmode\tmove\nsource\tS\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
+        {"a folder on the current drive", "Tallix journal\t2\nmode\tmove\nsource\t\\S\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
+        {"a device path", "Tallix journal\t2\nmode\tmove\nsource\t\\\\.\\C:\\S\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
+        {"a folder with a slash", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S/../x\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

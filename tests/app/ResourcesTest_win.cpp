@@ -699,6 +699,45 @@ TEST(Resources, ComparisonDialog) {
     }
 }
 
+// --- Run history dialog 136 ---
+
+TEST(Resources, HistoryDialog) {
+    struct Case {
+        LANGID language;
+        const wchar_t* caption;
+        const wchar_t* undo;
+        const wchar_t* save;
+        const wchar_t* remove;
+        const wchar_t* close;
+    };
+    const Case cases[] = {{kEnglish, L"Run history", L"&Undo run", L"&Save log...", L"&Remove", L"Close"},
+                          {kGerman, L"Verlauf", L"&Rückgängig machen", L"Protokoll &speichern...", L"&Entfernen", L"Schließen"}};
+    std::wstring firstLayout;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        auto dialog = Dialog(IDD_HISTORY, c.language);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->style & WS_THICKFRAME, DWORD{WS_THICKFRAME});
+        EXPECT_EQ(dialog->caption, c.caption);
+        EXPECT_EQ(dialog->Item(IDC_HISTORY_UNDO)->text, c.undo);
+        EXPECT_EQ(dialog->Item(IDC_HISTORY_SAVE)->text, c.save);
+        EXPECT_EQ(dialog->Item(IDC_HISTORY_REMOVE)->text, c.remove);
+        EXPECT_EQ(dialog->Item(IDCANCEL)->text, c.close);
+        const DialogItem* list = dialog->Item(IDC_HISTORY_LIST);
+        EXPECT_EQ(list->className, L"SYSLISTVIEW32");
+        // Lines are made from the records' summaries when drawn, newest first as read.
+        constexpr DWORD kListStyle = WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
+        EXPECT_EQ(list->style & kListStyle, kListStyle);
+        EXPECT_EQ(list->style & (LVS_SORTASCENDING | LVS_SORTDESCENDING), 0u);
+        // The list is the first tab stop: Enter on a line shows its pairs.
+        EXPECT_EQ(dialog->TabStops().front(), IDC_HISTORY_LIST);
+        EXPECT_EQ(dialog->Item(IDC_HISTORY_GRIP)->style & SBS_SIZEGRIP, DWORD{SBS_SIZEGRIP});
+        if (firstLayout.empty()) firstLayout = Layout(*dialog);
+        EXPECT_EQ(Layout(*dialog), firstLayout);
+    }
+    EXPECT_EQ(Languages(RT_DIALOG, IDD_HISTORY), (std::set<LANGID>{kGerman, kEnglish}));
+}
+
 // --- About dialog 103 ---
 
 // The About box is German only; an English process finds it through the

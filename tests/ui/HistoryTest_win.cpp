@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ScopedHandle_win.h"
 #include "engine/JournalFile_win.h"
 #include "res/resource.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -171,6 +172,50 @@ TEST_F(HistoryTest, AnOlderRunWaitsUntilTheLaterRunOnItsFilesIsUndone) {
     EXPECT_EQ(Sorted(scratch.FileNames(L"src")), (std::vector<std::wstring>{L"a.txt", L"b.txt"}));
     EXPECT_TRUE(scratch.FileNames(L"mid").empty());
     EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// A run that failed at a file another program held is a stopped run of the
+// history, undone from it after a restart.
+TEST_F(HistoryTest, ARunStoppedMidwayIsUndoneAfterARestart) {
+    MakeFiles(L"src", {L"a.txt", L"b.txt", L"c.txt"});
+    scratch.MakeDir(L"dst");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    const bool german = RunsInGerman();
+    {
+        KernelHandle held(CreateFileW(scratch.Sub(L"src\\b.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.IsValid());
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        PostClick(comparison, IDOK);
+        EXPECT_NE(AnswerBox(run, german ? L"Fehler" : L"error"), L"(no box)");
+        ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+    ASSERT_EQ(scratch.FileNames(L"dst").size(), 1u);
+
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    Rows rows = RowsOf(history);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][kFiles], german ? L"1 von 3" : L"1 of 3");
+    EXPECT_EQ(rows[0][kState], german ? L"abgebrochen" : L"stopped");
+    EXPECT_EQ(UndoRow(run, history, 0), german ? L"1 Datei wurde wiederhergestellt." : L"1 file was restored.");
+    rows = WaitForRows(history, 2);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][kState], german ? L"rückgängig gemacht" : L"undone");
+    EXPECT_EQ(Sorted(scratch.FileNames(L"src")), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+    EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    // An undone run is not undone again.
+    SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 1);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_UNDO)));
     PostClick(history, IDCANCEL);
     ASSERT_TRUE(WaitForWindowGone(history));
     EXPECT_EQ(run.Exit(), 105u);

@@ -139,9 +139,10 @@ bool IsDotsOnly(std::wstring_view name) { return name.find_first_not_of(L'.') ==
 // A full path of a drive or a share, with no part that leaves it.
 bool IsPlainDirectory(std::wstring_view directory) {
     std::size_t at = 0;
-    if (directory.size() >= 3 && directory[1] == L':' && directory[2] == L'\\' &&
+    // A drive alone ("C:") is its root, as a folder field takes it.
+    if (directory.size() >= 2 && directory[1] == L':' && (directory.size() == 2 || directory[2] == L'\\') &&
         ((directory[0] >= L'A' && directory[0] <= L'Z') || (directory[0] >= L'a' && directory[0] <= L'z')))
-        at = 3;
+        at = std::min<std::size_t>(directory.size(), 3);
     else if (directory.starts_with(L"\\\\") && !directory.starts_with(L"\\\\?\\") && !directory.starts_with(L"\\\\.\\"))
         at = 2;
     else

@@ -228,6 +228,10 @@ TEST(Journal, DamagedTextIsNeverRead) {
         {"a relative folder", "Tallix journal\t2\nmode\tmove\nsource\tS\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
         {"a folder on the current drive", "Tallix journal\t2\nmode\tmove\nsource\t\\S\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
         {"a device path", "Tallix journal\t2\nmode\tmove\nsource\t\\\\.\\C:\\S\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
+        {"a drive's root alone", "Tallix journal\t2\nmode\tmove\nsource\tC:\ntarget\td:\\\nsteps\t1\nstep\ta\tb\nrun\n",
+         JournalDamage::none},
+        {"a share", "Tallix journal\t2\nmode\tmove\nsource\t\\\\server\\share\\S\ntarget\tC:\\T\nsteps\t0\nrun\n",
+         JournalDamage::none},
         {"a folder with a slash", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S/../x\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
     };
     for (const Case& c : cases) {

@@ -230,14 +230,13 @@ TEST(HistoryList, AnUndoStoppedMidwayGoesOnFromWhereItStopped) {
     const UndoCheck check = CheckUndoOf(history, L"00000001");
     ASSERT_EQ(check.refusal, UndoRefusal::none);
     ASSERT_EQ(check.target->undos.size(), 1u);
-    EXPECT_EQ(HistoryLines({Summary(history.texts[L"00000003"], 4096), Summary(history.texts[L"00000002"], 4096),
-                            [&] {
-                                RecordSummary run = Summary(history.texts[L"00000001"], 4096);
-                                run.id = L"00000001";
-                                return run;
-                            }()})[2]
-                  .state,
-              RunState::partlyUndone);
+    std::vector<RecordSummary> records;
+    for (const std::wstring& id : history.Ids()) {
+        records.push_back(Summary(history.texts[id], 4096));
+        records.back().id = id;
+    }
+    EXPECT_EQ(HistoryLines(records)[0].state, RunState::stopped);
+    EXPECT_EQ(HistoryLines(records)[2].state, RunState::partlyUndone);
     EXPECT_EQ(UndoOf(history, fs, L"00000001"), RunResult::completed);
     EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (std::vector<std::wstring>{L"a", L"b", L"c"}));
 }

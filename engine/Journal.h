@@ -22,7 +22,8 @@
 //
 // Steps run in the order written and are recorded in that order. Reading
 // is strict: anything else (another first line, another version, a field
-// that is no number, a path that does not fit, bytes that are not UTF-8
+// that is no number, a path that does not fit or leaves its folders, a
+// folder that is no full path, bytes that are not UTF-8
 // text, lines out of order, no "run" line) makes the journal damaged, and a
 // damaged journal is never acted on. The one allowance is a last line
 // without its LF after "run": a record cut off by the crash, read as not

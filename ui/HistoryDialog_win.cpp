@@ -23,7 +23,7 @@ namespace {
 enum Column { kWhen, kWhat, kFiles, kSource, kTarget, kState, kColumns };
 constexpr UINT kColumnIds[kColumns] = {IDS_HISTORY_COLUMN_WHEN,   IDS_HISTORY_COLUMN_WHAT,   IDS_HISTORY_COLUMN_FILES,
                                        IDS_HISTORY_COLUMN_SOURCE, IDS_HISTORY_COLUMN_TARGET, IDS_COLUMN_STATE};
-constexpr int kColumnShares[kColumns] = {11, 7, 6, 15, 15, 9};
+constexpr int kColumnShares[kColumns] = {15, 7, 6, 14, 14, 10};
 // By RecordKind and RunState.
 constexpr UINT kKindIds[] = {IDS_HISTORY_MOVED, IDS_HISTORY_COPIED, IDS_HISTORY_UNDO, IDS_HISTORY_DAMAGED};
 constexpr UINT kStateIds[] = {IDS_HISTORY_COMPLETED, IDS_HISTORY_STOPPED,       IDS_HISTORY_CUT_SHORT,

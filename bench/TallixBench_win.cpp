@@ -2,7 +2,7 @@
 // run: building the plan, moving and copying (journalled, and with the
 // comparison dialog's progress against without), start-up, the main
 // dialog's edits, the comparison list and peak memory. Usage:
-//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,startup,edits,comparison,memory]
+//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,history,startup,edits,comparison,memory]
 //               [--sample-root DIR] [--run-limit 10000] [--csv FILE]
 // The samples ROOT\<n>\src and ROOT\<n>\full are written by scripts/bench.
 #include <windows.h>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/ScopedHandle_win.h"
+#include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
 #include "engine/Plan.h"
 #include "engine/RenameOptions.h"
@@ -46,8 +47,9 @@ constexpr wchar_t kMainTitle[] = L"Tallix Files";
 constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr wchar_t kSettingsKey[] = L"Software\\Brevanta\\Tallix";
 constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
+constexpr double kHistoryBound = 0.3;  // seconds the run history's list may take to read its records
 constexpr char kUsage[] =
-    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,startup,edits,comparison,memory] "
+    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,history,startup,edits,comparison,memory] "
     "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
 
 double Now() {
@@ -456,6 +458,47 @@ void MeasureUndo(Sample& sample) {
     DestroyWindow(window);
     RemoveTree(JournalFolder(sample));
     Record(Alternated("undo move", sample.files, times.tallix, times.bare, 1.15));
+}
+
+// The run history's list as the dialog reads it (every record's summary)
+// with 100 records of n steps each, against an absolute bound. The records
+// are written as a completed move of the sample's files would leave them.
+void MeasureHistory(const Sample& sample) {
+    const std::wstring folder = JournalFolder(sample);
+    RemoveTree(folder);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW((folder + L"\\runs").c_str(), nullptr);
+    Journal journal;
+    journal.sourceDirectory = sample.source;
+    journal.targetDirectory = sample.root + L"\\moved";
+    for (std::size_t i = 0; i < sample.files; ++i)
+        journal.steps.push_back({L"Scan " + std::to_wstring(i) + L" page.txt", L"Datei" + std::to_wstring(i) + L".txt", i});
+    std::string text;
+    if (!FormatJournalStart(journal, text)) Fail("no record text");
+    for (std::size_t i = 0; i < sample.files; ++i) text += FormatJournalRecord(i, false, {});
+    text += kJournalCompleteLine;
+    for (int id = 1; id <= static_cast<int>(kKeptRuns); ++id) {
+        wchar_t name[16];
+        std::swprintf(name, 16, L"%08d", id);
+        KernelHandle file(CreateFileW((folder + L"\\runs\\" + name + L".journal").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file || !WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) Fail("no record written");
+    }
+    std::vector<double> times;
+    for (int r = 0; r < 6; ++r) {
+        times.push_back(Seconds([&] {
+            FileHistory history(folder);
+            std::vector<RecordSummary> records;
+            for (const std::wstring& id : history.Ids()) records.push_back(history.Summarize(id));
+            if (records.size() != kKeptRuns || records.front().done != sample.files) Fail("the history misread its records");
+            HistoryLines(records);
+        }));
+    }
+    RemoveTree(folder);
+    Record({"history list", sample.files, Median(times), 0, kHistoryBound, "bound"});
+    Note("history list n=%zu: 100 records of %.1f MB each, slowest of 6 %.4f s", sample.files, text.size() / 1e6,
+         *std::max_element(times.begin(), times.end()));
 }
 
 void SetSetting(const wchar_t* section, const wchar_t* name, const std::wstring& value) {
@@ -938,6 +981,7 @@ int wmain(int argc, wchar_t** argv) {
         } else if (wanted(L"undo")) {
             MeasureUndo(sample);
         }
+        if (wanted(L"history") && n == 10000) MeasureHistory(sample);
         if (wanted(L"startup")) MeasureStartup(sample);
         // The edits are what users wait for with large folders; their bound is absolute.
         if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);

@@ -1,15 +1,12 @@
 #include "engine/Journal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/NameFolding.h"
 #include "fs/DirectoryPath.h"
-
-namespace {
-
-constexpr std::string_view kFirstLine = "Tallix journal\t";
 
 bool AppendUtf8(std::string& out, std::wstring_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -41,6 +38,10 @@ bool AppendUtf8(std::string& out, std::wstring_view text) {
     }
     return true;
 }
+
+namespace {
+
+constexpr std::string_view kFirstLine = "Tallix journal\t";
 
 void AppendCodePoint(std::wstring& out, std::uint32_t c) {
     if constexpr (sizeof(wchar_t) == 2) {
@@ -133,12 +134,32 @@ std::vector<std::string_view> Lines(std::string_view text, bool& cut) {
     return lines;
 }
 
+// A name of dots alone names the folder itself or its parent.
+bool IsDotsOnly(std::wstring_view name) { return name.find_first_not_of(L'.') == std::wstring_view::npos; }
+
+// A full path of a drive or a share.
+bool IsPlainDirectory(std::wstring_view directory) {
+    std::size_t at = 0;
+    // A drive alone ("C:") is its root, as a folder field takes it.
+    if (directory.size() >= 2 && directory[1] == L':' && (directory.size() == 2 || directory[2] == L'\\') &&
+        ((directory[0] >= L'A' && directory[0] <= L'Z') || (directory[0] >= L'a' && directory[0] <= L'z')))
+        at = std::min<std::size_t>(directory.size(), 3);
+    else if (directory.starts_with(L"\\\\") && !directory.starts_with(L"\\\\?\\") && !directory.starts_with(L"\\\\.\\"))
+        at = 2;
+    else
+        return false;
+    // "." and ".." parts may stand as the user typed the folder: the record
+    // names the run's own folders whatever their spelling, and its steps'
+    // names can never leave them.
+    return directory.find_first_of(L"/:", at) == std::wstring_view::npos;
+}
+
 bool FitsDirectory(const std::wstring& directory) {
     return !directory.empty() && FitsPath(DirectoryPrefix(directory).size());
 }
 
 bool FitsName(const std::wstring& directory, std::wstring_view name) {
-    return !name.empty() && name.find_first_of(L"\\/:") == std::wstring_view::npos &&
+    return !name.empty() && name.find_first_of(L"\\/:") == std::wstring_view::npos && !IsDotsOnly(name) &&
            FitsPath(DirectoryPrefix(directory).size() + name.size());
 }
 
@@ -234,7 +255,7 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
         const wchar_t* key = directory == &out.sourceDirectory ? L"source" : L"target";
         if (fields.size() != 2 || fields[0] != key) return JournalDamage::malformed;
         *directory = fields[1];
-        if (!FitsDirectory(*directory)) return JournalDamage::pathTooLong;
+        if (!FitsDirectory(*directory) || !IsPlainDirectory(*directory)) return JournalDamage::pathTooLong;
     }
     if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
     std::uint64_t count = 0;

@@ -37,7 +37,8 @@
 //
 // Steps run in the order written and are recorded in that order. Reading
 // is strict: anything else (another first line, another version, a field
-// that is no number, a path that does not fit, bytes that are not UTF-8
+// that is no number, a path that does not fit or leaves its folders, a
+// folder that is no full path, bytes that are not UTF-8
 // text, lines out of order, no "run" line) makes the journal damaged, and a
 // damaged journal is never acted on. The one allowance is a last line
 // without its LF after "run", or a "back" block that ends with the text: a
@@ -87,6 +88,9 @@ inline constexpr std::string_view kJournalCompleteLine = "complete\n";
 inline constexpr std::string_view kJournalEndedLine = "ended\n";
 
 JournalDamage ParseJournal(std::string_view text, Journal& out);
+
+// Appends the text as UTF-8; false at half of a surrogate pair.
+bool AppendUtf8(std::string& out, std::wstring_view text);
 
 // By step: the records before it must be on the disk before it starts. In
 // place, a step that takes a file off a name an earlier step gave it.

@@ -19,6 +19,12 @@ constexpr DWORD kLargestJournal = 256u << 20;
 // every record made a run of 1,000 moves 1.4 times the bare moves.
 constexpr ULONGLONG kFlushIntervalMs = 50;
 
+// A summary reads this much of a record's start and of its end: a header of
+// usual folders and the last lines fit, and 100 records read at once.
+constexpr std::size_t kSummaryBlock = 4096;
+// A header of two folders of the longest paths, in UTF-8.
+constexpr std::size_t kLongestHeader = 256u << 10;
+
 constexpr wchar_t kRecordSuffix[] = L".journal";
 constexpr std::size_t kIdDigits = 8;
 
@@ -213,6 +219,42 @@ StoredRecord FileHistory::Load(const std::wstring& id) {
     stored.damage = ParseJournal(text, stored.journal);
     return stored;
 }
+
+RecordSummary FileHistory::Summarize(const std::wstring& id) {
+    RecordSummary damaged;
+    damaged.id = id;
+    damaged.damaged = true;
+    KernelHandle file(CreateFileW(PathOf(id).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !GetFileInformationByHandle(file.Get(), &info)) return damaged;
+    const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > kLargestJournal) return damaged;
+    const auto read = [&file](std::uint64_t at, std::size_t count, std::string& out) {
+        out.assign(count, '\0');
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        return count == 0 || (ReadFile(file.Get(), out.data(), static_cast<DWORD>(count), &got, &where) && got == count);
+    };
+    // Most heads fit the first block; folders of long names take more.
+    std::string head;
+    const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(size, kSummaryBlock));
+    if (!read(0, first, head)) return damaged;
+    if (RecordHeaderEnd(head) == std::string::npos && size > first &&
+        !read(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, kLongestHeader)), head))
+        return damaged;
+    std::string tail;
+    const std::uint64_t tailAt = size > kSummaryBlock ? size - kSummaryBlock : 0;
+    if (!read(tailAt, static_cast<std::size_t>(size - tailAt), tail)) return damaged;
+    RecordSummary summary = SummarizeRecord(head, tail, static_cast<std::size_t>(tailAt));
+    summary.id = id;
+    summary.lastWrite = {info.ftLastWriteTime.dwLowDateTime, info.ftLastWriteTime.dwHighDateTime};
+    return summary;
+}
+
+bool FileHistory::Remove(const std::wstring& id) { return DeleteFileW(PathOf(id).c_str()) != 0; }
 
 bool FileHistory::SetAside(const std::wstring& id) {
     return MoveFileExW(PathOf(id).c_str(), (PathOf(id) + L".bad").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

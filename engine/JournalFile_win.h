@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ScopedHandle_win.h"
+#include "engine/HistoryList.h"
 #include "engine/Journal.h"
 #include "engine/RunHistory.h"
 
@@ -60,8 +61,13 @@ public:
     StoredRecord Load(const std::wstring& id) override;
 
     std::wstring PathOf(const std::wstring& id) const;
+    // What the list shows of a record, read from its first and last bytes
+    // only, with the time it was last written.
+    RecordSummary Summarize(const std::wstring& id);
     // A damaged record becomes <id>.journal.bad, out of the history.
     bool SetAside(const std::wstring& id);
+    // Removes one record for good.
+    bool Remove(const std::wstring& id);
     // Removes the oldest records beyond kKeptRuns and kKeptRecordBytes.
     void Prune();
 

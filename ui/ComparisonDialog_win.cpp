@@ -19,6 +19,7 @@
 #include "res/resource.h"
 #include "engine/PreflightCheck.h"
 #include "engine/RunWorker.h"
+#include "ui/DialogAnchors_win.h"
 #include "ui/Dpi_win.h"
 #include "ui/TaskbarProgress_win.h"
 #include "ui/WindowPoster_win.h"
@@ -45,14 +46,6 @@ constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
 // What the list draws beside a column's text, in pixels at 96 DPI.
 constexpr int kColumnPadding = 12;
 
-// How a control follows the dialog's size: the share of the growth it moves
-// by and the share it grows by, per direction.
-struct Anchor {
-    int id;
-    int moveX, moveY, growX, growY;  // in halves: 0, 1 (half) or 2 (all)
-    RECT made{};                     // in client coordinates at the template's size
-};
-
 UINT FileTextId(const Plan& plan) {
     if (!plan.undoes.empty()) return plan.removeCopies ? IDS_UNDO_REMOVING : IDS_UNDO_RESTORING;
     return plan.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING;
@@ -74,6 +67,7 @@ struct ComparisonState {
 
     const Plan& plan;
     const UndoPlan* undo;  // with an undo's plan
+    const std::vector<bool>* recorded = nullptr;  // a past run's pairs, read-only: which it did
     RunReport report{.result = RunResult::stopped};
     HWND dialog = nullptr;
     std::optional<WindowPoster> poster;
@@ -101,9 +95,7 @@ struct ComparisonState {
     int partsPerPair = 1;  // a copy moves the bar within a pair
     int closeCommand = 0;  // the owner's close, given back once the stopped run has ended
     bool finished = false;
-    SIZE minimum{};
-    SIZE made{};  // the client size the anchors were taken at
-    std::vector<Anchor> anchors;
+    DialogAnchors layout;
 };
 
 ComparisonState* StateOf(HWND dialog) { return reinterpret_cast<ComparisonState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
@@ -166,6 +158,7 @@ std::wstring LineText(const ComparisonState& state, std::size_t index, int colum
         return index < state.plan.dates.size() ? DateText(state.plan.dates[index], state.fileDateText) : std::wstring();
     if (index < state.conflicts.size() && state.conflicts[index] != ConflictKind::none)
         return MarkText(state, state.conflicts[index]);
+    if (state.recorded) return (*state.recorded)[index] ? state.doneText : std::wstring();
     return state.worker && state.worker->PairDone(index) ? state.doneText : std::wstring();
 }
 
@@ -206,38 +199,16 @@ void ShowLine(const ComparisonState& state, NMLVDISPINFOW& info) {
 // --- size ---
 
 void TakeAnchors(HWND dialog, ComparisonState& state) {
-    RECT client{};
-    GetClientRect(dialog, &client);
-    state.made = {client.right, client.bottom};
-    RECT window{};
-    GetWindowRect(dialog, &window);
-    state.minimum = {window.right - window.left, window.bottom - window.top};
-    state.anchors = {
+    state.layout.anchors = {
         {IDC_COMPARISON_LIST, 0, 0, 2, 2},     {IDC_COMPARISON_COUNT, 0, 2, 2, 0}, {IDC_COMPARISON_FILE, 0, 2, 2, 0},
         {IDC_COMPARISON_PROGRESS, 0, 2, 2, 0}, {IDOK, 1, 2, 0, 0},                 {IDCANCEL, 1, 2, 0, 0},
     };
-    for (Anchor& anchor : state.anchors) {
-        HWND control = GetDlgItem(dialog, anchor.id);
-        GetWindowRect(control, &anchor.made);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&anchor.made), 2);
-    }
+    state.layout.grip = IDC_COMPARISON_GRIP;
+    TakeAnchors(dialog, state.layout);
 }
 
 void Layout(HWND dialog, const ComparisonState& state) {
-    RECT client{};
-    GetClientRect(dialog, &client);
-    const int dx = client.right - state.made.cx;
-    const int dy = client.bottom - state.made.cy;
-    for (const Anchor& a : state.anchors) {
-        const int left = a.made.left + dx * a.moveX / 2;
-        const int top = a.made.top + dy * a.moveY / 2;
-        const int width = a.made.right - a.made.left + dx * a.growX / 2;
-        const int height = a.made.bottom - a.made.top + dy * a.growY / 2;
-        SetWindowPos(GetDlgItem(dialog, a.id), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    const int grip = GetSystemMetrics(SM_CXVSCROLL);
-    SetWindowPos(GetDlgItem(dialog, IDC_COMPARISON_GRIP), nullptr, client.right - grip, client.bottom - grip, grip, grip,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyAnchors(dialog, state.layout);
     SizeColumns(dialog, state);
     InvalidateRect(dialog, nullptr, TRUE);
 }
@@ -448,6 +419,14 @@ void TakeCheck(HWND dialog, ComparisonState& state) {
 void OnInit(HWND dialog, ComparisonState& state) {
     state.dialog = dialog;
     FillComparisonList(dialog, state);
+    if (state.recorded) {
+        // A past run's pairs are shown, not checked or run again.
+        ShowWindow(GetDlgItem(dialog, IDOK), SW_HIDE);
+        TakeAnchors(dialog, state);
+        RestoreComparisonSize(dialog, ApplicationName(), state.layout.minimum);
+        Layout(dialog, state);
+        return;
+    }
     // Every conflict is marked before the run starts; the run refuses the
     // whole plan while one is left, and lists the source again for it.
     state.check.emplace(state.plan, PlatformFileSystem(), SourceCheck::asPlanned,
@@ -457,7 +436,7 @@ void OnInit(HWND dialog, ComparisonState& state) {
     else
         SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, LoadStringText(IDS_CHECKING).c_str());
     TakeAnchors(dialog, state);
-    RestoreComparisonSize(dialog, ApplicationName(), state.minimum);
+    RestoreComparisonSize(dialog, ApplicationName(), state.layout.minimum);
     Layout(dialog, state);
     // COM starts its libraries while the user reads the list, not during the run.
     state.taskbar.emplace(GetAncestor(dialog, GA_ROOTOWNER));
@@ -489,7 +468,7 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
         }
         case WM_COPY: CopySelection(dialog, *state); return TRUE;
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
+            if (LOWORD(wParam) == IDOK && !state->recorded) {
                 StartRun(dialog, *state);
             } else if (LOWORD(wParam) == IDCANCEL) {
                 if (Running(*state))
@@ -506,9 +485,9 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
         case kCloseMessage: AskToClose(dialog, *state, static_cast<int>(wParam)); return TRUE;
         case WM_GETMINMAXINFO: {
             // Not before the template's own size is known.
-            if (state->minimum.cx == 0) return FALSE;
+            if (state->layout.minimum.cx == 0) return FALSE;
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {state->minimum.cx, state->minimum.cy};
+            limits->ptMinTrackSize = {state->layout.minimum.cx, state->layout.minimum.cy};
             return TRUE;
         }
         case WM_SIZE: Layout(dialog, *state); return TRUE;
@@ -532,4 +511,10 @@ bool CloseDuringRun(HWND owner, int command) {
     if (!dialog) return false;
     SendMessageW(dialog, kCloseMessage, static_cast<WPARAM>(command), 0);
     return true;
+}
+
+void ShowRecordedPairs(HWND owner, const Plan& plan, const std::vector<bool>& done) {
+    ComparisonState state(plan, nullptr);
+    state.recorded = &done;
+    DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc, reinterpret_cast<LPARAM>(&state));
 }

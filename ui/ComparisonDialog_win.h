@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <vector>
+
 #include "engine/Plan.h"
 #include "engine/RunExecution.h"
 #include "engine/Undo.h"
@@ -12,6 +14,9 @@
 // (whatever its outcome; its report then goes to `report`), 2 when the
 // user went back.
 INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, const UndoPlan* undo = nullptr, RunReport* report = nullptr);
+// A past run's pairs in the same list, read-only: nothing is checked and
+// there is no Start; `done` marks, by pair, the ones the run did.
+void ShowRecordedPairs(HWND owner, const Plan& plan, const std::vector<bool>& done);
 // Closing `owner` with `command` while its comparison dialog runs: false
 // when no run works, and the owner closes now. Otherwise the user is asked
 // whether to stop the run after its current file. Yes stops it as Cancel

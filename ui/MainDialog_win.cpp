@@ -18,6 +18,7 @@
 #include "ui/FolderPicker_win.h"
 #include "ui/HomePage.h"
 #include "ui/PathField_win.h"
+#include "ui/HistoryDialog_win.h"
 #include "ui/UndoRun_win.h"
 #include "ui/WindowPlacement_win.h"
 
@@ -379,6 +380,12 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDM_UNDO:
             // The command may come without the menu, from a key or a message.
             if (UndoLastRun(dialog) == UndoOutcome::nothingToUndo) return;
+            model.RelistSource();
+            RelistTarget(model);
+            ShowDerived(dialog, model);
+            return;
+        case IDM_HISTORY:
+            if (!ShowHistoryDialog(dialog)) return;
             model.RelistSource();
             RelistTarget(model);
             ShowDerived(dialog, model);

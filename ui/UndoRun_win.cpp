@@ -99,11 +99,15 @@ bool CanUndoLastRun() {
 }
 
 UndoOutcome UndoLastRun(HWND owner) {
-    const std::wstring folder = DefaultJournalFolder();
-    FileHistory history(folder);
+    FileHistory history(DefaultJournalFolder());
     const std::optional<UndoTarget> target = FindRunToUndo(history);
     if (!target) return UndoOutcome::nothingToUndo;
-    const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), PlatformFileSystem());
+    return UndoRecordedRun(owner, *target);
+}
+
+UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target) {
+    const std::wstring folder = DefaultJournalFolder();
+    const UndoPlan undo = BuildUndoPlan(target.run, target.Undos(), PlatformFileSystem());
     if (!undo.plan.pairs.empty()) {
         RunReport report;
         ShowComparisonDialog(owner, undo.plan, &undo, &report);

@@ -5,6 +5,7 @@
 
 #include "engine/Preflight.h"
 #include "engine/RunExecution.h"
+#include "engine/RunHistory.h"
 #include "engine/Undo.h"
 
 // The texts of a run's messages in the user's language, the preflight's
@@ -42,6 +43,8 @@ enum class UndoOutcome { nothingToUndo, completed, notCompleted };
 // whole and run in the comparison dialog, with progress and Cancel, and
 // journalled as the undo of that run.
 UndoOutcome UndoLastRun(HWND owner);
+// Undoes the run of a record after the undos of it so far, the same way.
+UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target);
 
 // At start-up: a damaged newest record is reported and set aside; a run or
 // an undo cut short is named and offered to undo or to finish (caption `title`).

@@ -364,6 +364,52 @@ const StringCase kStrings[] = {
      L"Der Lauf wurde angehalten: Sein Protokoll konnte nicht geschrieben werden in\n%s\n%s von %s Dateien wurden umbenannt; „Letzte Umbenennung rückgängig machen“ im Menü Datei stellt sie wieder her."},
     {IDS_RUN_CLOSE_QUESTION, L"A run is in progress. Stop it after the current file and close?",
      L"Eine Umbenennung läuft. Nach der aktuellen Datei anhalten und schließen?"},
+    {IDS_HISTORY_COLUMN_WHEN, L"Ended",
+     L"Beendet"},
+    {IDS_HISTORY_COLUMN_WHAT, L"Run",
+     L"Lauf"},
+    {IDS_HISTORY_COLUMN_FILES, L"Files",
+     L"Dateien"},
+    {IDS_HISTORY_COLUMN_SOURCE, L"Source folder",
+     L"Quellverzeichnis"},
+    {IDS_HISTORY_COLUMN_TARGET, L"Target folder",
+     L"Zielverzeichnis"},
+    {IDS_HISTORY_MOVED, L"moved",
+     L"verschoben"},
+    {IDS_HISTORY_COPIED, L"copied",
+     L"kopiert"},
+    {IDS_HISTORY_UNDO, L"undo",
+     L"Rückgängig"},
+    {IDS_HISTORY_DAMAGED, L"damaged record",
+     L"beschädigter Eintrag"},
+    {IDS_HISTORY_FILES, L"%s of %s",
+     L"%s von %s"},
+    {IDS_HISTORY_COMPLETED, L"completed",
+     L"abgeschlossen"},
+    {IDS_HISTORY_STOPPED, L"stopped",
+     L"abgebrochen"},
+    {IDS_HISTORY_CUT_SHORT, L"cut short",
+     L"unterbrochen"},
+    {IDS_HISTORY_UNDONE, L"undone",
+     L"rückgängig gemacht"},
+    {IDS_HISTORY_PARTLY_UNDONE, L"partly undone",
+     L"teilweise rückgängig gemacht"},
+    {IDS_HISTORY_LATER_RUN, L"This run cannot be undone yet: a later run renamed its files again.\n\n%s: %s to %s\n\nUndo that run first.",
+     L"Dieser Lauf kann noch nicht rückgängig gemacht werden: ein späterer Lauf hat seine Dateien wieder umbenannt.\n\n%s: %s nach %s\n\nMachen Sie zuerst diesen Lauf rückgängig."},
+    {IDS_HISTORY_RECORD_DAMAGED, L"This record is damaged and is never acted on:\n%s",
+     L"Dieser Eintrag ist beschädigt und wird nie ausgeführt:\n%s"},
+    {IDS_LOG_OLD_PATH, L"Old path",
+     L"Alter Pfad"},
+    {IDS_LOG_NEW_PATH, L"New path",
+     L"Neuer Pfad"},
+    {IDS_LOG_TIME, L"Time",
+     L"Zeit"},
+    {IDS_LOG_NOT_DONE, L"not done",
+     L"nicht erledigt"},
+    {IDS_LOG_FILTER, L"Tab-separated text (*.tsv)|*.tsv|All files (*.*)|*.*|",
+     L"Tabulatorgetrennter Text (*.tsv)|*.tsv|Alle Dateien (*.*)|*.*|"},
+    {IDS_LOG_FAILED, L"The log could not be written to %s:\n%s",
+     L"Das Protokoll konnte nicht nach %s geschrieben werden:\n%s"},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }
@@ -629,11 +675,11 @@ void Flatten(HMENU menu, int depth, std::vector<MenuLine>& out) {
 }
 
 TEST(Resources, MainMenuInBothLanguages) {
-    const std::vector<MenuLine> english = {{0, 0, L"&File"},      {1, IDM_UNDO, L"&Undo last run"}, {1, 0, L""},
+    const std::vector<MenuLine> english = {{0, 0, L"&File"},      {1, IDM_UNDO, L"&Undo last run"}, {1, IDM_HISTORY, L"Run &history..."}, {1, 0, L""},
                                            {1, IDM_EXIT, L"E&xit"}, {0, 0, L"&Help"},
                                            {1, IDM_HELP, L"&View Help"}, {1, 0, L""},      {1, IDM_ABOUT, L"&About..."}};
     const std::vector<MenuLine> german = {{0, 0, L"&Datei"},        {1, IDM_UNDO, L"&Letzte Umbenennung rückgängig machen"},
-                                          {1, 0, L""},              {1, IDM_EXIT, L"&Beenden"}, {0, 0, L"&Hilfe"},
+                                          {1, IDM_HISTORY, L"&Verlauf..."}, {1, 0, L""},              {1, IDM_EXIT, L"&Beenden"}, {0, 0, L"&Hilfe"},
                                           {1, IDM_HELP, L"&Hilfethemen"}, {1, 0, L""},         {1, IDM_ABOUT, L"Inf&o..."}};
     for (const auto& [language, expected] : {std::pair{kEnglish, english}, std::pair{kGerman, german}}) {
         SCOPED_TRACE(language);
@@ -712,6 +758,45 @@ TEST(Resources, ComparisonDialog) {
         if (firstLayout.empty()) firstLayout = Layout(*dialog);
         EXPECT_EQ(Layout(*dialog), firstLayout);
     }
+}
+
+// --- Run history dialog 136 ---
+
+TEST(Resources, HistoryDialog) {
+    struct Case {
+        LANGID language;
+        const wchar_t* caption;
+        const wchar_t* undo;
+        const wchar_t* save;
+        const wchar_t* remove;
+        const wchar_t* close;
+    };
+    const Case cases[] = {{kEnglish, L"Run history", L"&Undo run", L"&Save log...", L"&Remove", L"Close"},
+                          {kGerman, L"Verlauf", L"&Rückgängig machen", L"Protokoll &speichern...", L"&Entfernen", L"Schließen"}};
+    std::wstring firstLayout;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        auto dialog = Dialog(IDD_HISTORY, c.language);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->style & WS_THICKFRAME, DWORD{WS_THICKFRAME});
+        EXPECT_EQ(dialog->caption, c.caption);
+        EXPECT_EQ(dialog->Item(IDC_HISTORY_UNDO)->text, c.undo);
+        EXPECT_EQ(dialog->Item(IDC_HISTORY_SAVE)->text, c.save);
+        EXPECT_EQ(dialog->Item(IDC_HISTORY_REMOVE)->text, c.remove);
+        EXPECT_EQ(dialog->Item(IDCANCEL)->text, c.close);
+        const DialogItem* list = dialog->Item(IDC_HISTORY_LIST);
+        EXPECT_EQ(list->className, L"SYSLISTVIEW32");
+        // Lines are made from the records' summaries when drawn, newest first as read.
+        constexpr DWORD kListStyle = WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
+        EXPECT_EQ(list->style & kListStyle, kListStyle);
+        EXPECT_EQ(list->style & (LVS_SORTASCENDING | LVS_SORTDESCENDING), 0u);
+        // The list is the first tab stop: Enter on a line shows its pairs.
+        EXPECT_EQ(dialog->TabStops().front(), IDC_HISTORY_LIST);
+        EXPECT_EQ(dialog->Item(IDC_HISTORY_GRIP)->style & SBS_SIZEGRIP, DWORD{SBS_SIZEGRIP});
+        if (firstLayout.empty()) firstLayout = Layout(*dialog);
+        EXPECT_EQ(Layout(*dialog), firstLayout);
+    }
+    EXPECT_EQ(Languages(RT_DIALOG, IDD_HISTORY), (std::set<LANGID>{kGerman, kEnglish}));
 }
 
 // --- About dialog 103 ---

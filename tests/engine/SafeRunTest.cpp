@@ -242,6 +242,23 @@ TEST(Journal, DamagedTextIsNeverRead) {
         {"steps taken back twice", head + "back\t1\nstep\tb\ta\nback\t1\nstep\tb\ta\n", JournalDamage::malformed},
         {"a step taken back that is no step", head + "done\t0\nback\t1\ndone\t1\n", JournalDamage::malformed},
         {"steps taken back after the end", head + "done\t0\nended\nback\t1\nstep\tb\ta\n", JournalDamage::malformed},
+        {"a name of the folder's parent", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t1\nstep\ta\t..\nrun\n",
+         JournalDamage::pathTooLong},
+        {"a name of the folder itself", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t1\nstep\t.\tb\nrun\n",
+         JournalDamage::pathTooLong},
+        {"a name on a drive", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t1\nstep\ta\tD:b\nrun\n",
+         JournalDamage::pathTooLong},
+        // The run's own folders, as the user spelled them.
+        {"a folder spelled with dots", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\\.\\..\\S\ntarget\tC:\\T\nsteps\t0\nrun\n",
+         JournalDamage::none},
+        {"a relative folder", "Tallix journal\t2\nmode\tmove\nsource\tS\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
+        {"a folder on the current drive", "Tallix journal\t2\nmode\tmove\nsource\t\\S\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
+        {"a device path", "Tallix journal\t2\nmode\tmove\nsource\t\\\\.\\C:\\S\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
+        {"a drive's root alone", "Tallix journal\t2\nmode\tmove\nsource\tC:\ntarget\td:\\\nsteps\t1\nstep\ta\tb\nrun\n",
+         JournalDamage::none},
+        {"a share", "Tallix journal\t2\nmode\tmove\nsource\t\\\\server\\share\\S\ntarget\tC:\\T\nsteps\t0\nrun\n",
+         JournalDamage::none},
+        {"a folder with a slash", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S/../x\ntarget\tC:\\T\n", JournalDamage::pathTooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

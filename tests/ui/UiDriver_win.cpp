@@ -117,6 +117,21 @@ std::vector<std::vector<std::wstring>> ListViewRows(HWND list, int columns) {
     return rows;
 }
 
+void SelectListViewRow(HWND list, int row) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) return;
+    void* remote = VirtualAllocEx(process.Get(), nullptr, sizeof(LVITEMW), MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return;
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    WriteProcessMemory(process.Get(), remote, &item, sizeof item, nullptr);
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+    VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
+}
+
 std::vector<std::wstring> ComparisonLines(HWND list) {
     std::vector<std::wstring> lines;
     for (const std::vector<std::wstring>& row : ListViewRows(list, 2)) lines.push_back(row[0] + L"  -> " + row[1]);

@@ -47,6 +47,8 @@ bool WaitForWindowGone(HWND window, DWORD timeoutMs = 20000);
 
 // The texts of a report list view of another process, row by row.
 std::vector<std::vector<std::wstring>> ListViewRows(HWND list, int columns);
+// Selects one row of a list view of another process, as a click would.
+void SelectListViewRow(HWND list, int row);
 // The comparison list's pairs as "old  -> new" lines.
 std::vector<std::wstring> ComparisonLines(HWND list);
 std::vector<std::wstring> ComboItems(HWND dialog, int id);

@@ -1,0 +1,257 @@
+// The run history's list, its check before an undo and its log, over
+// records written by real runs on the in-memory file system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/HistoryList.h"
+#include "engine/Journal.h"
+#include "engine/RunExecution.h"
+#include "engine/RunHistory.h"
+#include "engine/Undo.h"
+#include "tests/engine/MakePlan.h"
+#include "tests/support/FakeFileSystem.h"
+
+namespace {
+
+struct StopAt final : RunObserver {
+    std::size_t at = static_cast<std::size_t>(-1);
+    std::size_t seen = 0;
+    bool ShouldStop() override { return seen++ == at; }
+};
+
+// The record a run of the plan writes, stopped before step `stopAt`.
+std::string RecordOf(const Plan& plan, FakeFileSystem& fs, std::size_t stopAt = static_cast<std::size_t>(-1)) {
+    MemoryJournal journal;
+    StopAt observer;
+    observer.at = stopAt;
+    ExecutePlan(plan, fs, observer, journal);
+    return journal.text;
+}
+
+// Undoes the record `id` of the history on the file system, as the dialog
+// does, and keeps the undo's record as the newest.
+RunResult UndoOf(MemoryHistory& history, FakeFileSystem& fs, const std::wstring& id, std::size_t stopAt = static_cast<std::size_t>(-1)) {
+    const UndoCheck check = CheckUndoOf(history, id);
+    if (check.refusal != UndoRefusal::none) return RunResult::stopped;
+    const UndoPlan undo = BuildUndoPlan(check.target->run, check.target->Undos(), fs);
+    MemoryJournal journal;
+    StopAt observer;
+    observer.at = stopAt;
+    const RunResult result = ExecutePlan(undo.plan, fs, observer, journal).result;
+    history.texts[L"0000000" + std::to_wstring(history.texts.size() + 1)] = journal.text;
+    return result;
+}
+
+RecordSummary Summary(const std::string& text, std::size_t tailBytes) {
+    const std::size_t tailAt = text.size() > tailBytes ? text.size() - tailBytes : 0;
+    return SummarizeRecord(text, std::string_view(text).substr(tailAt), tailAt);
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FakeFileSystem FilesIn(const std::wstring& folder, std::vector<std::wstring> names) {
+    FakeFileSystem fs;
+    fs.AddFolder(L"C:\\T");
+    fs.AddFolder(L"C:\\U");
+    for (const std::wstring& name : names) fs.AddFile(folder + L"\\" + name, {.content = "x"});
+    return fs;
+}
+
+}  // namespace
+
+// The summary from the head and any tail agrees with the whole record read.
+TEST(HistoryList, SummaryOfHeadAndTailAgreesWithTheWholeRecord) {
+    struct Case {
+        const char* what;
+        Plan plan;
+        std::size_t stopAt;
+        RecordEnd end;
+        std::size_t done;
+    };
+    const std::vector<PlannedPair> three = {{L"a", L"x1"}, {L"b", L"x2"}, {L"c", L"x3"}};
+    const std::vector<Case> cases = {
+        {"a move completed", MakePlan(L"C:\\S", L"C:\\T", false, three), static_cast<std::size_t>(-1), RecordEnd::complete, 3},
+        {"a copy stopped after two", MakePlan(L"C:\\S", L"C:\\T", true, three), 2, RecordEnd::ended, 2},
+        {"a run stopped before its first", MakePlan(L"C:\\S", L"C:\\T", false, three), 0, RecordEnd::ended, 0},
+        {"a swap in place", MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), static_cast<std::size_t>(-1),
+         RecordEnd::complete, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b", L"c"});
+        const std::string text = RecordOf(c.plan, fs, c.stopAt);
+        for (std::size_t tail = 1; tail <= text.size() + 1; ++tail) {
+            SCOPED_TRACE(tail);
+            const RecordSummary summary = Summary(text, tail);
+            // Too short a tail holds no whole last line: damaged, never a guess.
+            if (summary.damaged) {
+                EXPECT_LT(tail, 20u);
+                continue;
+            }
+            EXPECT_EQ(summary.end, c.end);
+            EXPECT_EQ(summary.done, c.done);
+            EXPECT_EQ(summary.planned, c.plan.pairs.size() + (c.plan.sourceDirectory == c.plan.targetDirectory ? 1 : 0));
+            EXPECT_EQ(summary.copyFiles, c.plan.copyFiles);
+            EXPECT_EQ(summary.sourceDirectory, L"C:\\S");
+            EXPECT_EQ(summary.targetDirectory, c.plan.targetDirectory);
+        }
+        EXPECT_FALSE(Summary(text, 64).damaged);
+    }
+}
+
+TEST(HistoryList, DamagedRecordsAreSummedUpAsDamaged) {
+    const std::string head = "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t2\nstep\ta\tb\nstep\tc\td\nrun\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool damaged;
+        std::size_t done;
+    };
+    const std::vector<Case> cases = {
+        {"whole", head + "done\t0\ndone\t1\ncomplete\n", false, 2},
+        {"a crash cut its last record", head + "done\t0\ndon", false, 1},
+        {"foreign", "[journal]\nversion=1\n", true, 0},
+        {"no steps line", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\n", true, 0},
+        {"cut in its steps", head.substr(0, head.size() - 12), true, 0},
+        {"complete too early", head + "done\t0\ncomplete\n", true, 0},
+        {"a record beyond the steps", head + "done\t2\n", true, 0},
+        {"a copy's record in a move", head + "done\t0\t5\t7\n", true, 0},
+        {"a folder spelled with dots, as the user typed it", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\\..\\W\ntarget\tC:\\T\nsteps\t0\nrun\n", false, 0},
+        {"a relative folder", "Tallix journal\t2\nmode\tmove\nsource\tS\ntarget\tC:\\T\nsteps\t0\nrun\n", true, 0},
+        {"a count that is no number", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t-1\nrun\n", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordSummary summary = Summary(c.text, 4096);
+        EXPECT_EQ(summary.damaged, c.damaged);
+        if (!c.damaged) { EXPECT_EQ(summary.done, c.done); }
+    }
+}
+
+TEST(HistoryList, EachLineSaysWhatItsRunDidAndWhereItStands) {
+    const auto record = [](const wchar_t* id, const wchar_t* undoes, bool copy, RecordEnd end) {
+        RecordSummary summary;
+        summary.id = id;
+        summary.undoes = undoes;
+        summary.copyFiles = copy;
+        summary.end = end;
+        return summary;
+    };
+    RecordSummary damaged;
+    damaged.damaged = true;
+    struct Row {
+        RecordSummary record;
+        RecordKind kind;
+        RunState state;
+    };
+    // Newest first.
+    const std::vector<Row> rows = {
+        {record(L"8", L"6", false, RecordEnd::open), RecordKind::undo, RunState::cutShort},
+        {record(L"7", L"", false, RecordEnd::open), RecordKind::moved, RunState::cutShort},
+        {record(L"6", L"", true, RecordEnd::complete), RecordKind::copied, RunState::partlyUndone},
+        {damaged, RecordKind::damaged, RunState::damaged},
+        {record(L"5", L"3", false, RecordEnd::complete), RecordKind::undo, RunState::completed},
+        {record(L"4", L"3", false, RecordEnd::ended), RecordKind::undo, RunState::stopped},
+        {record(L"3", L"", false, RecordEnd::complete), RecordKind::moved, RunState::undone},
+        {record(L"2", L"", false, RecordEnd::ended), RecordKind::moved, RunState::stopped},
+        {record(L"1", L"", true, RecordEnd::complete), RecordKind::copied, RunState::completed},
+    };
+    std::vector<RecordSummary> records;
+    for (const Row& row : rows) records.push_back(row.record);
+    const std::vector<HistoryLine> lines = HistoryLines(records);
+    ASSERT_EQ(lines.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].kind, rows[i].kind);
+        EXPECT_EQ(lines[i].state, rows[i].state);
+    }
+}
+
+TEST(HistoryList, PairsLeaveTemporaryNamesOut) {
+    FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b", L"c"});
+    // A swap in place passes through a temporary name; the run stops before
+    // its last step, and takes the swap's two steps back.
+    Journal journal;
+    ASSERT_EQ(ParseJournal(RecordOf(MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"d"}}), fs, 3),
+                           journal),
+              JournalDamage::none);
+    ASSERT_EQ(journal.steps.size(), 5u);
+    std::vector<RecordPair> pairs = PairsOf(journal);
+    std::sort(pairs.begin(), pairs.end(), [](const RecordPair& x, const RecordPair& y) { return x.oldName < y.oldName; });
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[0].newName, L"a");
+    EXPECT_EQ(pairs[1].newName, L"b");
+    EXPECT_EQ(pairs[2].newName, L"d");
+    // Only c went on to its new name; the swap was taken back.
+    EXPECT_FALSE(pairs[0].done);
+    EXPECT_FALSE(pairs[1].done);
+    EXPECT_TRUE(pairs[2].done);
+}
+
+// Two runs on one set of files: the older is refused while the newer holds
+// its files, and goes back once the newer has.
+TEST(HistoryList, AnOlderRunWaitsForTheLaterRunThatHoldsItsFiles) {
+    FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b"});
+    fs.AddFile(L"C:\\W\\w", {.content = "w"});
+    MemoryHistory history;
+    history.texts[L"00000001"] = RecordOf(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"a1"}, {L"b", L"b1"}}), fs);
+    // Elsewhere: never in the way.
+    history.texts[L"00000002"] = RecordOf(MakePlan(L"C:\\W", L"C:\\W", false, {{L"w", L"w1"}}), fs);
+    history.texts[L"00000003"] = RecordOf(MakePlan(L"C:\\T", L"C:\\U", false, {{L"b1", L"b2"}}), fs);
+
+    UndoCheck check = CheckUndoOf(history, L"00000001");
+    EXPECT_EQ(check.refusal, UndoRefusal::laterRun);
+    EXPECT_EQ(check.laterId, L"00000003");
+    EXPECT_EQ(check.later.targetDirectory, L"C:\\U");
+    EXPECT_FALSE(check.target.has_value());
+    EXPECT_EQ(fs.FileNames(L"C:\\T"), std::vector<std::wstring>{L"a1"});
+
+    EXPECT_EQ(UndoOf(history, fs, L"00000003"), RunResult::completed);
+    EXPECT_EQ(CheckUndoOf(history, L"00000003").refusal, UndoRefusal::alreadyUndone);
+    EXPECT_EQ(CheckUndoOf(history, L"00000004").refusal, UndoRefusal::isUndo);
+    EXPECT_EQ(UndoOf(history, fs, L"00000001"), RunResult::completed);
+    EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (std::vector<std::wstring>{L"a", L"b"}));
+    EXPECT_EQ(fs.FileNames(L"C:\\W"), std::vector<std::wstring>{L"w1"});
+    EXPECT_EQ(CheckUndoOf(history, L"00000001").refusal, UndoRefusal::alreadyUndone);
+    EXPECT_EQ(CheckUndoOf(history, L"00000009").refusal, UndoRefusal::damaged);
+}
+
+TEST(HistoryList, AnUndoStoppedMidwayGoesOnFromWhereItStopped) {
+    FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b", L"c"});
+    MemoryHistory history;
+    history.texts[L"00000001"] = RecordOf(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"a1"}, {L"b", L"b1"}, {L"c", L"c1"}}), fs);
+    // A copy of the target's files elsewhere takes nothing from it.
+    history.texts[L"00000002"] = RecordOf(MakePlan(L"C:\\T", L"C:\\U", true, {{L"a1", L"a2"}}), fs);
+    EXPECT_EQ(UndoOf(history, fs, L"00000001", 1), RunResult::stopped);
+    EXPECT_EQ(fs.FileNames(L"C:\\S").size(), 1u);
+    const UndoCheck check = CheckUndoOf(history, L"00000001");
+    ASSERT_EQ(check.refusal, UndoRefusal::none);
+    ASSERT_EQ(check.target->undos.size(), 1u);
+    std::vector<RecordSummary> records;
+    for (const std::wstring& id : history.Ids()) {
+        records.push_back(Summary(history.texts[id], 4096));
+        records.back().id = id;
+    }
+    EXPECT_EQ(HistoryLines(records)[0].state, RunState::stopped);
+    EXPECT_EQ(HistoryLines(records)[2].state, RunState::partlyUndone);
+    EXPECT_EQ(UndoOf(history, fs, L"00000001"), RunResult::completed);
+    EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+}
+
+TEST(HistoryList, TheLogIsATabSeparatedTableWithAByteOrderMark) {
+    FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"\u00e4"});
+    Journal journal;
+    ASSERT_EQ(ParseJournal(RecordOf(MakePlan(L"C:\\S", L"C:\\T\\", false, {{L"a", L"x1"}, {L"\u00e4", L"x2"}}), fs, 1), journal),
+              JournalDamage::none);
+    const LogTexts texts{{L"Old", L"New", L"State", L"Time"}, L"done", L"not done"};
+    EXPECT_EQ(FormatRunLog(journal, LogTime(2026, 12, 1, 7, 5, 9), texts),
+              "\xEF\xBB\xBFOld\tNew\tState\tTime\r\n"
+              "C:\\S\\a\tC:\\T\\x1\tdone\t2026-12-01 07:05:09\r\n"
+              "C:\\S\\\xC3\xA4\tC:\\T\\x2\tnot done\t2026-12-01 07:05:09\r\n");
+}

@@ -1,0 +1,295 @@
+// The run history dialog in the real Tallix.exe under Wine: runs listed
+// newest first, an older run undone with a newer one left alone, a run
+// refused while a later run holds its files, a log saved and read back, and
+// a damaged record shown and removed.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/ScopedHandle_win.h"
+#include "engine/JournalFile_win.h"
+#include "res/resource.h"
+#include "tests/support/ScratchFolder_win.h"
+#include "tests/ui/UiDriver_win.h"
+
+namespace {
+
+constexpr wchar_t kComparisonTitle[] = L"Vergleich";
+constexpr int kColumns = 6;
+enum { kWhen, kWhat, kFiles, kSource, kTarget, kState };
+
+using Rows = std::vector<std::vector<std::wstring>>;
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class HistoryTest : public testing::Test {
+protected:
+    // One run of the stored selection in a program of its own, to its end.
+    void RunOnce(const std::wstring& source, const std::wstring& target) {
+        settings.SetSelection(source, target);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        PostClick(comparison, IDOK);
+        ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+
+    void MakeFiles(const std::wstring& folder, std::initializer_list<const wchar_t*> names) {
+        scratch.MakeDir(folder);
+        for (const wchar_t* name : names) scratch.WriteFile(folder + L"\\" + name, "x");
+    }
+
+    // Opens the history of a running program; its list's rows come in `rows`.
+    HWND OpenHistory(RunningTallix& run) {
+        PostCommand(run.main, IDM_HISTORY);
+        return run.WaitForDialog(RunsInGerman() ? L"Verlauf" : L"Run history");
+    }
+
+    static Rows RowsOf(HWND history) { return ListViewRows(GetDlgItem(history, IDC_HISTORY_LIST), kColumns); }
+
+    // Waits for the list to hold `count` rows after an action reloaded it.
+    static Rows WaitForRows(HWND history, std::size_t count) {
+        Rows rows;
+        WaitUntil([&] { return (rows = RowsOf(history)).size() == count; }, 60000);
+        return rows;
+    }
+
+    static std::wstring AnswerBox(RunningTallix& run, const wchar_t* caption) {
+        HWND box = WaitForProcessWindow(run.process.ProcessId(), caption, L"#32770", 60000);
+        if (!box) return L"(no box)";
+        const std::wstring text = MessageBoxText(box);
+        PostClick(box, IDOK);
+        WaitForWindowGone(box);
+        return text;
+    }
+
+    // Undo run on a row: the undo's own comparison dialog runs and ends with its message.
+    static std::wstring UndoRow(RunningTallix& run, HWND history, int row) {
+        SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), row);
+        PostClick(history, IDC_HISTORY_UNDO);
+        return AnswerBox(run, RunsInGerman() ? L"Information" : L"information");
+    }
+
+    StoredSettings settings;
+    ScratchFolder scratch;
+};
+
+TEST_F(HistoryTest, AnOlderRunIsUndoneAndTheNewerOneLeftAlone) {
+    MakeFiles(L"src1", {L"a.txt", L"b.txt"});
+    MakeFiles(L"src2", {L"c.txt", L"d.txt"});
+    scratch.MakeDir(L"dst1");
+    scratch.MakeDir(L"dst2");
+    RunOnce(scratch.Sub(L"src1"), scratch.Sub(L"dst1"));
+    RunOnce(scratch.Sub(L"src2"), scratch.Sub(L"dst2"));
+    const std::vector<std::wstring> secondNames = scratch.FileNames(L"dst2");
+    ASSERT_EQ(secondNames.size(), 2u);
+
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    Rows rows = RowsOf(history);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][kSource], scratch.Sub(L"src2"));
+    EXPECT_EQ(rows[0][kTarget], scratch.Sub(L"dst2"));
+    EXPECT_EQ(rows[1][kSource], scratch.Sub(L"src1"));
+    EXPECT_FALSE(rows[0][kWhen].empty());
+    const bool german = RunsInGerman();
+    for (const auto& row : rows) {
+        EXPECT_EQ(row[kWhat], german ? L"verschoben" : L"moved");
+        EXPECT_EQ(row[kFiles], german ? L"2 von 2" : L"2 of 2");
+        EXPECT_EQ(row[kState], german ? L"abgeschlossen" : L"completed");
+    }
+
+    EXPECT_EQ(UndoRow(run, history, 1), german ? L"2 Dateien wurden wiederhergestellt." : L"2 files were restored.");
+    rows = WaitForRows(history, 3);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][kWhat], german ? L"Rückgängig" : L"undo");
+    EXPECT_EQ(rows[0][kState], german ? L"abgeschlossen" : L"completed");
+    EXPECT_EQ(rows[1][kState], german ? L"abgeschlossen" : L"completed");
+    EXPECT_EQ(rows[2][kState], german ? L"rückgängig gemacht" : L"undone");
+    EXPECT_EQ(Sorted(scratch.FileNames(L"src1")), (std::vector<std::wstring>{L"a.txt", L"b.txt"}));
+    EXPECT_TRUE(scratch.FileNames(L"dst1").empty());
+    EXPECT_EQ(scratch.FileNames(L"dst2"), secondNames);
+    EXPECT_TRUE(scratch.FileNames(L"src2").empty());
+
+    // Its pairs, read-only: the comparison list without Start.
+    SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 1);
+    PostCommand(history, IDOK);
+    HWND pairs = run.WaitForDialog(kComparisonTitle);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(pairs, IDOK)));
+    const Rows shown = ListViewRows(GetDlgItem(pairs, IDC_COMPARISON_LIST), 2);
+    ASSERT_EQ(shown.size(), 2u);
+    std::vector<std::wstring> old = {shown[0][0], shown[1][0]};
+    EXPECT_EQ(Sorted(old), (std::vector<std::wstring>{L"c.txt", L"d.txt"}));
+    EXPECT_EQ(Sorted({shown[0][1], shown[1][1]}), Sorted(secondNames));
+    PostClick(pairs, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(pairs));
+    EXPECT_EQ(scratch.FileNames(L"dst2"), secondNames);
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+TEST_F(HistoryTest, AnOlderRunWaitsUntilTheLaterRunOnItsFilesIsUndone) {
+    MakeFiles(L"src", {L"a.txt", L"b.txt"});
+    scratch.MakeDir(L"mid");
+    scratch.MakeDir(L"dst");
+    RunOnce(scratch.Sub(L"src"), scratch.Sub(L"mid"));
+    RunOnce(scratch.Sub(L"mid"), scratch.Sub(L"dst"));
+    const std::vector<std::wstring> last = scratch.FileNames(L"dst");
+    ASSERT_EQ(last.size(), 2u);
+
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    ASSERT_EQ(RowsOf(history).size(), 2u);
+    const std::wstring refusal = UndoRow(run, history, 1);
+    EXPECT_NE(refusal.find(RunsInGerman() ? L"späterer Lauf" : L"a later run"), std::wstring::npos) << testing::PrintToString(refusal);
+    EXPECT_NE(refusal.find(scratch.Sub(L"mid") + (RunsInGerman() ? L" nach " : L" to ") + scratch.Sub(L"dst")), std::wstring::npos)
+        << testing::PrintToString(refusal);
+    EXPECT_EQ(scratch.FileNames(L"dst"), last);
+    EXPECT_TRUE(scratch.FileNames(L"mid").empty());
+
+    UndoRow(run, history, 0);
+    ASSERT_EQ(WaitForRows(history, 3).size(), 3u);
+    EXPECT_EQ(scratch.FileNames(L"mid").size(), 2u);
+    UndoRow(run, history, 2);
+    ASSERT_EQ(WaitForRows(history, 4).size(), 4u);
+    EXPECT_EQ(Sorted(scratch.FileNames(L"src")), (std::vector<std::wstring>{L"a.txt", L"b.txt"}));
+    EXPECT_TRUE(scratch.FileNames(L"mid").empty());
+    EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// A run that failed at a file another program held is a stopped run of the
+// history, undone from it after a restart.
+TEST_F(HistoryTest, ARunStoppedMidwayIsUndoneAfterARestart) {
+    MakeFiles(L"src", {L"a.txt", L"b.txt", L"c.txt"});
+    scratch.MakeDir(L"dst");
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    const bool german = RunsInGerman();
+    {
+        KernelHandle held(CreateFileW(scratch.Sub(L"src\\b.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.IsValid());
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        PostClick(run.main, IDOK);
+        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        ASSERT_NE(comparison, nullptr);
+        PostClick(comparison, IDOK);
+        EXPECT_NE(AnswerBox(run, german ? L"Fehler" : L"error"), L"(no box)");
+        ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+    ASSERT_EQ(scratch.FileNames(L"dst").size(), 1u);
+
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    Rows rows = RowsOf(history);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][kFiles], german ? L"1 von 3" : L"1 of 3");
+    EXPECT_EQ(rows[0][kState], german ? L"abgebrochen" : L"stopped");
+    EXPECT_EQ(UndoRow(run, history, 0), german ? L"1 Datei wurde wiederhergestellt." : L"1 file was restored.");
+    rows = WaitForRows(history, 2);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][kState], german ? L"rückgängig gemacht" : L"undone");
+    EXPECT_EQ(Sorted(scratch.FileNames(L"src")), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
+    EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+    // An undone run is not undone again.
+    SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 1);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_UNDO)));
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+TEST_F(HistoryTest, ADamagedRecordIsShownAndRemoved) {
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    // Written once the program is up: at start-up a damaged newest record is set aside.
+    const std::wstring folder = DefaultJournalFolder() + L"\\runs";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring bad = folder + L"\\00000001.journal";
+    scratch.WriteFile(L"bad", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\\..\\..\ntarget\tC:\\T\nsteps\t0\nrun\ncomplete\n");
+    ASSERT_TRUE(CopyFileW(scratch.Sub(L"bad").c_str(), bad.c_str(), FALSE));
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    const Rows rows = RowsOf(history);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][kWhat], RunsInGerman() ? L"beschädigter Eintrag" : L"damaged record");
+    EXPECT_TRUE(rows[0][kSource].empty());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_UNDO)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_SAVE)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_REMOVE)));
+    PostClick(history, IDC_HISTORY_REMOVE);
+    EXPECT_TRUE(WaitForRows(history, 0).empty());
+    EXPECT_EQ(GetFileAttributesW(bad.c_str()), INVALID_FILE_ATTRIBUTES);
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+TEST_F(HistoryTest, ASavedLogReadsBackAsATable) {
+    MakeFiles(L"src", {L"a.txt"});
+    scratch.MakeDir(L"dst");
+    RunOnce(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    const std::vector<std::wstring> renamed = scratch.FileNames(L"dst");
+    ASSERT_EQ(renamed.size(), 1u);
+
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    PostClick(history, IDC_HISTORY_SAVE);
+    // The common Save As dialog: its file name typed in, then Save.
+    HWND save = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        save = GetLastActivePopup(history);
+        return save && save != history && IsWindowVisible(save);
+    }));
+    const std::wstring log = scratch.Sub(L"run.tsv");
+    HWND name = GetDlgItem(save, 1148);  // the file name's combo box
+    if (!name) name = GetDlgItem(save, 1152);  // or its edit, in the older form
+    ASSERT_NE(name, nullptr);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(log.c_str()));
+    PostClick(save, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(save));
+    ASSERT_TRUE(WaitUntil([&] { return GetFileAttributesW(log.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    const bool german = RunsInGerman();
+    std::string expected = german ? "\xEF\xBB\xBF" "Alter Pfad\tNeuer Pfad\tStatus\tZeit\r\n" : "\xEF\xBB\xBFOld path\tNew path\tState\tTime\r\n";
+    const auto utf8 = [](const std::wstring& text) {
+        std::string out(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+        out.pop_back();
+        return out;
+    };
+    expected += utf8(scratch.Sub(L"src") + L"\\a.txt\t" + scratch.Sub(L"dst") + L"\\" + renamed[0]) + (german ? "\terledigt\t" : "\tdone\t");
+    const std::string text = scratch.ReadFile(L"run.tsv");
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    // The time: 2026-12-21 05:50:59 and the line's end.
+    ASSERT_EQ(text.size(), expected.size() + 21);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+}  // namespace

@@ -260,14 +260,14 @@ bool FileHistory::SetAside(const std::wstring& id) {
     return MoveFileExW(PathOf(id).c_str(), (PathOf(id) + L".bad").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void FileHistory::Prune() {
+void FileHistory::Prune(std::size_t runs, std::uint64_t bytes) {
     const std::vector<RecordFile> files = RecordFiles(folder_);
-    std::uint64_t bytes = 0;
+    std::uint64_t taken = 0;
     std::size_t kept = 0;
     // Newest first: the newest always stays, whatever its size.
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
-        bytes += it->size;
-        if (kept == 0 || (kept < kKeptRuns && bytes <= kKeptRecordBytes)) {
+        taken += it->size;
+        if (kept == 0 || (kept < runs && taken <= bytes)) {
             ++kept;
             continue;
         }

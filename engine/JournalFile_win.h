@@ -68,8 +68,9 @@ public:
     bool SetAside(const std::wstring& id);
     // Removes one record for good.
     bool Remove(const std::wstring& id);
-    // Removes the oldest records beyond kKeptRuns and kKeptRecordBytes.
-    void Prune();
+    // Removes the oldest records beyond `runs` records and `bytes` in all;
+    // the newest always stays.
+    void Prune(std::size_t runs = kKeptRuns, std::uint64_t bytes = kKeptRecordBytes);
 
 private:
     std::wstring folder_;

@@ -335,6 +335,14 @@ TEST(SafeRunOnDisk, EveryRunKeepsARecordOfItsOwn) {
     EXPECT_EQ(kept.size(), kKeptRuns);
     EXPECT_EQ(kept.back(), L"00000004");
     EXPECT_EQ(kept.front(), L"00000103");
+
+    // The newest that fit in the bytes allowed stay, the newest always.
+    for (std::size_t i = 104; i <= 106; ++i) scratch.WriteFile(L"Journals\\runs\\00000" + std::to_wstring(i) + L".journal", std::string(1000, 'x'));
+    history.Prune(kKeptRuns, 2500);
+    EXPECT_EQ(history.Ids(), (Names{L"00000106", L"00000105"}));
+    scratch.WriteFile(L"Journals\\runs\\00000107.journal", std::string(3000, 'x'));
+    history.Prune(kKeptRuns, 2500);
+    EXPECT_EQ(history.Ids(), Names{L"00000107"});
 }
 
 TEST(SafeRunOnDisk, TheDefaultFolderIsUnderLocalApplicationData) {

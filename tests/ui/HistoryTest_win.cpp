@@ -228,7 +228,8 @@ TEST_F(HistoryTest, ADamagedRecordIsShownAndRemoved) {
     const std::wstring folder = DefaultJournalFolder() + L"\\runs";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring bad = folder + L"\\00000001.journal";
-    scratch.WriteFile(L"bad", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\\..\\..\ntarget\tC:\\T\nsteps\t0\nrun\ncomplete\n");
+    // A step whose name would leave the folder.
+    scratch.WriteFile(L"bad", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t1\nstep\ta\t..\nrun\ncomplete\n");
     ASSERT_TRUE(CopyFileW(scratch.Sub(L"bad").c_str(), bad.c_str(), FALSE));
     HWND history = OpenHistory(run);
     ASSERT_NE(history, nullptr);

@@ -122,7 +122,9 @@ UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target) {
     planned.targetDirectory = undo.plan.targetDirectory;
     FileJournal journal(folder);
     if (!journal.Begin(planned) || !journal.Complete()) {
-        ReportRunFailure(owner, undo.plan, RunReport{.result = RunResult::journalFailed});
+        RunReport failed;
+        failed.result = RunResult::journalFailed;
+        ReportRunFailure(owner, undo.plan, failed);
         return UndoOutcome::notCompleted;
     }
     ReportUndoDone(owner, undo, 0);

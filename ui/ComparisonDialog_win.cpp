@@ -51,6 +51,12 @@ UINT FileTextId(const Plan& plan) {
     return plan.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING;
 }
 
+RunReport StoppedReport() {
+    RunReport report;
+    report.result = RunResult::stopped;
+    return report;
+}
+
 struct ComparisonState {
     ComparisonState(const Plan& p, const UndoPlan* u)
         : plan(p),
@@ -68,7 +74,7 @@ struct ComparisonState {
     const Plan& plan;
     const UndoPlan* undo;  // with an undo's plan
     const std::vector<bool>* recorded = nullptr;  // a past run's pairs, read-only: which it did
-    RunReport report{.result = RunResult::stopped};
+    RunReport report = StoppedReport();  // until a run has ended
     HWND dialog = nullptr;
     std::optional<WindowPoster> poster;
     std::optional<FileJournal> journal;  // before the worker, which writes it until it ends

@@ -99,7 +99,9 @@ TEST(PlatformFileSystem, ReadsPartsOfAFile) {
         std::string got(c.size, '\0');
         const std::size_t n = reader->ReadPart(c.offset, reinterpret_cast<std::uint8_t*>(got.data()), c.size);
         EXPECT_EQ(n, c.expected);
-        if (n > 0) EXPECT_TRUE(got.compare(0, n, bytes, static_cast<std::size_t>(c.offset), n) == 0);
+        if (n > 0) {
+            EXPECT_TRUE(got.compare(0, n, bytes, static_cast<std::size_t>(c.offset), n) == 0);
+        }
     }
     // Open for reading, it can still be written and moved by others.
     {

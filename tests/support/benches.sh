@@ -25,10 +25,10 @@ start)
   copies=""
   k=1
   while [ "$k" -lt "$count" ]; do
-    [ -f "$(bench_dir "$k")/wineprefix/.tallix-ready" ] || copies="$copies $k"
+    [ -f "$(bench_dir "$k")/wineprefix/.tallix-ready-2" ] || copies="$copies $k"
     k=$((k + 1))
   done
-  if [ -n "$copies" ] || [ ! -f "$build/wineprefix/.tallix-ready" ]; then
+  if [ -n "$copies" ] || [ ! -f "$build/wineprefix/.tallix-ready-2" ]; then
     # The first prefix is made (when missing) and its server stopped, so
     # that its registry is on disk before it is copied.
     "$here/wine-bench.sh" start "$build" >/dev/null

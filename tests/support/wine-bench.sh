@@ -46,7 +46,7 @@ small_drive_start() {
 
 case "$cmd" in
 start)
-  [ -f "$WINEPREFIX/.tallix-ready" ] || rm -rf "$WINEPREFIX"
+  [ -f "$WINEPREFIX/.tallix-ready-2" ] || rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX/dosdevices" "$WINEPREFIX/drive_c"
   # Wine makes drive_c and its drive links only when it makes dosdevices itself.
   [ -e "$WINEPREFIX/dosdevices/c:" ] || ln -s ../drive_c "$WINEPREFIX/dosdevices/c:"
@@ -59,10 +59,13 @@ start)
   # and keep ctest waiting for as long as the persistent server lives.
   wineserver -p </dev/null >/dev/null 2>&1 || true  # one may already be running
   wineboot --init </dev/null >/dev/null 2>&1
-  if [ ! -f "$WINEPREFIX/.tallix-ready" ]; then
+  if [ ! -f "$WINEPREFIX/.tallix-ready-2" ]; then
     # Without this, Wine reports every dot-file as hidden.
     wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f </dev/null >/dev/null 2>&1
-    touch "$WINEPREFIX/.tallix-ready"
+    # The test X servers run no window manager: a window Wine leaves to one
+    # makes every hide wait about 2 s for an answer that never comes.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    touch "$WINEPREFIX/.tallix-ready-2"
   fi
   keeper="$programs/DesktopKeeper.exe"
   [ -f "$keeper" ] && setsid wine "$keeper" </dev/null >/dev/null 2>&1 &

@@ -403,6 +403,7 @@ TEST_F(ComparisonRunTest, ClosingTheMainWindowDuringARunAsksFirstAndStopsLikeCan
             continue;
         }
         HWND stopped = run.WaitForDialog(caption);
+        if (!stopped) fprintf(stderr, "DEBUG dst=%zu src=%zu running=%d comparison=%d\n", folder.FileNames(L"dst").size(), folder.FileNames(L"src").size(), (int)run.process.IsRunning(), (int)IsWindow(comparison));
         ASSERT_NE(stopped, nullptr);
         const int done = static_cast<int>(folder.FileNames(L"dst").size());
         ASSERT_GT(done, 0);

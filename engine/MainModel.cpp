@@ -1,6 +1,7 @@
 #include "engine/MainModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Text.h"
 #include "engine/SeriesContinuation.h"
@@ -18,28 +19,81 @@ bool SetText(std::wstring& option, std::wstring_view text, std::size_t capacity)
 
 }  // namespace
 
-MainModel::MainModel(RenameOptions options, FileSystem& fs, std::optional<std::chrono::milliseconds> targetOpenWait)
-    : options_(std::move(options)), fs_(fs), targetOpenWait_(targetOpenWait) {}
+// Until the source's listing is in, the file type the user chose is
+// offered as it stands.
+MainModel::MainModel(RenameOptions options, FileSystem& fs, std::optional<std::chrono::milliseconds> listingWait)
+    : options_(std::move(options)), fs_(fs), listingWait_(listingWait), startUsed_(options_.counterStart) {
+    fileTypes_.assign(1, std::wstring(kAllFileTypes));
+    if (options_.fileType != kAllFileTypes) fileTypes_.push_back(options_.fileType);
+}
 
 // The source first: listings of two large folders at once slow each other.
 void MainModel::Start() {
     const auto begun = std::chrono::steady_clock::now();
-    TakeSourceListing(false);
-    OfferFileTypes();
+    ListSource(true, true);
     // The source's listing has used its share of the wait: a large source
     // does not keep the window back for the target's count as well.
-    std::optional<std::chrono::milliseconds> wait = targetOpenWait_;
+    std::optional<std::chrono::milliseconds> wait = listingWait_;
     if (wait) {
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
         wait = std::max(*wait - spent, std::min(*wait, kLeastTargetOpenWait));
     }
     CountTarget(wait);
-    Rename();  // counts the source's files too
 }
 
-void MainModel::TakeSourceListing(bool withDateKeys) {
-    source_ = ListFolder(fs_, options_.sourceDirectory, withDateKeys);
-    extensions_ = FileExtensions(source_);
+// A listing under way is given up for the new one, which does what either
+// was to do.
+void MainModel::ListSource(bool offerTypes, bool renewPreview) {
+    offerTypes_ = offerTypes || (sourceTask_ && offerTypes_);
+    renewPreview_ = renewPreview || (sourceTask_ && renewPreview_);
+    givenUp_.Add(std::move(sourceTask_));
+    givenUp_.Reap();
+    sourceTask_ = std::make_unique<BackgroundTask<SourceView>>(
+        [&fs = fs_, naming = Naming(), offer = offerTypes_](TaskProgress& progress) { return ViewSource(fs, naming, offer, progress); });
+    WaitForSource(listingWait_);
+}
+
+bool MainModel::WaitForSource(std::optional<std::chrono::milliseconds> limit) {
+    if (!sourceTask_) return false;
+    if (limit) {
+        if (!sourceTask_->Wait(*limit)) return false;
+    } else {
+        sourceTask_->Wait();
+    }
+    SourceView view = sourceTask_->Take();
+    sourceTask_.reset();
+    TakeSourceView(std::move(view), std::exchange(offerTypes_, false), std::exchange(renewPreview_, false));
+    return true;
+}
+
+// The count and the preview made with the listing stand unless a value
+// they were made for has changed meanwhile. Only the first listing and a
+// new start of a series make the preview anew: a folder listed again or
+// chosen changes the count alone.
+void MainModel::TakeSourceView(SourceView view, bool offerTypes, bool renewPreview) {
+    source_ = std::move(view.listing);
+    extensions_ = std::move(view.extensions);
+    if (offerTypes) OfferFileTypes();
+    const RenameOptions naming = Naming();
+    if (renewPreview) {
+        if (view.naming != naming) return Rename();
+        foundCount_ = view.foundCount;
+        preview_ = std::move(view.preview);
+    } else if (view.naming.filter == naming.filter && view.naming.fileType == naming.fileType) {
+        foundCount_ = view.foundCount;
+    } else {
+        Recount();
+    }
+}
+
+bool MainModel::ContinueSourceListing() {
+    givenUp_.Reap();
+    return WaitForSource(std::chrono::milliseconds(0));
+}
+
+std::size_t MainModel::FilesListedSoFar() const {
+    if (planTask_) return planTask_->Files();
+    return sourceTask_ ? sourceTask_->Files() : source_.files.size();
 }
 
 // Only a folder the user chose reconciles the file type: after a run that
@@ -47,22 +101,15 @@ void MainModel::TakeSourceListing(bool withDateKeys) {
 void MainModel::OfferFileTypes() {
     fileTypes_.assign(1, std::wstring(kAllFileTypes));
     fileTypes_.insert(fileTypes_.end(), extensions_.begin(), extensions_.end());
-    if (FileTypeIndex() == 0) options_.fileType = kAllFileTypes;
+    options_.fileType = OfferedFileType(extensions_, options_.fileType);
 }
 
-void MainModel::ChooseSource() {
-    TakeSourceListing(false);
-    OfferFileTypes();
-    Recount();
-}
+void MainModel::ChooseSource() { ListSource(true, false); }
 
-void MainModel::RelistSource(bool withDateKeys) {
-    TakeSourceListing(withDateKeys);
-    Recount();
-}
+void MainModel::RelistSource() { ListSource(false, false); }
 
 // The target is only counted: its names and times are never shown.
-void MainModel::RelistTarget() { CountTarget(targetOpenWait_); }
+void MainModel::RelistTarget() { CountTarget(listingWait_); }
 
 void MainModel::CountTarget(std::optional<std::chrono::milliseconds> wait) {
     targetCount_ = FolderCount(fs_, options_.targetDirectory, options_.continueNumbering);
@@ -98,7 +145,7 @@ RenameOptions MainModel::Naming() const {
 bool MainModel::SetContinueNumbering(bool on) {
     if (options_.continueNumbering == on) return false;
     options_.continueNumbering = on;
-    if (on) CountTarget(targetOpenWait_);
+    if (on) CountTarget(listingWait_);
     Rename();
     return true;
 }
@@ -182,16 +229,37 @@ std::size_t MainModel::FileTypeIndex() const {
 
 bool MainModel::SourceExists() const { return DirectoryPath::IsDirectory(fs_, options_.sourceDirectory); }
 
-Plan MainModel::PlanForRun() {
-    RelistSource(options_.sortOrder == kSortByDate);
-    if (options_.sortOrder == kSortByDateTaken)
-        ReadTakenTimes(fs_, source_, MatchingFiles(source_, options_.filter, options_.fileType));
-    if (options_.continueNumbering) {
-        CountTarget(std::nullopt);  // waits for the listing to open
-        targetCount_.Continue(static_cast<std::size_t>(-1));
-        Rename();
+// A listing under way is given up: the plan's own listing is newer, and
+// offers the file types in its place when that one was to.
+void MainModel::BeginRunPlan() {
+    planOffersTypes_ = sourceTask_ && offerTypes_;
+    givenUp_.Add(std::move(sourceTask_));
+    offerTypes_ = false;
+    givenUp_.Add(std::move(planTask_));
+    planTask_ = std::make_unique<BackgroundTask<RunPlanning>>(
+        [&fs = fs_, options = options_, offer = planOffersTypes_](TaskProgress& progress) { return PlanRun(fs, options, offer, progress); });
+}
+
+std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::milliseconds> limit) {
+    if (!planTask_) return std::nullopt;
+    if (limit) {
+        if (!planTask_->Wait(*limit)) return std::nullopt;
+    } else {
+        planTask_->Wait();
     }
-    return BuildPlan(Naming(), source_);
+    RunPlanning planning = planTask_->Take();
+    planTask_.reset();
+    // The start the plan's names take is the one shown.
+    if (options_.continueNumbering) startUsed_ = planning.source.naming.counterStart;
+    TakeSourceView(std::move(planning.source), planOffersTypes_, options_.continueNumbering);
+    return std::move(planning.plan);
+}
+
+void MainModel::StopRunPlan() { givenUp_.Add(std::move(planTask_)); }
+
+Plan MainModel::PlanForRun() {
+    BeginRunPlan();
+    return *TakeRunPlan(std::nullopt);
 }
 
 std::int32_t ParseDialogNumber(std::wstring_view text) {

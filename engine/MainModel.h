@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/Plan.h"
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
+#include "engine/SourceView.h"
 #include "fs/FileSystem.h"
 
 // What the main dialog holds and shows, without the dialog: the options,
@@ -21,10 +23,12 @@
 // change of a naming value or the file type, from the listing held then.
 class MainModel {
 public:
-    // A target's listing is waited for to open at most `targetOpenWait`
-    // (without it, as long as it takes); a large one opens behind the
-    // dialog, which counts it once it is open.
-    MainModel(RenameOptions options, FileSystem& fs, std::optional<std::chrono::milliseconds> targetOpenWait = std::nullopt);
+    // A folder's listing is waited for at most `listingWait` (without it, as
+    // long as it takes); a large one goes on behind the dialog, which takes
+    // it once it is in. The source is listed on a thread of its own, which
+    // also makes what the dialog shows of it; the target is counted a slice
+    // at a time once its listing is open.
+    MainModel(RenameOptions options, FileSystem& fs, std::optional<std::chrono::milliseconds> listingWait = std::nullopt);
 
     const RenameOptions& Options() const { return options_; }
     const SourceListing& Source() const { return source_; }
@@ -32,7 +36,8 @@ public:
     // Lists the source, then opens the target's count. The wait for the
     // target's listing is what the source's listing left of it, and at
     // least kLeastTargetOpenWait, in which a target of some thousand files
-    // opens. A file type the source folder does not offer becomes ".*".
+    // opens. A file type the source folder does not offer becomes ".*" once
+    // its listing is in.
     void Start();
     static constexpr std::chrono::milliseconds kLeastTargetOpenWait{20};
 
@@ -44,10 +49,17 @@ public:
     void CopyTargetToSource();
     // After a run or a change on disk: the counts follow the folder's files,
     // while the file types offered and the one chosen stay, even when no
-    // file of that type is left. The dialog shows no times: only a plan
-    // sorted by date needs the keys.
-    void RelistSource(bool withDateKeys = false);
+    // file of that type is left.
+    void RelistSource();
     void RelistTarget();
+
+    // False while the source's listing is still being made; until it is in,
+    // the counts and the preview are those of the listing before it.
+    bool SourceListed() const { return !sourceTask_; }
+    // Takes the source's listing once it is in; true when it came now.
+    bool ContinueSourceListing();
+    // The files the listing under way has found so far.
+    std::size_t FilesListedSoFar() const;
 
     // Each returns true when the option changed. A text longer than its
     // field is refused and leaves the option as it was.
@@ -87,12 +99,21 @@ public:
 
     // True when the source directory text names an existing folder.
     bool SourceExists() const;
-    // Lists the source folder again and plans from that listing; a series
-    // that goes on lists the whole target again first.
+    // Lists the source folder again and plans from that listing, on a thread
+    // of its own; a series that goes on lists the whole target again first.
+    // The listing it plans from is the one shown once the plan is taken.
+    void BeginRunPlan();
+    bool Planning() const { return planTask_ != nullptr; }
+    // The plan, once made within `limit` (without it, as long as it takes).
+    std::optional<Plan> TakeRunPlan(std::optional<std::chrono::milliseconds> limit);
+    void StopRunPlan();
+    // All of it at once.
     Plan PlanForRun();
 
 private:
-    void TakeSourceListing(bool withDateKeys);
+    void ListSource(bool offerTypes, bool renewPreview);
+    bool WaitForSource(std::optional<std::chrono::milliseconds> limit);
+    void TakeSourceView(SourceView view, bool offerTypes, bool renewPreview);
     void OfferFileTypes();
     void ChooseSource();
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
@@ -102,14 +123,20 @@ private:
 
     RenameOptions options_;
     FileSystem& fs_;
-    std::optional<std::chrono::milliseconds> targetOpenWait_;
+    std::optional<std::chrono::milliseconds> listingWait_;
     SourceListing source_;
+    std::unique_ptr<BackgroundTask<SourceView>> sourceTask_;
+    bool offerTypes_ = false;    // the listing under way is of a folder just chosen
+    bool renewPreview_ = false;  // and the first one
+    std::unique_ptr<BackgroundTask<RunPlanning>> planTask_;
+    bool planOffersTypes_ = false;
     FolderCount targetCount_;
     std::vector<std::wstring> extensions_;
     std::vector<std::wstring> fileTypes_;
     std::int32_t foundCount_ = 0;
     std::vector<std::wstring> preview_;
     std::int32_t startUsed_ = 0;
+    GivenUpTasks givenUp_;
 };
 
 // An unsigned decimal number as a dialog's integer read takes it: leading

@@ -32,4 +32,6 @@ struct RenameOptions {
     bool copyFiles = true;
     // The counter goes on after the highest one among the target's names.
     bool continueNumbering = false;
+
+    bool operator==(const RenameOptions&) const = default;
 };

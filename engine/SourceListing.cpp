@@ -76,22 +76,26 @@ TakenTime ReadTakenTime(FileSystem& fs, const std::wstring& path, FileTime lastW
     return taken;
 }
 
-// Hands each accepted file of a listing to `take`.
+// Hands each accepted file of a listing to `take`, and counts it into
+// `progress`, which can end the listing.
 template <typename Take>
 class AcceptedFiles final : public ListingVisitor {
 public:
-    explicit AcceptedFiles(Take& take) : take_(take) {}
+    explicit AcceptedFiles(Take& take, TaskProgress* progress = nullptr) : take_(take), progress_(progress) {}
 
     bool Visit(const FoundFile& file) override {
+        if (progress_ && progress_->Stopped()) return false;
         const std::wstring_view name = file.name;
         if (name.size() >= kPathCapacity || name == L"." || name == L"..") return true;
         if (file.attributes & (kAttributeDirectory | kAttributeSystem | kAttributeHidden)) return true;
         take_(file, name);
+        if (progress_) progress_->files.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
 
 private:
     Take& take_;
+    TaskProgress* progress_;
 };
 
 // The folder to list, ending in a backslash; empty for no folder, or for one
@@ -106,9 +110,9 @@ std::wstring ListedFolder(std::wstring_view directory) {
 
 // False when the folder could not be listed.
 template <typename Take>
-bool ListAccepted(FileSystem& fs, std::wstring_view directory, Take take) {
+bool ListAccepted(FileSystem& fs, std::wstring_view directory, TaskProgress* progress, Take take) {
     const std::wstring folder = ListedFolder(directory);
-    AcceptedFiles<Take> visitor(take);
+    AcceptedFiles<Take> visitor(take, progress);
     return !folder.empty() && fs.List(folder.c_str(), visitor);
 }
 
@@ -158,10 +162,10 @@ ListedFile& SourceListing::Add(std::wstring_view name, FileTime lastWriteTime, D
     return files.back();
 }
 
-SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys) {
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys, TaskProgress* progress) {
     SourceListing listing;
     listing.directory = directory;
-    listing.listed = ListAccepted(fs, directory, [&](const FoundFile& file, std::wstring_view name) {
+    listing.listed = ListAccepted(fs, directory, progress, [&](const FoundFile& file, std::wstring_view name) {
         listing.Add(name, file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{});
     });
     return listing;

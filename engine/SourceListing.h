@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/BackgroundTask.h"
 #include "engine/CaptureTime.h"
 #include "fs/FileSystem.h"
 
@@ -74,8 +75,10 @@ private:
 // a folder too deep for a search of its names ("*.*") to fit in a path is
 // refused rather than cut. The date
 // keys take a conversion to local time per file; a listing without them
-// holds empty keys and is not for a sort by date.
-SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true);
+// holds empty keys and is not for a sort by date. With `progress` each file
+// taken is counted there, and a stop asked for there ends the listing
+// early (its result is then not the folder's).
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true, TaskProgress* progress = nullptr);
 
 // Reads the taken times of the given files of the listing (those of the
 // others stay zero).

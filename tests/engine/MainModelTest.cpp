@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -434,4 +438,124 @@ TEST_F(Model, ASeriesOnFromTheStartFollowsTheTargetAsItIsCounted) {
     EXPECT_EQ(model.Preview()[0], L"Datei500122.txt");
     EXPECT_TRUE(model.SetCounterPattern(L"00000"));
     EXPECT_EQ(model.Preview()[0], L"Datei0000122.txt") << "no name has five digits";
+}
+
+namespace {
+
+// The fake, with the listing of one folder held until the test lets it go:
+// a folder so large that its listing outlasts the dialog's wait.
+class HeldListing final : public FileSystem {
+public:
+    HeldListing(FakeFileSystem& fs, std::wstring folder) : fs_(fs), folder_(std::move(folder)), released_(release_.get_future().share()) {}
+    void Release() { release_.set_value(); }
+
+    bool VolumeAnswers(const wchar_t* root) override { return fs_.VolumeAnswers(root); }
+    bool List(const wchar_t* folder, ListingVisitor& visitor) override {
+        if (folder_ == folder) released_.wait();
+        return fs_.List(folder, visitor);
+    }
+    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override { return fs_.OpenListing(folder); }
+    CreateResult CreateNewFile(const wchar_t* path) override { return fs_.CreateNewFile(path); }
+    bool RemoveFile(const wchar_t* path) override { return fs_.RemoveFile(path); }
+    FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override { return fs_.MoveNoReplace(from, to); }
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override {
+        return fs_.CopyNoReplace(from, to, progress);
+    }
+    bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override { return fs_.GetAttributes(path, attributes); }
+    bool GetInfo(const wchar_t* path, FileInfo& info) override { return fs_.GetInfo(path, info); }
+    FolderIdentity IdentifyFolder(const wchar_t* folder) override { return fs_.IdentifyFolder(folder); }
+    bool ToLocalCalendar(FileTime time, CalendarTime& out) override { return fs_.ToLocalCalendar(time, out); }
+    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override { return fs_.OpenForReading(path); }
+
+private:
+    FakeFileSystem& fs_;
+    std::wstring folder_;
+    std::promise<void> release_;
+    std::shared_future<void> released_;
+};
+
+void WaitForSource(MainModel& model) {
+    while (!model.ContinueSourceListing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+constexpr std::chrono::milliseconds kNoWait{0};
+
+}  // namespace
+
+// Until a large source is in, the dialog shows the type the user chose
+// and nothing found; once in, what it shows is the listing's, made for the
+// values of that moment.
+TEST_F(Model, ALargeSourceIsTakenOnceItsListingIsIn) {
+    for (const bool editedMeanwhile : {false, true}) {
+        SCOPED_TRACE(editedMeanwhile);
+        HeldListing held(fs, L"C:\\Src\\");
+        MainModel model(Options(), held, kNoWait);
+        model.Start();
+        EXPECT_FALSE(model.SourceListed());
+        EXPECT_EQ(model.FileTypes(), (Names{L".*", L".txt"}));
+        EXPECT_EQ(model.FileTypeIndex(), 1u);
+        EXPECT_EQ(model.FoundCount(), 0);
+        EXPECT_FALSE(model.ContinueSourceListing());
+        if (editedMeanwhile) model.SetBeginText(L"New");
+        held.Release();
+        WaitForSource(model);
+        EXPECT_TRUE(model.SourceListed());
+        EXPECT_EQ(model.FileTypes(), (Names{L".*", L".txt", L".jpg"}));
+        EXPECT_EQ(model.Options().fileType, L".txt");
+        EXPECT_EQ(model.FoundCount(), 3);
+        EXPECT_EQ(model.FilesListedSoFar(), 4u);
+        EXPECT_EQ(model.Preview().front(), editedMeanwhile ? L"New0122.txt" : L"Datei0122.txt");
+    }
+}
+
+// A folder just chosen offers its own types even when a change on disk
+// lists it again before the first listing is in; a Start meanwhile plans
+// from a listing of its own, which offers them in its place.
+TEST_F(Model, AChosenFolderOffersItsTypesWhateverListingComesFirst) {
+    for (const bool start : {false, true}) {
+        SCOPED_TRACE(start);
+        HeldListing held(fs, L"C:\\Other\\");
+        MainModel model(Options(), held, kNoWait);
+        model.Start();
+        WaitForSource(model);
+        model.PickDirectory(true, L"C:\\Other");
+        EXPECT_FALSE(model.SourceListed());
+        std::optional<Plan> plan;
+        if (start) {
+            model.BeginRunPlan();
+            EXPECT_TRUE(model.SourceListed());  // the plan's listing is the one taken
+            EXPECT_TRUE(model.Planning());
+            EXPECT_FALSE(model.TakeRunPlan(kNoWait));
+            held.Release();
+            plan = model.TakeRunPlan(std::nullopt);
+            ASSERT_TRUE(plan);
+            EXPECT_FALSE(model.Planning());
+        } else {
+            model.RelistSource();
+            held.Release();
+            WaitForSource(model);
+        }
+        EXPECT_EQ(model.FileTypes(), (Names{L".*", L".png"}));
+        EXPECT_EQ(model.Options().fileType, L".*");
+        EXPECT_EQ(model.FoundCount(), 2);
+        if (plan) {
+            ASSERT_EQ(plan->pairs.size(), 2u);
+            EXPECT_EQ(plan->pairs[0].oldName, L"x.png");
+        }
+    }
+}
+
+// A plan given up leaves the model as it was, and its listing is never taken.
+TEST_F(Model, AStoppedPlanChangesNothing) {
+    HeldListing held(fs, L"C:\\Src\\");
+    MainModel model(Options(), held, kNoWait);
+    model.Start();
+    held.Release();
+    WaitForSource(model);
+    fs.AddFile(L"C:\\Src\\e.txt");
+    model.BeginRunPlan();
+    model.StopRunPlan();
+    EXPECT_FALSE(model.Planning());
+    EXPECT_FALSE(model.TakeRunPlan(kNoWait));
+    EXPECT_EQ(model.FoundCount(), 3);
 }

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/BackgroundTask.h"
+#include "engine/Plan.h"
+#include "engine/RenameOptions.h"
+#include "engine/SourceListing.h"
+#include "fs/FileSystem.h"
+
+// What the main dialog shows of a source folder, made together with its
+// listing on the listing's thread: with a million files the extensions,
+// the count and the preview each take longer than a window may wait.
+struct SourceView {
+    SourceListing listing;
+    std::vector<std::wstring> extensions;
+    RenameOptions naming;  // the values the count and the preview were made for
+    std::int32_t foundCount = 0;
+    std::vector<std::wstring> preview;
+};
+
+// The file type a folder with these extensions offers for `fileType`: the
+// type itself where it is one of them, else ".*".
+std::wstring OfferedFileType(const std::vector<std::wstring>& extensions, std::wstring_view fileType);
+
+// Lists the source folder of `naming` and makes its view. `offerTypes`: the
+// folder was chosen, and the file type is the one it offers.
+SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, TaskProgress& progress);
+
+// The listing and the plan a Start runs, made from the folders as they are
+// now: the source listed again (with date keys for a plan by date), and a
+// series that goes on after the whole target's numbers (`options` hold the
+// start the user typed). A stopped planning holds no plan.
+struct RunPlanning {
+    SourceView source;
+    Plan plan;
+};
+RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, TaskProgress& progress);

@@ -76,7 +76,7 @@ int RunTallix(HINSTANCE instance) {
                                   CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
     if (!hidden) return 0;
 
-    MainModel model(std::move(options), PlatformFileSystem(), kTargetOpenAtOnce);
+    MainModel model(std::move(options), PlatformFileSystem(), kListingAtOnce);
     MainDialogContext context{model, windowTitle, className};
     const INT_PTR result = RunMainDialog(instance, context);
 

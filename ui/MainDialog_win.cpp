@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -34,6 +36,8 @@ constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchInterval = 500;  // milliseconds: a look at two folder times
 constexpr UINT_PTR kCountTimer = 2;     // the next slice of the target's count, when the queue is idle
 constexpr ULONGLONG kCountAtOnce = 100;  // milliseconds of counting before the dialog answers again
+constexpr UINT_PTR kListTimer = 3;       // a look at the source's listing, or the plan, under way
+constexpr UINT kListInterval = 100;      // milliseconds
 
 // What the main dialog draws for its DPI: the bold count font and the arrow
 // icons, made again when the DPI changes.
@@ -75,7 +79,24 @@ LRESULT AddComboItem(HWND dialog, int id, std::wstring_view text) {
     return SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::wstring(text).c_str()));
 }
 
+// An unchanged list is not filled again: that would close it under the
+// user's hand when a listing comes in.
+bool ShowsFileTypes(HWND dialog, const MainModel& model) {
+    const std::vector<std::wstring>& types = model.FileTypes();
+    HWND combo = GetDlgItem(dialog, IDC_FILE_TYPE);
+    if (SendMessageW(combo, CB_GETCOUNT, 0, 0) != static_cast<LRESULT>(types.size())) return false;
+    if (SendMessageW(combo, CB_GETCURSEL, 0, 0) != static_cast<LRESULT>(model.FileTypeIndex())) return false;
+    std::wstring item;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        item.resize(static_cast<std::size_t>(std::max<LRESULT>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0), 0)) + 1);
+        item.resize(static_cast<std::size_t>(std::max<LRESULT>(SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data())), 0)));
+        if (item != types[i]) return false;
+    }
+    return true;
+}
+
 void ShowFileTypes(HWND dialog, const MainModel& model) {
+    if (ShowsFileTypes(dialog, model)) return;
     SendDlgItemMessageW(dialog, IDC_FILE_TYPE, CB_RESETCONTENT, 0, 0);
     for (const std::wstring& type : model.FileTypes()) AddComboItem(dialog, IDC_FILE_TYPE, type);
     SendDlgItemMessageW(dialog, IDC_FILE_TYPE, CB_SETCURSEL, model.FileTypeIndex(), 0);
@@ -96,6 +117,8 @@ void RelistTarget(MainModel& model) {
     CountTargetAtOnce(model);
 }
 
+bool Reading(const MainModel& model) { return model.Planning() || !model.SourceListed(); }
+
 // The start field shows the start the names take: while a series goes on,
 // the one after the target's numbers, which cannot be typed over.
 void ShowCounterStart(HWND dialog, const MainModel& model) {
@@ -105,6 +128,7 @@ void ShowCounterStart(HWND dialog, const MainModel& model) {
 }
 
 // The counts, the preview and the start button, as the model has them now.
+// While the source is read the preview says how far that has come.
 void ShowDerived(HWND dialog, const MainModel& model) {
     if (model.Options().continueNumbering) ShowCounterStart(dialog, model);
     std::wstring preview;
@@ -113,6 +137,11 @@ void ShowDerived(HWND dialog, const MainModel& model) {
         preview += name;
     }
     if (model.Preview().empty()) preview = LoadStringText(IDS_GENERATE_ERROR);
+    if (Reading(model)) {
+        const std::size_t files = model.FilesListedSoFar();
+        preview = LoadCountText(IDS_READING_FOLDER_ONE, IDS_READING_FOLDER, files, {GroupedCount(files)});
+        SetTimer(dialog, kListTimer, kListInterval, nullptr);
+    }
     SetText(dialog, IDC_PREVIEW, preview);
     ShowNumber(dialog, IDC_FOUND_COUNT, model.FoundCount());
     ShowNumber(dialog, IDC_TARGET_COUNT, model.TargetCount());
@@ -192,12 +221,17 @@ void OnDpiChanged(HWND dialog, DpiParts& parts, UINT dpi, LPARAM suggested) {
     MoveToSuggestedRect(dialog, suggested);
 }
 
-void CheckSortButton(HWND dialog, std::int32_t order) {
-    const int id = order == kSortByDate        ? IDC_SORT_DATE
-                   : order == kSortByDateTaken ? IDC_SORT_TAKEN
-                   : order == kSortAlphanumeric ? IDC_SORT_ALPHA
-                                                : IDC_SORT_NUMERIC;
-    SendDlgItemMessageW(dialog, id, BM_SETCHECK, BST_CHECKED, 0);
+// The copy box, the series box and the sort order as the options hold them.
+void ShowChoices(HWND dialog, const RenameOptions& options) {
+    const std::int32_t order = options.sortOrder;
+    const int sorted = order == kSortByDate        ? IDC_SORT_DATE
+                       : order == kSortByDateTaken ? IDC_SORT_TAKEN
+                       : order == kSortAlphanumeric ? IDC_SORT_ALPHA
+                                                    : IDC_SORT_NUMERIC;
+    for (const int id : {IDC_SORT_ALPHA, IDC_SORT_NUMERIC, IDC_SORT_DATE, IDC_SORT_TAKEN})
+        SendDlgItemMessageW(dialog, id, BM_SETCHECK, id == sorted ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendDlgItemMessageW(dialog, IDC_COPY_FILES, BM_SETCHECK, options.copyFiles ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendDlgItemMessageW(dialog, IDC_CONTINUE_NUMBERING, BM_SETCHECK, options.continueNumbering ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 // No field takes more than its option can hold, so nothing typed is cut.
@@ -229,7 +263,6 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
     SetText(dialog, IDC_TARGET_PATH, options.targetDirectory);
     ShowFileTypes(dialog, model);
     SetText(dialog, IDC_FILTER, options.filter);
-    SendDlgItemMessageW(dialog, IDC_COPY_FILES, BM_SETCHECK, options.copyFiles ? BST_CHECKED : BST_UNCHECKED, 0);
     SetText(dialog, IDC_BEGIN_TEXT, options.beginText);
     SetText(dialog, IDC_END_TEXT, options.endText);
 
@@ -240,8 +273,7 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
 
     ShowNumber(dialog, IDC_COUNTER_START, options.counterStart);
     ShowNumber(dialog, IDC_COUNTER_STEP, options.counterStep);
-    SendDlgItemMessageW(dialog, IDC_CONTINUE_NUMBERING, BM_SETCHECK, options.continueNumbering ? BST_CHECKED : BST_UNCHECKED, 0);
-    CheckSortButton(dialog, options.sortOrder);
+    ShowChoices(dialog, options);
     ShowDerived(dialog, model);
     WatchFolders(state);
 }
@@ -328,6 +360,8 @@ std::wstring CounterMessage(const Plan& plan) {
     return LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, FileCount(plan.counterAllows), FileCount(plan.matchingFiles)});
 }
 
+void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan);
+
 // Start takes every field's pending text first, as if it had lost the
 // focus, lists the source again and runs exactly the plan it then shows.
 void StartRun(HWND dialog, MainDialogState& state) {
@@ -339,7 +373,18 @@ void StartRun(HWND dialog, MainDialogState& state) {
     if (ControlText(dialog, IDC_TARGET_PATH) != model.Options().targetDirectory) TakeField(dialog, state, IDC_TARGET_PATH);
     for (int id : {IDC_FILTER, IDC_BEGIN_TEXT, IDC_END_TEXT, IDC_COUNTER_PATTERN, IDC_COUNTER_START, IDC_COUNTER_STEP})
         TakeField(dialog, state, id);
-    const Plan plan = model.PlanForRun();
+    // A plan of a small folder is there at once; a large one is made while
+    // the dialog answers and shows how far the listing has come.
+    model.BeginRunPlan();
+    if (std::optional<Plan> plan = model.TakeRunPlan(kListingAtOnce)) return RunPlanned(dialog, state, *plan);
+    ShowDerived(dialog, model);
+}
+
+// The rest of Start, once its plan is made.
+void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
+    MainModel& model = state.Model();
+    KillTimer(dialog, kListTimer);
+    ShowFileTypes(dialog, model);
     ShowDerived(dialog, model);
 
     if (!model.SourceExists()) return Warn(dialog, LoadFilledText(IDS_DIRECTORY_READONLY, {LoadStringText(IDS_SOURCE_DIRECTORY)}));
@@ -365,6 +410,16 @@ void StartRun(HWND dialog, MainDialogState& state) {
 
 void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
     MainModel& model = state.Model();
+    // While a Start's plan is made, the values it was made from stay (a box
+    // clicked meanwhile shows them again); a close gives the plan up.
+    if (model.Planning()) {
+        if (id == IDCANCEL || id == IDM_EXIT) {
+            model.StopRunPlan();
+        } else if (id != IDM_ABOUT && id != IDM_HELP) {
+            ShowChoices(dialog, model.Options());
+            return;
+        }
+    }
     switch (id) {
         case IDOK: StartRun(dialog, state); return;
         case IDCANCEL:
@@ -427,9 +482,23 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
     if (code == EN_KILLFOCUS) TakeField(dialog, state, id);
 }
 
+// The listing or the plan under way: taken once it is in, else how far it
+// has come shown.
+void CheckListing(HWND dialog, MainDialogState& state) {
+    MainModel& model = state.Model();
+    if (model.Planning()) {
+        if (std::optional<Plan> plan = model.TakeRunPlan(std::chrono::milliseconds(0))) return RunPlanned(dialog, state, *plan);
+    } else if (model.ContinueSourceListing()) {
+        ShowFileTypes(dialog, model);
+    }
+    if (!Reading(model)) KillTimer(dialog, kListTimer);
+    ShowDerived(dialog, model);
+}
+
 // A folder changed on disk: its listing is taken again, the file types and
 // the choice among them stay as they are.
 void CheckWatches(HWND dialog, MainDialogState& state) {
+    if (state.Model().Planning()) return;
     const bool source = state.sourceWatch.Changed();
     const bool target = state.targetWatch.Changed();
     if (source) state.Model().RelistSource();
@@ -470,10 +539,18 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             // are left alone; a change shows at the first look after it.
             if (wParam == kWatchTimer && IsWindowEnabled(dialog)) CheckWatches(dialog, *state);
             if (wParam == kCountTimer) CountTargetSlice(dialog, state->Model());
+            if (wParam == kListTimer) CheckListing(dialog, *state);
+            return TRUE;
+        case WM_SETCURSOR:
+            // The pointer shows that the folder is still being read.
+            if (!Reading(state->Model()) || LOWORD(lParam) != HTCLIENT) return FALSE;
+            SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
             return TRUE;
         case WM_DESTROY:
             KillTimer(dialog, kWatchTimer);
             KillTimer(dialog, kCountTimer);
+            KillTimer(dialog, kListTimer);
             return FALSE;
     }
     return FALSE;

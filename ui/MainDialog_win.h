@@ -6,9 +6,9 @@
 
 #include "engine/MainModel.h"
 
-// How long the main dialog's model waits for a target folder's listing to
-// open; a larger folder opens behind the answering dialog.
-inline constexpr std::chrono::milliseconds kTargetOpenAtOnce{100};
+// How long the main dialog waits for a folder's listing, or a plan, to be
+// made; a larger folder is read behind the answering dialog.
+inline constexpr std::chrono::milliseconds kListingAtOnce{100};
 
 // What the main dialog works with: the model it shows and edits, and the
 // names it is shown and stored under.

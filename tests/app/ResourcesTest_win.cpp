@@ -410,6 +410,10 @@ const StringCase kStrings[] = {
      L"Tabulatorgetrennter Text (*.tsv)|*.tsv|Alle Dateien (*.*)|*.*|"},
     {IDS_LOG_FAILED, L"The log could not be written to %s:\n%s",
      L"Das Protokoll konnte nicht nach %s geschrieben werden:\n%s"},
+    {IDS_READING_FOLDER_ONE, L"Reading the folder...\n%s file",
+     L"Der Ordner wird gelesen...\n%s Datei"},
+    {IDS_READING_FOLDER, L"Reading the folder...\n%s files",
+     L"Der Ordner wird gelesen...\n%s Dateien"},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }

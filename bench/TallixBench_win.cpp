@@ -2,7 +2,7 @@
 // run: building the plan, moving and copying (journalled, and with the
 // comparison dialog's progress against without), start-up, the main
 // dialog's edits, the comparison list and peak memory. Usage:
-//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,history,startup,edits,comparison,memory]
+//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,history,startup,edits,start,comparison,memory]
 //               [--sample-root DIR] [--run-limit 10000] [--csv FILE]
 // The samples ROOT\<n>\src and ROOT\<n>\full are written by scripts/bench.
 #include <windows.h>
@@ -47,9 +47,10 @@ constexpr wchar_t kMainTitle[] = L"Tallix Files";
 constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr wchar_t kSettingsKey[] = L"Software\\Brevanta\\Tallix";
 constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
+constexpr double kVisibleBound = 0.5;  // seconds until the main dialog shows, at any folder size
 constexpr double kHistoryBound = 0.3;  // seconds the run history's list may take to read its records
 constexpr char kUsage[] =
-    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,history,startup,edits,comparison,memory] "
+    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,history,startup,edits,start,comparison,memory] "
     "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
 
 double Now() {
@@ -744,6 +745,48 @@ void MeasureEdits(const Sample& sample) {
     CloseTallix(main);
 }
 
+// A large source from outside, as a user meets it: the seconds from
+// CreateProcess until the main dialog is visible and answering, and then
+// the longest that a sent message waits from a click on Start until the
+// comparison dialog is up. Over 100,000 files the filter takes the 100,000
+// with six-digit numbers from 100000 on, which the widest counter names.
+void MeasureStart(const Sample& sample) {
+    const std::wstring target = sample.root + L"\\start-target";
+    CreateDirectoryW(target.c_str(), nullptr);
+    const bool filtered = sample.files > 100000;
+    const std::wstring found = std::to_wstring(filtered ? 100000 : sample.files);
+    std::vector<double> visible, listed, longest, opened;
+    for (int r = 0; r < 2; ++r) {
+        StoreSettings(sample, target);
+        if (filtered) SetSetting(kSectionSelection, kValueFilter, L"Scan 1????? *");
+        Started main(TallixCommand(), kMainTitle);
+        visible.push_back(main.Seconds());
+        HWND dialog = main.Window();
+        const double shown = Now();
+        if (!ShowsWithin(dialog, IDC_FOUND_COUNT, found, 120000)) Fail("the main dialog does not show the sample's count");
+        listed.push_back(Now() - shown);
+        const double click = Now();
+        PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        double worst = 0;
+        HWND comparison = nullptr;
+        while (!(comparison = FindProcessWindow(main.Id(), kComparisonTitle, L"#32770"))) {
+            const double sent = Now();
+            if (!Answers(dialog)) Fail("the main dialog does not answer");
+            worst = std::max(worst, Now() - sent);
+            if (Now() - click > 120) Fail("no comparison dialog after Start");
+        }
+        opened.push_back(Now() - click);
+        longest.push_back(worst);
+        PostCommand(comparison, IDCANCEL);
+        while (IsWindow(comparison)) Sleep(10);
+        CloseTallix(main);
+    }
+    Record({"startup visible", sample.files, Median(visible), 0, kVisibleBound, "bound"});
+    Record({"start longest wait", sample.files, *std::max_element(longest.begin(), longest.end()), 0, kEditBound, "bound"});
+    Note("start n=%zu: the source's count shown %.2f s after the dialog; the comparison dialog %.2f s after the click",
+         sample.files, Median(listed), Median(opened));
+}
+
 // The bare comparison: listing, sort, new names and an owner-data list view
 // in a dialog of the program's own template, shown until it waits for input.
 struct BareComparison {
@@ -985,6 +1028,7 @@ int wmain(int argc, wchar_t** argv) {
         if (wanted(L"startup")) MeasureStartup(sample);
         // The edits are what users wait for with large folders; their bound is absolute.
         if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);
+        if (wanted(L"start") && n >= 100000) MeasureStart(sample);
         if (wanted(L"comparison") || (wanted(L"memory") && n >= 100000))
             MeasureComparison(sample, owner, wanted(L"comparison"), wanted(L"memory") && n >= 100000);
     }

@@ -23,12 +23,12 @@ bool ParseCount(std::string_view text, std::size_t& value) {
     return true;
 }
 
-// "done<TAB>n", with a copy's size and time after it.
-bool ParseDoneLine(std::string_view line, bool copyFiles, std::size_t& index) {
+// "done<TAB>n", with the file's size and time after it where the record gives them.
+bool ParseDoneLine(std::string_view line, bool withFile, std::size_t& index) {
     if (!line.starts_with("done\t")) return false;
     line.remove_prefix(5);
     const std::size_t tab = line.find('\t');
-    if ((tab != std::string_view::npos) != copyFiles) return false;
+    if ((tab != std::string_view::npos) != withFile) return false;
     return ParseCount(line.substr(0, tab), index);
 }
 
@@ -90,7 +90,7 @@ RecordSummary SummarizeRecord(std::string_view head, std::string_view tail, std:
     std::size_t index = 0;
     if (*line == "run")
         summary.done = 0;
-    else if (ParseDoneLine(*line, journal.copyFiles, index) && index < summary.planned)
+    else if (ParseDoneLine(*line, RecordsFiles(journal), index) && index < summary.planned)
         summary.done = index + 1;
     else
         return summary;

@@ -121,7 +121,7 @@ bool FileJournal::Flush() {
 
 bool FileJournal::Begin(const Journal& planned) {
     file_.Reset();
-    copyFiles_ = planned.copyFiles;
+    withFiles_ = RecordsFiles(planned);
     flushBefore_ = StepsToFlushBefore(planned, PlatformFileSystem());
     flushEach_ = false;
     std::string text;
@@ -152,7 +152,7 @@ bool FileJournal::Begin(const Journal& planned) {
 }
 
 bool FileJournal::Record(std::size_t step, const StepRecord& record) {
-    if (!Write(FormatJournalRecord(step, copyFiles_, record))) return false;
+    if (!Write(FormatJournalRecord(step, withFiles_, record))) return false;
     const bool nextNeedsIt = flushEach_ || (step + 1 < flushBefore_.size() && flushBefore_[step + 1]);
     if (nextNeedsIt || GetTickCount64() - flushedAt_ >= kFlushIntervalMs) return Flush();
     return true;

@@ -43,7 +43,7 @@ private:
 
     std::wstring folder_;
     std::wstring id_;
-    bool copyFiles_ = false;
+    bool withFiles_ = true;          // the records give each file's size and time
     std::vector<bool> flushBefore_;  // by step
     bool flushEach_ = false;         // once steps take files back
     std::uint64_t flushedAt_ = 0;    // GetTickCount64 of the last flush

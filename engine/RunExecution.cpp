@@ -109,11 +109,12 @@ public:
             report_.pairsDone[step.pair] = pairDone;
             pairDone ? ++report_.done : --report_.done;
         }
-        // A copy is known again by its size and time; one that cannot be
-        // read is recorded as empty and never matches, so undo leaves it.
+        // A file is known again by its size and time, read where it now is
+        // (another drive may keep times more coarsely). A record that cannot
+        // be read is empty: no copy matches it, and a move back checks nothing.
         StepRecord record;
         FileInfo info;
-        if (report_.copying && fs_.GetInfo(to_.c_str(), info)) record = {info.size, info.lastWriteTime};
+        if (!report_.removing && fs_.GetInfo(to_.c_str(), info)) record = {info.size, info.lastWriteTime};
         const bool recorded = journal_.Record(index, record);
         observer_.OnDone(index, step.pair, pairDone);
         return recorded ? Taken::done : Taken::unrecorded;

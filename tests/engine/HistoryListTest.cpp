@@ -86,12 +86,15 @@ TEST(HistoryList, SummaryOfHeadAndTailAgreesWithTheWholeRecord) {
         SCOPED_TRACE(c.what);
         FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b", L"c"});
         const std::string text = RecordOf(c.plan, fs, c.stopAt);
+        // A tail needs the end line, the line before it and the LF before that.
+        std::size_t lastTwo = text.size() - 1;
+        for (int i = 0; i < 2; ++i) lastTwo = text.rfind('\n', lastTwo - 1);
         for (std::size_t tail = 1; tail <= text.size() + 1; ++tail) {
             SCOPED_TRACE(tail);
             const RecordSummary summary = Summary(text, tail);
             // Too short a tail holds no whole last line: damaged, never a guess.
             if (summary.damaged) {
-                EXPECT_LT(tail, 20u);
+                EXPECT_LT(tail, text.size() - lastTwo);
                 continue;
             }
             EXPECT_EQ(summary.end, c.end);
@@ -107,6 +110,7 @@ TEST(HistoryList, SummaryOfHeadAndTailAgreesWithTheWholeRecord) {
 
 TEST(HistoryList, DamagedRecordsAreSummedUpAsDamaged) {
     const std::string head = "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t2\nstep\ta\tb\nstep\tc\td\nrun\n";
+    const std::string head3 = "Tallix journal\t3" + head.substr(head.find('\n'));
     struct Case {
         const char* what;
         std::string text;
@@ -121,7 +125,9 @@ TEST(HistoryList, DamagedRecordsAreSummedUpAsDamaged) {
         {"cut in its steps", head.substr(0, head.size() - 12), true, 0},
         {"complete too early", head + "done\t0\ncomplete\n", true, 0},
         {"a record beyond the steps", head + "done\t2\n", true, 0},
-        {"a copy's record in a move", head + "done\t0\t5\t7\n", true, 0},
+        {"a copy's record in a move of version 2", head + "done\t0\t5\t7\n", true, 0},
+        {"a move's record of version 3", head3 + "done\t0\t5\t7\n", false, 1},
+        {"a move's record of version 3 without its file", head3 + "done\t0\n", true, 0},
         {"a folder spelled with dots, as the user typed it", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\\..\\W\ntarget\tC:\\T\nsteps\t0\nrun\n", false, 0},
         {"a relative folder", "Tallix journal\t2\nmode\tmove\nsource\tS\ntarget\tC:\\T\nsteps\t0\nrun\n", true, 0},
         {"a count that is no number", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t-1\nrun\n", true, 0},

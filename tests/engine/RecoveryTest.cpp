@@ -303,7 +303,10 @@ TEST(Recovery, AStoppedOrFailedRunSaysSoInItsRecord) {
         const Plan plan = MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}});
         MemoryHistory history;
         history.texts[L"00000001"] = RecordOf(plan, fs, stop ? 1 : static_cast<std::size_t>(-1));
-        EXPECT_TRUE(history.texts[L"00000001"].ends_with("done\t0\nended\n"));
+        Journal read;
+        ASSERT_EQ(ParseJournal(history.texts[L"00000001"], read), JournalDamage::none);
+        EXPECT_TRUE(read.ended);
+        EXPECT_EQ(read.done.size(), 1u);
         EXPECT_EQ(FindCutShort(history).kind, CutShort::none);
         const std::optional<UndoTarget> target = FindRunToUndo(history);
         ASSERT_TRUE(target.has_value());

@@ -172,37 +172,45 @@ TEST(RunOrder, TemporaryNamesAvoidTheFolderAndThePlan) {
     EXPECT_TRUE(fs.Exists(deep + L"\\a"));
 }
 
+// Moves and copies alike record each file's size and time.
 TEST(Journal, WritesAndReadsBackARun) {
-    Journal run;
-    run.copyFiles = true;
-    run.sourceDirectory = L"C:\\Fotos \u00DCberall";
-    run.targetDirectory = L"D:\\";
-    run.steps = {{L"a b.jpg", L"\U0001F600.jpg", 0}, {L"c.jpg", L"d.jpg", 1}};
-    MemoryJournal journal;
-    ASSERT_TRUE(journal.Begin(run));
-    ASSERT_TRUE(journal.Record(0, {1234, {0x89ABCDEF, 0x01D2}}));
-    Journal read;
-    ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
-    EXPECT_EQ(read.sourceDirectory, run.sourceDirectory);
-    EXPECT_EQ(read.targetDirectory, run.targetDirectory);
-    ASSERT_EQ(read.steps.size(), 2u);
-    EXPECT_EQ(read.steps[0].to, run.steps[0].to);
-    ASSERT_EQ(read.done.size(), 1u);
-    EXPECT_EQ(read.done[0].size, 1234u);
-    EXPECT_EQ(read.done[0].lastWriteTime.Ticks(), (std::uint64_t{0x01D2} << 32) | 0x89ABCDEF);
-    EXPECT_FALSE(read.complete);
-    ASSERT_TRUE(journal.Record(1, {}));
-    ASSERT_TRUE(journal.Complete());
-    ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
-    EXPECT_TRUE(read.complete);
+    for (const bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        Journal run;
+        run.copyFiles = copy;
+        run.sourceDirectory = L"C:\\Fotos \u00DCberall";
+        run.targetDirectory = L"D:\\";
+        run.steps = {{L"a b.jpg", L"\U0001F600.jpg", 0}, {L"c.jpg", L"d.jpg", 1}};
+        MemoryJournal journal;
+        ASSERT_TRUE(journal.Begin(run));
+        ASSERT_TRUE(journal.Record(0, {1234, {0x89ABCDEF, 0x01D2}}));
+        Journal read;
+        ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
+        EXPECT_EQ(read.version, kJournalVersion);
+        EXPECT_EQ(read.copyFiles, copy);
+        EXPECT_EQ(read.sourceDirectory, run.sourceDirectory);
+        EXPECT_EQ(read.targetDirectory, run.targetDirectory);
+        ASSERT_EQ(read.steps.size(), 2u);
+        EXPECT_EQ(read.steps[0].to, run.steps[0].to);
+        ASSERT_EQ(read.done.size(), 1u);
+        EXPECT_EQ(read.done[0].size, 1234u);
+        EXPECT_EQ(read.done[0].lastWriteTime.Ticks(), (std::uint64_t{0x01D2} << 32) | 0x89ABCDEF);
+        EXPECT_FALSE(read.complete);
+        ASSERT_TRUE(journal.Record(1, {}));
+        ASSERT_TRUE(journal.Complete());
+        ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
+        EXPECT_TRUE(read.complete);
 
-    // A name the text cannot carry keeps the run from starting.
-    run.steps[1].from = std::wstring(1, static_cast<wchar_t>(0xD800));
-    EXPECT_FALSE(journal.Begin(run));
+        // A name the text cannot carry keeps the run from starting.
+        run.steps[1].from = std::wstring(1, static_cast<wchar_t>(0xD800));
+        EXPECT_FALSE(journal.Begin(run));
+    }
 }
 
 TEST(Journal, DamagedTextIsNeverRead) {
     const std::string head = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t2\nstep\ta\tb\nstep\tc\td\nrun\n";
+    const std::string head3 = "Tallix journal\t3" + head.substr(head.find('\n'));
+    const std::string removal = "Tallix journal\t3\nundo\t00000001\nmode\tremove\nsource\tC:\\T\ntarget\tC:\\S\nsteps\t1\nstep\tb\ta\nrun\n";
     struct Case {
         const char* what;
         std::string text;
@@ -214,7 +222,13 @@ TEST(Journal, DamagedTextIsNeverRead) {
         {"cut inside a record", head + "done\t0\ndon", JournalDamage::none, 1},
         {"empty", "", JournalDamage::notAJournal},
         {"foreign", "[journal]\nversion=1\n", JournalDamage::notAJournal},
-        {"other version", "Tallix journal\t3\nmode\tmove\n", JournalDamage::badVersion},
+        {"other version", "Tallix journal\t4\nmode\tmove\n", JournalDamage::badVersion},
+        // A move's records give its files from version 3 on, a removal's never.
+        {"a move's records of version 3", head3 + "done\t0\t5\t7\ndone\t1\t0\t0\ncomplete\n", JournalDamage::none, 2},
+        {"a move's record of version 3 without its file", head3 + "done\t0\n", JournalDamage::malformed},
+        {"a file in a move's record of version 1", head + "done\t0\t5\t7\n", JournalDamage::malformed},
+        {"a removal's records", removal + "done\t0\n", JournalDamage::none, 1},
+        {"a file in a removal's record", removal + "done\t0\t5\t7\n", JournalDamage::malformed},
         {"cut in the plan", head.substr(0, head.size() - 12), JournalDamage::truncated},
         {"cut before run", head.substr(0, head.size() - 4), JournalDamage::truncated},
         {"run without its line end", head.substr(0, head.size() - 1), JournalDamage::truncated},

@@ -88,9 +88,12 @@ RecordSummary SummarizeRecord(std::string_view head, std::string_view tail, std:
     }
     if (!line) return summary;
     std::size_t index = 0;
+    // Steps taken back stand in for those a run stopped before, and are at
+    // most as many as it had done: the records may number up to twice the
+    // steps planned.
     if (*line == "run")
         summary.done = 0;
-    else if (ParseDoneLine(*line, RecordsFiles(journal), index) && index < summary.planned)
+    else if (ParseDoneLine(*line, RecordsFiles(journal), index) && index / 2 < summary.planned)
         summary.done = index + 1;
     else
         return summary;

@@ -81,6 +81,8 @@ TEST(HistoryList, SummaryOfHeadAndTailAgreesWithTheWholeRecord) {
         {"a run stopped before its first", MakePlan(L"C:\\S", L"C:\\T", false, three), 0, RecordEnd::ended, 0},
         {"a swap in place", MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), static_cast<std::size_t>(-1),
          RecordEnd::complete, 3},
+        // Stopped with a file parked: two steps done, two taken back.
+        {"a swap in place taken back", MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), 2, RecordEnd::ended, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,7 +126,8 @@ TEST(HistoryList, DamagedRecordsAreSummedUpAsDamaged) {
         {"no steps line", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\n", true, 0},
         {"cut in its steps", head.substr(0, head.size() - 12), true, 0},
         {"complete too early", head + "done\t0\ncomplete\n", true, 0},
-        {"a record beyond the steps", head + "done\t2\n", true, 0},
+        {"a record beyond the steps", head + "done\t4\n", true, 0},
+        {"a record beyond the steps, as steps taken back may be", head + "done\t3\n", false, 4},
         {"a copy's record in a move of version 2", head + "done\t0\t5\t7\n", true, 0},
         {"a move's record of version 3", head3 + "done\t0\t5\t7\n", false, 1},
         {"a move's record of version 3 without its file", head3 + "done\t0\n", true, 0},

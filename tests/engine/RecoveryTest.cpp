@@ -102,8 +102,11 @@ std::vector<SweepCase> SweepCases() {
     return {{"in place", L"C:\\P", inPlace}, {"into another folder", L"C:\\Q", inPlace}};
 }
 
+// Of a time, so that undo checks each file it moves back against its record.
 void AddSweepFiles(FakeFileSystem& fs, const SweepCase& c) {
-    for (const PlannedPair& pair : c.pairs) fs.AddFile(L"C:\\P\\" + pair.oldName, {.content = "of " + std::string(pair.oldName.begin(), pair.oldName.end())});
+    for (const PlannedPair& pair : c.pairs)
+        fs.AddFile(L"C:\\P\\" + pair.oldName, {.lastWriteTime = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}),
+                                                 .content = "of " + std::string(pair.oldName.begin(), pair.oldName.end())});
     fs.AddFolder(L"C:\\Q");
 }
 

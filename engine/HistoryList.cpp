@@ -167,7 +167,7 @@ std::vector<RecordPair> PairsOf(const Journal& journal) {
     return pairs;
 }
 
-UndoCheck CheckUndoOf(RunHistory& history, const std::wstring& id) {
+UndoCheck CheckUndoOf(RunHistory& history, FileSystem& fs, const std::wstring& id) {
     UndoCheck check;
     std::unordered_set<std::wstring> undone;
     std::vector<Journal> begun;  // of this run, newest first
@@ -214,13 +214,12 @@ UndoCheck CheckUndoOf(RunHistory& history, const std::wstring& id) {
     // A newer move out of this run's target that took one of the names it
     // gave holds that file now: it goes back first, by its own undo.
     const Journal& run = check.target->run.journal;
-    const std::wstring target = FolderKey(run.targetDirectory);
     std::unordered_set<std::wstring> given;
     for (std::size_t i = 0; i < StepsTaken(run) && !run.removeCopies; ++i) given.insert(FoldName(run.steps[i].to));
     // The oldest of them is the one on top of this run.
     for (auto it = later.rbegin(); it != later.rend(); ++it) {
         const Journal& newer = it->journal;
-        if (FolderKey(newer.sourceDirectory) != target) continue;
+        if (!SameFolder(fs, newer.sourceDirectory, run.targetDirectory)) continue;
         const std::size_t taken = StepsTaken(newer);
         bool holds = false;
         for (std::size_t i = 0; i < taken && !holds; ++i) holds = given.contains(FoldName(newer.steps[i].from));

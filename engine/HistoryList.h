@@ -13,6 +13,7 @@
 #include "engine/Journal.h"
 #include "engine/Plan.h"
 #include "engine/RunHistory.h"
+#include "fs/FileSystem.h"
 #include "fs/FileTime.h"
 
 // How many bytes of a record's start a summary needs: up to and including
@@ -81,8 +82,9 @@ struct UndoCheck {
 };
 
 // Whether the run of record `id` can be undone now, and with which undos
-// of it so far. Reads the records from the newest down to it.
-UndoCheck CheckUndoOf(RunHistory& history, const std::wstring& id);
+// of it so far. Reads the records from the newest down to it; a later run
+// out of this run's target is known by its folder's identity.
+UndoCheck CheckUndoOf(RunHistory& history, FileSystem& fs, const std::wstring& id);
 
 // The log of a record: a header row, then each pair's old and new full
 // path, its state and the time, tab-separated in UTF-8 with a byte-order

@@ -34,7 +34,7 @@ std::string RecordOf(const Plan& plan, FakeFileSystem& fs, std::size_t stopAt = 
 // Undoes the record `id` of the history on the file system, as the dialog
 // does, and keeps the undo's record as the newest.
 RunResult UndoOf(MemoryHistory& history, FakeFileSystem& fs, const std::wstring& id, std::size_t stopAt = static_cast<std::size_t>(-1)) {
-    const UndoCheck check = CheckUndoOf(history, id);
+    const UndoCheck check = CheckUndoOf(history, fs, id);
     if (check.refusal != UndoRefusal::none) return RunResult::stopped;
     const UndoPlan undo = BuildUndoPlan(check.target->run, check.target->Undos(), fs);
     MemoryJournal journal;
@@ -204,31 +204,37 @@ TEST(HistoryList, PairsLeaveTemporaryNamesOut) {
 }
 
 // Two runs on one set of files: the older is refused while the newer holds
-// its files, and goes back once the newer has.
+// its files, and goes back once the newer has. The newer run's folder is
+// the older's target however it was spelled.
 TEST(HistoryList, AnOlderRunWaitsForTheLaterRunThatHoldsItsFiles) {
-    FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b"});
-    fs.AddFile(L"C:\\W\\w", {.content = "w"});
-    MemoryHistory history;
-    history.texts[L"00000001"] = RecordOf(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"a1"}, {L"b", L"b1"}}), fs);
-    // Elsewhere: never in the way.
-    history.texts[L"00000002"] = RecordOf(MakePlan(L"C:\\W", L"C:\\W", false, {{L"w", L"w1"}}), fs);
-    history.texts[L"00000003"] = RecordOf(MakePlan(L"C:\\T", L"C:\\U", false, {{L"b1", L"b2"}}), fs);
+    for (const wchar_t* spelled : {L"C:\\T", L"c:\\U\\..\\t\\", L"C:\\Link"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(spelled)));
+        FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b"});
+        fs.AddFile(L"C:\\W\\w", {.content = "w"});
+        fs.AddLink(L"C:\\Link", L"C:\\T");
+        MemoryHistory history;
+        history.texts[L"00000001"] = RecordOf(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"a1"}, {L"b", L"b1"}}), fs);
+        // Elsewhere: never in the way.
+        history.texts[L"00000002"] = RecordOf(MakePlan(L"C:\\W", L"C:\\W", false, {{L"w", L"w1"}}), fs);
+        history.texts[L"00000003"] = RecordOf(MakePlan(spelled, L"C:\\U", false, {{L"b1", L"b2"}}), fs);
+        ASSERT_EQ(fs.FileNames(L"C:\\U"), std::vector<std::wstring>{L"b2"});
 
-    UndoCheck check = CheckUndoOf(history, L"00000001");
-    EXPECT_EQ(check.refusal, UndoRefusal::laterRun);
-    EXPECT_EQ(check.laterId, L"00000003");
-    EXPECT_EQ(check.later.targetDirectory, L"C:\\U");
-    EXPECT_FALSE(check.target.has_value());
-    EXPECT_EQ(fs.FileNames(L"C:\\T"), std::vector<std::wstring>{L"a1"});
+        UndoCheck check = CheckUndoOf(history, fs, L"00000001");
+        EXPECT_EQ(check.refusal, UndoRefusal::laterRun);
+        EXPECT_EQ(check.laterId, L"00000003");
+        EXPECT_EQ(check.later.targetDirectory, L"C:\\U");
+        EXPECT_FALSE(check.target.has_value());
+        EXPECT_EQ(fs.FileNames(L"C:\\T"), std::vector<std::wstring>{L"a1"});
 
-    EXPECT_EQ(UndoOf(history, fs, L"00000003"), RunResult::completed);
-    EXPECT_EQ(CheckUndoOf(history, L"00000003").refusal, UndoRefusal::alreadyUndone);
-    EXPECT_EQ(CheckUndoOf(history, L"00000004").refusal, UndoRefusal::isUndo);
-    EXPECT_EQ(UndoOf(history, fs, L"00000001"), RunResult::completed);
-    EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (std::vector<std::wstring>{L"a", L"b"}));
-    EXPECT_EQ(fs.FileNames(L"C:\\W"), std::vector<std::wstring>{L"w1"});
-    EXPECT_EQ(CheckUndoOf(history, L"00000001").refusal, UndoRefusal::alreadyUndone);
-    EXPECT_EQ(CheckUndoOf(history, L"00000009").refusal, UndoRefusal::damaged);
+        EXPECT_EQ(UndoOf(history, fs, L"00000003"), RunResult::completed);
+        EXPECT_EQ(CheckUndoOf(history, fs, L"00000003").refusal, UndoRefusal::alreadyUndone);
+        EXPECT_EQ(CheckUndoOf(history, fs, L"00000004").refusal, UndoRefusal::isUndo);
+        EXPECT_EQ(UndoOf(history, fs, L"00000001"), RunResult::completed);
+        EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (std::vector<std::wstring>{L"a", L"b"}));
+        EXPECT_EQ(fs.FileNames(L"C:\\W"), std::vector<std::wstring>{L"w1"});
+        EXPECT_EQ(CheckUndoOf(history, fs, L"00000001").refusal, UndoRefusal::alreadyUndone);
+        EXPECT_EQ(CheckUndoOf(history, fs, L"00000009").refusal, UndoRefusal::damaged);
+    }
 }
 
 TEST(HistoryList, AnUndoStoppedMidwayGoesOnFromWhereItStopped) {
@@ -239,7 +245,7 @@ TEST(HistoryList, AnUndoStoppedMidwayGoesOnFromWhereItStopped) {
     history.texts[L"00000002"] = RecordOf(MakePlan(L"C:\\T", L"C:\\U", true, {{L"a1", L"a2"}}), fs);
     EXPECT_EQ(UndoOf(history, fs, L"00000001", 1), RunResult::stopped);
     EXPECT_EQ(fs.FileNames(L"C:\\S").size(), 1u);
-    const UndoCheck check = CheckUndoOf(history, L"00000001");
+    const UndoCheck check = CheckUndoOf(history, fs, L"00000001");
     ASSERT_EQ(check.refusal, UndoRefusal::none);
     ASSERT_EQ(check.target->undos.size(), 1u);
     std::vector<RecordSummary> records;

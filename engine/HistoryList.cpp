@@ -138,6 +138,25 @@ std::vector<HistoryLine> HistoryLines(const std::vector<RecordSummary>& newestFi
     return lines;
 }
 
+// As FindRunToUndo decides from whole records: undos come after their
+// runs, and a run is passed over once undone, without steps, or ended
+// with none done.
+bool HasRunToUndo(const std::vector<std::wstring>& newestFirst,
+                  const std::function<RecordSummary(const std::wstring& id)>& summarize) {
+    std::unordered_set<std::wstring> undone;
+    for (const std::wstring& id : newestFirst) {
+        const RecordSummary record = summarize(id);
+        if (record.damaged) continue;
+        if (!record.undoes.empty()) {
+            if (record.end == RecordEnd::complete) undone.insert(record.undoes);
+            continue;
+        }
+        if (undone.contains(id) || record.planned == 0 || (record.done == 0 && record.end != RecordEnd::open)) continue;
+        return true;
+    }
+    return false;
+}
+
 std::vector<RecordPair> PairsOf(const Journal& journal) {
     std::vector<RecordPair> pairs;
     pairs.reserve(journal.steps.size());

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,11 @@ struct HistoryLine {
 
 // One line per summary, newest first as given.
 std::vector<HistoryLine> HistoryLines(const std::vector<RecordSummary>& newestFirst);
+
+// Whether Undo last run finds a run to undo (FindRunToUndo), told from the
+// summaries of the records, newest first, read only as far as it takes.
+bool HasRunToUndo(const std::vector<std::wstring>& newestFirst,
+                  const std::function<RecordSummary(const std::wstring& id)>& summarize);
 
 // The pairs a record renamed, old name to new, a temporary name in between
 // left out, with whether each was done.

@@ -182,6 +182,69 @@ TEST(HistoryList, EachLineSaysWhatItsRunDidAndWhereItStands) {
     }
 }
 
+namespace {
+
+// A move's record by hand: `steps` planned, `done` of them recorded, then
+// the end line ("" for none).
+std::string MoveRecord(std::size_t steps, std::size_t done, std::string_view end, std::string_view undoes = {}) {
+    std::string text = "Tallix journal\t3\n";
+    if (!undoes.empty()) text += "undo\t" + std::string(undoes) + "\n";
+    text += "mode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t" + std::to_string(steps) + "\n";
+    for (std::size_t i = 0; i < steps; ++i) text += "step\tf" + std::to_string(i) + "\tn" + std::to_string(i) + "\n";
+    text += "run\n";
+    for (std::size_t i = 0; i < done; ++i) text += "done\t" + std::to_string(i) + "\t1\t5\n";
+    return text + std::string(end);
+}
+
+}  // namespace
+
+// The File menu's question is answered from the summaries as Undo last run
+// answers it from whole records, reading no record past the run it finds.
+TEST(HistoryList, TheSummariesFindARunToUndoAsTheWholeRecordsDo) {
+    FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b"});
+    const std::string swapTakenBack = RecordOf(MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), fs, 2);
+    const std::string run = MoveRecord(2, 2, "complete\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> records;  // oldest first, ids from 00000001
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"no record", {}, false},
+        {"a run", {run}, true},
+        {"a run that stopped before its first file", {MoveRecord(2, 0, "ended\n")}, false},
+        {"a run cut short before its first record", {MoveRecord(2, 0, "")}, true},
+        {"a run of no steps", {MoveRecord(0, 0, "complete\n")}, false},
+        {"a run stopped inside a cycle in place", {swapTakenBack}, true},
+        {"a run undone", {run, MoveRecord(2, 2, "complete\n", "00000001")}, false},
+        {"a run partly undone", {run, MoveRecord(2, 1, "ended\n", "00000001")}, true},
+        {"a run that an undo of nothing undid", {run, MoveRecord(0, 0, "complete\n", "00000001")}, false},
+        {"an older run below one undone", {run, run, MoveRecord(2, 2, "complete\n", "00000002")}, true},
+        {"an undo cut short, and its run", {run, MoveRecord(2, 1, "", "00000001")}, true},
+        {"a damaged record over a run", {run, "Tallix journal\t3\nmode\tmo"}, true},
+        {"a damaged record alone", {"Tallix journal\t3\nmode\tmo"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryHistory history;
+        for (std::size_t i = 0; i < c.records.size(); ++i) history.texts[L"0000000" + std::to_wstring(i + 1)] = c.records[i];
+        const std::vector<std::wstring> ids = history.Ids();
+        std::size_t read = 0;
+        const bool found = HasRunToUndo(ids, [&](const std::wstring& id) {
+            ++read;
+            RecordSummary summary = Summary(history.texts[id], 4096);
+            summary.id = id;
+            return summary;
+        });
+        EXPECT_EQ(found, c.found);
+        const std::optional<UndoTarget> target = FindRunToUndo(history);
+        EXPECT_EQ(target.has_value(), c.found);
+        const std::size_t needed = target ? static_cast<std::size_t>(std::find(ids.begin(), ids.end(), target->run.id) - ids.begin()) + 1
+                                          : ids.size();
+        EXPECT_EQ(read, needed);
+    }
+}
+
 TEST(HistoryList, PairsLeaveTemporaryNamesOut) {
     FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b", L"c"});
     // A swap in place passes through a temporary name; the run stops before

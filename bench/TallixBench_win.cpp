@@ -476,7 +476,7 @@ void MeasureHistory(const Sample& sample) {
         journal.steps.push_back({L"Scan " + std::to_wstring(i) + L" page.txt", L"Datei" + std::to_wstring(i) + L".txt", i});
     std::string text;
     if (!FormatJournalStart(journal, text)) Fail("no record text");
-    for (std::size_t i = 0; i < sample.files; ++i) text += FormatJournalRecord(i, false, {});
+    for (std::size_t i = 0; i < sample.files; ++i) text += FormatJournalRecord(i, true, {i, {0x9D3C4E80, 0x01DB4A2C}});
     text += kJournalCompleteLine;
     for (int id = 1; id <= static_cast<int>(kKeptRuns); ++id) {
         wchar_t name[16];

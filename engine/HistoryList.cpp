@@ -23,12 +23,12 @@ bool ParseCount(std::string_view text, std::size_t& value) {
     return true;
 }
 
-// "done<TAB>n", with a copy's size and time after it.
-bool ParseDoneLine(std::string_view line, bool copyFiles, std::size_t& index) {
+// "done<TAB>n", with the file's size and time after it where the record gives them.
+bool ParseDoneLine(std::string_view line, bool withFile, std::size_t& index) {
     if (!line.starts_with("done\t")) return false;
     line.remove_prefix(5);
     const std::size_t tab = line.find('\t');
-    if ((tab != std::string_view::npos) != copyFiles) return false;
+    if ((tab != std::string_view::npos) != withFile) return false;
     return ParseCount(line.substr(0, tab), index);
 }
 
@@ -88,9 +88,12 @@ RecordSummary SummarizeRecord(std::string_view head, std::string_view tail, std:
     }
     if (!line) return summary;
     std::size_t index = 0;
+    // Steps taken back stand in for those a run stopped before, and are at
+    // most as many as it had done: the records may number up to twice the
+    // steps planned.
     if (*line == "run")
         summary.done = 0;
-    else if (ParseDoneLine(*line, journal.copyFiles, index) && index < summary.planned)
+    else if (ParseDoneLine(*line, RecordsFiles(journal), index) && index / 2 < summary.planned)
         summary.done = index + 1;
     else
         return summary;
@@ -135,6 +138,25 @@ std::vector<HistoryLine> HistoryLines(const std::vector<RecordSummary>& newestFi
     return lines;
 }
 
+// As FindRunToUndo decides from whole records: undos come after their
+// runs, and a run is passed over once undone, without steps, or ended
+// with none done.
+bool HasRunToUndo(const std::vector<std::wstring>& newestFirst,
+                  const std::function<RecordSummary(const std::wstring& id)>& summarize) {
+    std::unordered_set<std::wstring> undone;
+    for (const std::wstring& id : newestFirst) {
+        const RecordSummary record = summarize(id);
+        if (record.damaged) continue;
+        if (!record.undoes.empty()) {
+            if (record.end == RecordEnd::complete) undone.insert(record.undoes);
+            continue;
+        }
+        if (undone.contains(id) || record.planned == 0 || (record.done == 0 && record.end != RecordEnd::open)) continue;
+        return true;
+    }
+    return false;
+}
+
 std::vector<RecordPair> PairsOf(const Journal& journal) {
     std::vector<RecordPair> pairs;
     pairs.reserve(journal.steps.size());
@@ -164,7 +186,7 @@ std::vector<RecordPair> PairsOf(const Journal& journal) {
     return pairs;
 }
 
-UndoCheck CheckUndoOf(RunHistory& history, const std::wstring& id) {
+UndoCheck CheckUndoOf(RunHistory& history, FileSystem& fs, const std::wstring& id) {
     UndoCheck check;
     std::unordered_set<std::wstring> undone;
     std::vector<Journal> begun;  // of this run, newest first
@@ -211,13 +233,12 @@ UndoCheck CheckUndoOf(RunHistory& history, const std::wstring& id) {
     // A newer move out of this run's target that took one of the names it
     // gave holds that file now: it goes back first, by its own undo.
     const Journal& run = check.target->run.journal;
-    const std::wstring target = FolderKey(run.targetDirectory);
     std::unordered_set<std::wstring> given;
     for (std::size_t i = 0; i < StepsTaken(run) && !run.removeCopies; ++i) given.insert(FoldName(run.steps[i].to));
     // The oldest of them is the one on top of this run.
     for (auto it = later.rbegin(); it != later.rend(); ++it) {
         const Journal& newer = it->journal;
-        if (FolderKey(newer.sourceDirectory) != target) continue;
+        if (!SameFolder(fs, newer.sourceDirectory, run.targetDirectory)) continue;
         const std::size_t taken = StepsTaken(newer);
         bool holds = false;
         for (std::size_t i = 0; i < taken && !holds; ++i) holds = given.contains(FoldName(newer.steps[i].from));

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "engine/Journal.h"
 #include "engine/Plan.h"
 #include "engine/RunHistory.h"
+#include "fs/FileSystem.h"
 #include "fs/FileTime.h"
 
 // How many bytes of a record's start a summary needs: up to and including
@@ -55,6 +57,11 @@ struct HistoryLine {
 // One line per summary, newest first as given.
 std::vector<HistoryLine> HistoryLines(const std::vector<RecordSummary>& newestFirst);
 
+// Whether Undo last run finds a run to undo (FindRunToUndo), told from the
+// summaries of the records, newest first, read only as far as it takes.
+bool HasRunToUndo(const std::vector<std::wstring>& newestFirst,
+                  const std::function<RecordSummary(const std::wstring& id)>& summarize);
+
 // The pairs a record renamed, old name to new, a temporary name in between
 // left out, with whether each was done.
 struct RecordPair {
@@ -81,8 +88,9 @@ struct UndoCheck {
 };
 
 // Whether the run of record `id` can be undone now, and with which undos
-// of it so far. Reads the records from the newest down to it.
-UndoCheck CheckUndoOf(RunHistory& history, const std::wstring& id);
+// of it so far. Reads the records from the newest down to it; a later run
+// out of this run's target is known by its folder's identity.
+UndoCheck CheckUndoOf(RunHistory& history, FileSystem& fs, const std::wstring& id);
 
 // The log of a record: a header row, then each pair's old and new full
 // path, its state and the time, tab-separated in UTF-8 with a byte-order

@@ -206,10 +206,12 @@ bool FormatJournalTurnBack(const std::vector<RunStep>& steps, std::string& out) 
     return AppendSteps(out, steps);
 }
 
-std::string FormatJournalRecord(std::size_t step, bool copyFiles, const StepRecord& record) {
+bool RecordsFiles(const Journal& journal) { return !journal.removeCopies && (journal.copyFiles || journal.version >= 3); }
+
+std::string FormatJournalRecord(std::size_t step, bool withFile, const StepRecord& record) {
     std::string line = "done\t";
     AppendNumber(line, step);
-    if (copyFiles) {
+    if (withFile) {
         line += '\t';
         AppendNumber(line, record.size);
         line += '\t';
@@ -225,7 +227,8 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
     std::vector<std::string_view> lines = Lines(text, cut);
     if (lines.empty() || !lines[0].starts_with(kFirstLine)) return JournalDamage::notAJournal;
     const std::string_view version = lines[0].substr(kFirstLine.size());
-    if (version != "1" && version != "2") return JournalDamage::badVersion;
+    if (version != "1" && version != "2" && version != "3") return JournalDamage::badVersion;
+    out.version = version[0] - '0';
 
     std::wstring line;
     std::size_t at = 1;
@@ -238,13 +241,13 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
     };
     std::vector<std::wstring_view> fields;
     if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
-    if (version != "1" && fields.size() == 2 && fields[0] == L"undo") {
+    if (out.version > 1 && fields.size() == 2 && fields[0] == L"undo") {
         out.undoes = fields[1];
         if (out.undoes.empty() || out.undoes.size() > 64) return JournalDamage::malformed;
         if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
     }
     if (fields.size() != 2 || fields[0] != L"mode" ||
-        (fields[1] != L"move" && fields[1] != L"copy" && (version == "1" || fields[1] != L"remove")))
+        (fields[1] != L"move" && fields[1] != L"copy" && (out.version == 1 || fields[1] != L"remove")))
         return JournalDamage::malformed;
     out.copyFiles = fields[1] == L"copy";
     out.removeCopies = fields[1] == L"remove";
@@ -308,11 +311,12 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
             continue;
         }
         std::uint64_t index = 0;
-        if (fields.size() != (out.copyFiles ? 4u : 2u) || fields[0] != L"done" || !ParseNumber(fields[1], index) ||
+        const bool withFile = RecordsFiles(out);
+        if (fields.size() != (withFile ? 4u : 2u) || fields[0] != L"done" || !ParseNumber(fields[1], index) ||
             index != out.done.size() || index >= out.steps.size())
             return JournalDamage::malformed;
         StepRecord record;
-        if (out.copyFiles) {
+        if (withFile) {
             std::uint64_t ticks = 0;
             if (!ParseNumber(fields[2], record.size) || !ParseNumber(fields[3], ticks)) return JournalDamage::malformed;
             record.lastWriteTime = {static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
@@ -338,14 +342,14 @@ std::vector<bool> StepsToFlushBefore(const Journal& planned, FileSystem& fs) {
 }
 
 bool MemoryJournal::Begin(const Journal& planned) {
-    copyFiles = planned.copyFiles;
+    withFiles = RecordsFiles(planned);
     if (failBegin) return false;
     return FormatJournalStart(planned, text);
 }
 
 bool MemoryJournal::Record(std::size_t step, const StepRecord& record) {
     if (step == failRecord) return false;
-    text += FormatJournalRecord(step, copyFiles, record);
+    text += FormatJournalRecord(step, withFiles, record);
     return true;
 }
 

@@ -3,10 +3,10 @@
 // file is touched, and each step as it completes, so that a run cut short
 // by a crash can still be undone.
 //
-// Format, version 2. UTF-8 text, one record per line, each line ended by
+// Format, version 3. UTF-8 text, one record per line, each line ended by
 // LF, fields separated by TAB (a character no Windows path can hold):
 //
-//   Tallix journal<TAB>2
+//   Tallix journal<TAB>3
 //   undo<TAB>00000007        only in the record of an undo: the run it undoes
 //   mode<TAB>move            or copy, or remove (an undo of copies)
 //   source<TAB>C:\Photos     the source folder as the plan gave it
@@ -16,14 +16,17 @@
 //   step<TAB>b.jpg<TAB>a.jpg
 //   step<TAB>~tlx1.tmp<TAB>b.jpg
 //   run                      the plan is whole; the steps start after this
-//   done<TAB>0               step 0 completed (a copy adds TAB size TAB
-//   done<TAB>1               last write time in 100 ns units since 1601)
+//   done<TAB>0<TAB>1234<TAB>133579...   step 0 completed: its file's size
+//   done<TAB>1<TAB>...       and last write time (100 ns units since 1601)
+//                            under the step's new name; a removal's line
+//                            ends after the index
 //   complete                 every step completed (or "ended": stopped or
 //                            failed, and said so)
 //
 // A removal's step names the copy in the source folder and, after it, the
 // original it was made from in the target folder. Version 1 had no undo
-// line, no removals and no "back" blocks; its records are still read.
+// line, no removals and no "back" blocks, and before version 3 a move's
+// "done" lines held the index alone; their records are still read.
 //
 // A run in place that stops or fails with a file parked under a temporary
 // name takes the steps since the parking back before it ends:
@@ -31,8 +34,8 @@
 //   back<TAB>2               the steps after the records are these 2
 //   step<TAB>a.jpg<TAB>b.jpg         (each an earlier step the other way)
 //   step<TAB>~tlx1.tmp<TAB>a.jpg
-//   done<TAB>2               and are recorded as ever
-//   done<TAB>3
+//   done<TAB>2<TAB>...       and are recorded as ever
+//   done<TAB>3<TAB>...
 //   ended
 //
 // Steps run in the order written and are recorded in that order. Reading
@@ -54,16 +57,17 @@
 #include "engine/RunOrder.h"
 #include "fs/FileTime.h"
 
-inline constexpr int kJournalVersion = 2;
+inline constexpr int kJournalVersion = 3;
 
 struct Journal {
+    int version = kJournalVersion;  // as read; a journal written is always of this version
     std::wstring undoes;            // the record of an undo: the id of the run it undoes
     bool copyFiles = false;
     bool removeCopies = false;      // an undo of copies: each step removes `from`
     std::wstring sourceDirectory;
     std::wstring targetDirectory;
     std::vector<RunStep> steps;     // as they ran, a "back" block's included; `pair` holds the step's own index
-    std::vector<StepRecord> done;   // the steps [0, done.size()) completed
+    std::vector<StepRecord> done;   // the steps [0, done.size()) completed; with RecordsFiles their files
     bool complete = false;
     bool ended = false;             // the run stopped or failed before its last step, and said so
 };
@@ -78,10 +82,14 @@ enum class JournalDamage {
     pathTooLong,  // a folder or name that does not make a path the platform takes
 };
 
+// Whether its "done" lines give each file's size and last write time: a
+// copy's always, a move's from version 3 on, a removal's never.
+bool RecordsFiles(const Journal& journal);
+
 // The text of the journal up to and including its "run" line; false when a
 // name cannot be written as UTF-8 (half of a surrogate pair).
 bool FormatJournalStart(const Journal& journal, std::string& out);
-std::string FormatJournalRecord(std::size_t step, bool copyFiles, const StepRecord& record);
+std::string FormatJournalRecord(std::size_t step, bool withFile, const StepRecord& record);
 // The "back" block; false as above.
 bool FormatJournalTurnBack(const std::vector<RunStep>& steps, std::string& out);
 inline constexpr std::string_view kJournalCompleteLine = "complete\n";
@@ -137,5 +145,5 @@ public:
     std::string text;
     bool failBegin = false;
     std::size_t failRecord = static_cast<std::size_t>(-1);  // the record of this step fails
-    bool copyFiles = false;
+    bool withFiles = true;
 };

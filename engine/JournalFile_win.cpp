@@ -36,13 +36,8 @@ bool IsRecordId(std::wstring_view id) {
 }
 
 // The ids of runs\, oldest first, with each record's size.
-struct RecordFile {
-    std::wstring id;
-    std::uint64_t size;
-};
-
-std::vector<RecordFile> RecordFiles(const std::wstring& folder) {
-    std::vector<RecordFile> files;
+std::vector<RecordSize> RecordFiles(const std::wstring& folder) {
+    std::vector<RecordSize> files;
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = RecordsFolder(folder) + L"\\*" + kRecordSuffix;
     FindHandle find(FindFirstFileW(pattern.c_str(), &found));
@@ -55,7 +50,7 @@ std::vector<RecordFile> RecordFiles(const std::wstring& folder) {
         if (IsRecordId(id))
             files.push_back({std::wstring(id), (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow});
     } while (FindNextFileW(find.Get(), &found));
-    std::sort(files.begin(), files.end(), [](const RecordFile& a, const RecordFile& b) { return a.id < b.id; });
+    std::sort(files.begin(), files.end(), [](const RecordSize& a, const RecordSize& b) { return a.id < b.id; });
     return files;
 }
 
@@ -121,7 +116,7 @@ bool FileJournal::Flush() {
 
 bool FileJournal::Begin(const Journal& planned) {
     file_.Reset();
-    copyFiles_ = planned.copyFiles;
+    withFiles_ = RecordsFiles(planned);
     flushBefore_ = StepsToFlushBefore(planned, PlatformFileSystem());
     flushEach_ = false;
     std::string text;
@@ -135,7 +130,7 @@ bool FileJournal::Begin(const Journal& planned) {
     }
     const std::wstring records = RecordsFolder(folder_);
     if (!MakeFolders(records, error_)) return false;
-    const std::vector<RecordFile> existing = RecordFiles(folder_);
+    const std::vector<RecordSize> existing = RecordFiles(folder_);
     id_ = IdAfter(existing.empty() ? std::wstring() : existing.back().id);
     // A new record never replaces another; a name taken meanwhile takes the next.
     for (int tries = 0; tries < 100; ++tries, id_ = IdAfter(id_)) {
@@ -152,7 +147,7 @@ bool FileJournal::Begin(const Journal& planned) {
 }
 
 bool FileJournal::Record(std::size_t step, const StepRecord& record) {
-    if (!Write(FormatJournalRecord(step, copyFiles_, record))) return false;
+    if (!Write(FormatJournalRecord(step, withFiles_, record))) return false;
     const bool nextNeedsIt = flushEach_ || (step + 1 < flushBefore_.size() && flushBefore_[step + 1]);
     if (nextNeedsIt || GetTickCount64() - flushedAt_ >= kFlushIntervalMs) return Flush();
     return true;
@@ -197,7 +192,7 @@ std::vector<std::wstring> FileHistory::Ids() {
     if (GetFileAttributesW(legacy.c_str()) != INVALID_FILE_ATTRIBUTES && MakeFolders(RecordsFolder(folder_), error))
         MoveFileExW(legacy.c_str(), PathOf(std::wstring(kIdDigits, L'0')).c_str(), MOVEFILE_WRITE_THROUGH);
     std::vector<std::wstring> ids;
-    for (const RecordFile& file : RecordFiles(folder_)) ids.push_back(file.id);
+    for (const RecordSize& file : RecordFiles(folder_)) ids.push_back(file.id);
     std::reverse(ids.begin(), ids.end());
     return ids;
 }
@@ -261,16 +256,5 @@ bool FileHistory::SetAside(const std::wstring& id) {
 }
 
 void FileHistory::Prune(std::size_t runs, std::uint64_t bytes) {
-    const std::vector<RecordFile> files = RecordFiles(folder_);
-    std::uint64_t taken = 0;
-    std::size_t kept = 0;
-    // Newest first: the newest always stays, whatever its size.
-    for (auto it = files.rbegin(); it != files.rend(); ++it) {
-        taken += it->size;
-        if (kept == 0 || (kept < runs && taken <= bytes)) {
-            ++kept;
-            continue;
-        }
-        DeleteFileW(PathOf(it->id).c_str());
-    }
+    for (const std::wstring& id : RecordsToRemove(RecordFiles(folder_), runs, bytes)) DeleteFileW(PathOf(id).c_str());
 }

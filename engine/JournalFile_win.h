@@ -12,11 +12,6 @@
 // the platform names no local application data folder.
 std::wstring DefaultJournalFolder();
 
-// The newest runs a history keeps, and the most their records may take
-// together; older records go, oldest first, when a run ends.
-inline constexpr std::size_t kKeptRuns = 100;
-inline constexpr std::uint64_t kKeptRecordBytes = 200ull << 20;
-
 // Each run's journal as a record of its own, runs\<id>.journal in a folder
 // (made when missing); ids are eight digits, one above the newest. Every
 // call hands its text to the system before it returns; Begin, Complete and
@@ -43,7 +38,7 @@ private:
 
     std::wstring folder_;
     std::wstring id_;
-    bool copyFiles_ = false;
+    bool withFiles_ = true;          // the records give each file's size and time
     std::vector<bool> flushBefore_;  // by step
     bool flushEach_ = false;         // once steps take files back
     std::uint64_t flushedAt_ = 0;    // GetTickCount64 of the last flush
@@ -68,8 +63,7 @@ public:
     bool SetAside(const std::wstring& id);
     // Removes one record for good.
     bool Remove(const std::wstring& id);
-    // Removes the oldest records beyond `runs` records and `bytes` in all;
-    // the newest always stays.
+    // Removes the records RecordsToRemove names.
     void Prune(std::size_t runs = kKeptRuns, std::uint64_t bytes = kKeptRecordBytes);
 
 private:

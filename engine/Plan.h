@@ -17,12 +17,14 @@ struct PlannedPair {
 };
 
 // A file as a run left it, known again by its size and last write time. A
-// record of no time (one that could not be read) matches no file.
+// record of no time (one that could not be read, or a move's of a journal
+// that kept none) knows no file and matches none.
 struct StepRecord {
     std::uint64_t size = 0;
     FileTime lastWriteTime;
+    bool Known() const { return lastWriteTime.Ticks() != 0; }
     bool Matches(std::uint64_t otherSize, FileTime otherTime) const {
-        return lastWriteTime.Ticks() != 0 && size == otherSize && lastWriteTime.Ticks() == otherTime.Ticks();
+        return Known() && size == otherSize && lastWriteTime.Ticks() == otherTime.Ticks();
     }
 };
 
@@ -48,13 +50,15 @@ struct Plan {
     std::vector<PlannedPair> pairs;
     // One per pair when the order is by date or by date taken, else none.
     std::vector<OrderDate> dates;
-    // An undo names the run it undoes. An undo of copies removes each
-    // pair's old name (the copy, in the source folder) while it and its
-    // original (the new name, in the target folder) are both as `copies`
-    // holds them, one per pair.
+    // An undo names the run it undoes, and holds one record per pair of
+    // the file the run left under the pair's old name. An undo of moves
+    // moves a file back only while it still matches a record that knows
+    // it; an undo of copies removes each pair's old name (the copy, in the
+    // source folder) only while it and its original (the new name, in the
+    // target folder) both match.
     std::wstring undoes;
     bool removeCopies = false;
-    std::vector<StepRecord> copies;
+    std::vector<StepRecord> records;
     PlanError error = PlanError::none;  // the pairs are empty unless none
     std::size_t matchingFiles = 0;      // files that matched filter and file type
     std::size_t counterAllows = 0;      // with counterOverflow: files the counter can number

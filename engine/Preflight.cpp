@@ -66,7 +66,7 @@ void CheckRemovals(const Plan& plan, FileSystem& fs, const std::wstring& source,
     for (std::size_t i = 0; i < plan.pairs.size(); ++i) {
         if (conflicts[i] != ConflictKind::none) continue;
         const PlannedPair& pair = plan.pairs[i];
-        const StepRecord expected = i < plan.copies.size() ? plan.copies[i] : StepRecord{};
+        const StepRecord expected = i < plan.records.size() ? plan.records[i] : StepRecord{};
         FileInfo copy;
         FileInfo original;
         if (!fs.GetInfo((source + pair.oldName).c_str(), copy))
@@ -74,6 +74,18 @@ void CheckRemovals(const Plan& plan, FileSystem& fs, const std::wstring& source,
         else if ((copy.attributes & kAttributeDirectory) || !expected.Matches(copy.size, copy.lastWriteTime) ||
                  !fs.GetInfo((target + pair.newName).c_str(), original) || (original.attributes & kAttributeDirectory) ||
                  !expected.Matches(original.size, original.lastWriteTime))
+            conflicts[i] = ConflictKind::changed;
+    }
+}
+
+// An undo of moves takes a file back only while it is the one the run
+// left under that name, not another the user put there since.
+void CheckMovesBack(const Plan& plan, FileSystem& fs, const std::wstring& source, std::vector<ConflictKind>& conflicts) {
+    for (std::size_t i = 0; i < plan.pairs.size() && i < plan.records.size(); ++i) {
+        const StepRecord& expected = plan.records[i];
+        if (conflicts[i] != ConflictKind::none || !expected.Known()) continue;
+        FileInfo info;
+        if (!fs.GetInfo((source + plan.pairs[i].oldName).c_str(), info) || !expected.Matches(info.size, info.lastWriteTime))
             conflicts[i] = ConflictKind::changed;
     }
 }
@@ -154,6 +166,7 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
             if (old == NameEntry::folder) mark(i, ConflictKind::sourceFolder);
         }
     }
+    CheckMovesBack(plan, fs, source, report.conflicts);
 
     Summarize(report);
     return report;

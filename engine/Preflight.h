@@ -19,7 +19,7 @@ enum class ConflictKind {
     targetExists,   // the new name is taken in the target and not moved away by the run
     sourceMissing,  // the file to rename is gone
     sourceFolder,   // a folder has taken the name of the file to rename
-    changed,        // an undo's copy or its original is no longer as the run left it
+    changed,        // an undo's file, or a copy's original, is no longer as the run left it
 };
 // Every kind, none included: the size of a table by kind.
 inline constexpr std::size_t kConflictKinds = static_cast<std::size_t>(ConflictKind::changed) + 1;

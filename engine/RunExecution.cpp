@@ -63,6 +63,13 @@ FileResult RemoveCopy(FileSystem& fs, const std::wstring& copy, const std::wstri
     return fs.RemoveFile(copy.c_str()) ? FileResult{} : FileResult{kErrorAccessDenied};
 }
 
+// An undo moves a file back only while it is still the one its check found.
+FileResult MoveBack(FileSystem& fs, const std::wstring& from, const std::wstring& to, const StepRecord& expected) {
+    FileInfo info;
+    if (!fs.GetInfo(from.c_str(), info) || !expected.Matches(info.size, info.lastWriteTime)) return {kErrorFileChanged};
+    return fs.MoveNoReplace(from.c_str(), to.c_str());
+}
+
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 class NoObserver final : public RunObserver {};
@@ -95,9 +102,10 @@ public:
         from_ = source_.given + step.from;
         to_ = into_.given + step.to;
         CopyProgress* progress = report_.copying ? observer_.CopyProgressFor(index) : nullptr;
-        const FileResult result = report_.removing  ? RemoveCopy(fs_, from_, to_, plan_.copies[step.pair])
+        const FileResult result = report_.removing  ? RemoveCopy(fs_, from_, to_, plan_.records[step.pair])
                                   : report_.copying ? fs_.CopyNoReplace(from_.c_str(), to_.c_str(), progress)
-                                                    : fs_.MoveNoReplace(from_.c_str(), to_.c_str());
+                                  : ChecksBefore(step) ? MoveBack(fs_, from_, to_, plan_.records[step.pair])
+                                                       : fs_.MoveNoReplace(from_.c_str(), to_.c_str());
         if (progress && result.error == kErrorRequestAborted) return Taken::aborted;
         if (!result.Ok()) {
             report_ = FileFailed(std::move(report_), source_, into_, names_, result.error);
@@ -109,11 +117,12 @@ public:
             report_.pairsDone[step.pair] = pairDone;
             pairDone ? ++report_.done : --report_.done;
         }
-        // A copy is known again by its size and time; one that cannot be
-        // read is recorded as empty and never matches, so undo leaves it.
+        // A file is known again by its size and time, read where it now is
+        // (another drive may keep times more coarsely). A record that cannot
+        // be read is empty: no copy matches it, and a move back checks nothing.
         StepRecord record;
         FileInfo info;
-        if (report_.copying && fs_.GetInfo(to_.c_str(), info)) record = {info.size, info.lastWriteTime};
+        if (!report_.removing && fs_.GetInfo(to_.c_str(), info)) record = {info.size, info.lastWriteTime};
         const bool recorded = journal_.Record(index, record);
         observer_.OnDone(index, step.pair, pairDone);
         return recorded ? Taken::done : Taken::unrecorded;
@@ -126,6 +135,12 @@ public:
     bool Unparks(const RunStep& step) const { return step.from != plan_.pairs[step.pair].oldName; }
 
 private:
+    // The step of an undo's move that takes a file the run left off that
+    // name; on from a temporary name, the file is the one just checked.
+    bool ChecksBefore(const RunStep& step) const {
+        return step.pair < plan_.records.size() && plan_.records[step.pair].Known() && !Unparks(step);
+    }
+
     const Plan& plan_;
     FileSystem& fs_;
     RunObserver& observer_;

@@ -68,3 +68,20 @@ PendingRecord FindCutShort(RunHistory& history) {
     if (pending.kind == CutShort::none) pending.record = {};
     return pending;
 }
+
+std::vector<std::wstring> RecordsToRemove(std::vector<RecordSize> records, std::size_t runs, std::uint64_t bytes) {
+    // Ids sort as the records were made: newest first.
+    std::sort(records.begin(), records.end(), [](const RecordSize& a, const RecordSize& b) { return a.id > b.id; });
+    std::vector<std::wstring> removed;
+    std::uint64_t taken = 0;
+    std::size_t kept = 0;
+    for (RecordSize& record : records) {
+        taken += record.bytes;
+        if (kept == 0 || (kept < runs && taken <= bytes)) {
+            ++kept;
+            continue;
+        }
+        removed.push_back(std::move(record.id));
+    }
+    return removed;
+}

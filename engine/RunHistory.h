@@ -3,6 +3,7 @@
 // run "Undo last run" undoes, and a run or undo that a crash cut short.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,3 +60,17 @@ struct PendingRecord {
 // The newest record when it neither completed nor ended: a crash, or a
 // kill, left it midway. An undo cut short is to be finished, never turned back.
 PendingRecord FindCutShort(RunHistory& history);
+
+// The newest runs a history keeps, and the most their records may take
+// together; older records go, oldest first, when a run ends.
+inline constexpr std::size_t kKeptRuns = 100;
+inline constexpr std::uint64_t kKeptRecordBytes = 200ull << 20;
+
+struct RecordSize {
+    std::wstring id;
+    std::uint64_t bytes = 0;
+};
+
+// The records, given in any order, that go so that the newest `runs` of
+// them stay within `bytes` in all; the newest always stays.
+std::vector<std::wstring> RecordsToRemove(std::vector<RecordSize> records, std::size_t runs, std::uint64_t bytes);

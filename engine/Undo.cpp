@@ -76,10 +76,12 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
         }
     }
     // A copy keeps its source's size and time; a copy cut short does not.
-    for (std::size_t i = recorded; journal.copyFiles && i < done; ++i) {
+    // Of a move whose record was lost nothing is known.
+    for (std::size_t i = recorded; i < done; ++i) {
         FileInfo original;
         StepRecord record;
-        if (fs.GetInfo((source + journal.steps[i].from).c_str(), original)) record = {original.size, original.lastWriteTime};
+        if (journal.copyFiles && fs.GetInfo((source + journal.steps[i].from).c_str(), original))
+            record = {original.size, original.lastWriteTime};
         records.push_back(record);
     }
     return done;
@@ -95,14 +97,19 @@ public:
     FilePlaces(bool inPlace) : inPlace_(inPlace) {}
 
     // A step of the run itself: a file not seen yet is one of the run's.
-    void Ran(const ::RunStep& step) { Move(L's', step.from, L't', step.to, true); }
-    // A step of an undo, which moves from the run's target to its source.
+    // Its record is of the file as the step left it.
+    void Ran(const ::RunStep& step, const StepRecord& record) {
+        if (File* file = Move(L's', step.from, L't', step.to, true)) file->record = record;
+    }
+    // A step of an undo, which moves from the run's target to its source
+    // and keeps the file as it was.
     void Undid(const ::RunStep& step) { Move(L't', step.from, L's', step.to, false); }
 
     struct File {
         std::wstring original;
         wchar_t side;
         std::wstring current;
+        StepRecord record;
     };
     const std::vector<File>& Files() const { return files_; }
     // A change of letter case alone is a change the undo takes back too.
@@ -112,20 +119,21 @@ private:
     wchar_t Side(wchar_t side) const { return inPlace_ ? L's' : side; }
     std::wstring Key(wchar_t side, const std::wstring& name) const { return Side(side) + FoldName(name); }
 
-    void Move(wchar_t fromSide, const std::wstring& from, wchar_t toSide, const std::wstring& to, bool mayStart) {
+    File* Move(wchar_t fromSide, const std::wstring& from, wchar_t toSide, const std::wstring& to, bool mayStart) {
         std::size_t index = 0;
         if (const auto it = byPlace_.find(Key(fromSide, from)); it != byPlace_.end()) {
             index = it->second;
             byPlace_.erase(it);
         } else if (mayStart) {
             index = files_.size();
-            files_.push_back({from, fromSide, from});
+            files_.push_back({from, fromSide, from, {}});
         } else {
-            return;  // not a file of the run
+            return nullptr;  // not a file of the run
         }
         files_[index].side = toSide;
         files_[index].current = to;
         byPlace_[Key(toSide, to)] = index;
+        return &files_[index];
     }
 
     bool inPlace_;
@@ -133,25 +141,31 @@ private:
     std::unordered_map<std::wstring, std::size_t> byPlace_;
 };
 
-// A file whose old name is taken by another since stays where it is, and
-// then its own name is in the way of the file that wanted it. What is
-// left is checked as a whole again when it runs.
+// A file that is not the one the run left, or whose old name is taken by
+// another since, stays where it is, and then its own name is in the way
+// of the file that wanted it. What is left is checked as a whole again
+// when it runs.
 void LeaveAloneWhatCannotGoBack(UndoPlan& undo, const std::wstring& at, FileSystem& fs) {
     for (;;) {
         const PreflightReport check = Preflight(undo.plan, fs);
         if (check.Ok()) return;
         std::vector<PlannedPair> kept;
+        std::vector<StepRecord> keptRecords;
         for (std::size_t i = 0; i < check.conflicts.size(); ++i) {
             const PlannedPair& pair = undo.plan.pairs[i];
             const ConflictKind kind = check.conflicts[i];
-            if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing || kind == ConflictKind::sourceFolder)
+            if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing || kind == ConflictKind::sourceFolder ||
+                kind == ConflictKind::changed) {
                 undo.leftAlone.push_back(at + pair.oldName);
-            else
+            } else {
                 kept.push_back(pair);
+                keptRecords.push_back(undo.plan.records[i]);
+            }
         }
         // Any other conflict is left for ExecutePlan to refuse.
         if (kept.size() == undo.plan.pairs.size()) return;
         undo.plan.pairs = std::move(kept);
+        undo.plan.records = std::move(keptRecords);
     }
 }
 
@@ -185,16 +199,16 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
             continue;
         }
         undo.plan.pairs.push_back({step.to, step.from});
-        undo.plan.copies.push_back(records[i]);
+        undo.plan.records.push_back(records[i]);
     }
 }
 
-void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<const Journal*>& undos,
-                   FileSystem& fs) {
+void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<StepRecord>& records,
+                   const std::vector<const Journal*>& undos, FileSystem& fs) {
     const std::wstring target = DirectoryPrefix(run.targetDirectory);
     const bool inPlace = SameFolder(fs, run.sourceDirectory, run.targetDirectory);
     FilePlaces places(inPlace);
-    for (std::size_t i = 0; i < completed; ++i) places.Ran(run.steps[i]);
+    for (std::size_t i = 0; i < completed; ++i) places.Ran(run.steps[i], records[i]);
     for (const Journal* earlier : undos) {
         std::vector<StepRecord> unused;
         const std::size_t done = CompletedSteps(*earlier, fs, unused);
@@ -214,6 +228,7 @@ void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, co
             continue;
         }
         undo.plan.pairs.push_back({it->current, it->original});
+        undo.plan.records.push_back(it->record);
     }
     LeaveAloneWhatCannotGoBack(undo, target, fs);
 }
@@ -232,6 +247,6 @@ UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& 
     if (journal.copyFiles)
         PlanCopyRemovals(undo, journal, completed, records, undos, fs);
     else
-        PlanMovesBack(undo, journal, completed, undos, fs);
+        PlanMovesBack(undo, journal, completed, records, undos, fs);
     return undo;
 }

@@ -19,19 +19,20 @@ struct UndoPlan {
     // A move run: every file it moved that is not back yet goes back under
     // its old name into the old folder. A copy run: its copies are removed.
     Plan plan;
-    // Full paths of files the undo leaves alone: gone, changed since, in
-    // the way of the name they would get back, or copies whose original is
-    // no longer as the run found it.
+    // Full paths of files the undo leaves alone: gone, changed or replaced
+    // since, in the way of the name they would get back, or copies whose
+    // original is no longer as the run found it.
     std::vector<std::wstring> leftAlone;
     std::size_t alreadyBack = 0;  // files an earlier undo of the same run restored
 };
 
 // The steps of the journal that completed: those recorded, and after them
 // as many as the names on the disk show done. `records` gets a record for
-// each of them; a copy the record missed takes its source's.
+// each of them; a copy the record missed takes its source's, a move none.
 std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<StepRecord>& records);
 
 // The undo of `run` after the undos of it so far (oldest first), each as
-// far as it got. A copy is removed only while it and its original still
-// have the size and last write time the run recorded.
+// far as it got. A file goes back only while it still has the size and
+// last write time the run recorded (where its record gives them); a copy
+// is removed only while it and its original both still have them.
 UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs);

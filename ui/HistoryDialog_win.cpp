@@ -13,6 +13,7 @@
 #include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
 #include "fs/ErrorText_win.h"
+#include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/DialogAnchors_win.h"
@@ -157,7 +158,7 @@ void UndoSelected(HWND dialog, HistoryState& state) {
     const RecordSummary* record = SelectedRecord(dialog, state);
     if (!record || record->damaged) return;
     const int index = Selected(dialog);
-    const UndoCheck check = CheckUndoOf(state.history, record->id);
+    const UndoCheck check = CheckUndoOf(state.history, PlatformFileSystem(), record->id);
     switch (check.refusal) {
         case UndoRefusal::none: break;
         case UndoRefusal::laterRun: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Strings_win.h"
+#include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
 #include "engine/RunHistory.h"
 #include "fs/DirectoryPath.h"
@@ -93,9 +94,11 @@ void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done) {
     ShowWarning(owner, message.c_str());
 }
 
+// The File menu asks this each time it opens: the records' first and last
+// bytes tell it, where FindRunToUndo would read every record it passes whole.
 bool CanUndoLastRun() {
     FileHistory history(DefaultJournalFolder());
-    return FindRunToUndo(history).has_value();
+    return HasRunToUndo(history.Ids(), [&history](const std::wstring& id) { return history.Summarize(id); });
 }
 
 UndoOutcome UndoLastRun(HWND owner) {

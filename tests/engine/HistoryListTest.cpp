@@ -34,7 +34,7 @@ std::string RecordOf(const Plan& plan, FakeFileSystem& fs, std::size_t stopAt = 
 // Undoes the record `id` of the history on the file system, as the dialog
 // does, and keeps the undo's record as the newest.
 RunResult UndoOf(MemoryHistory& history, FakeFileSystem& fs, const std::wstring& id, std::size_t stopAt = static_cast<std::size_t>(-1)) {
-    const UndoCheck check = CheckUndoOf(history, id);
+    const UndoCheck check = CheckUndoOf(history, fs, id);
     if (check.refusal != UndoRefusal::none) return RunResult::stopped;
     const UndoPlan undo = BuildUndoPlan(check.target->run, check.target->Undos(), fs);
     MemoryJournal journal;
@@ -81,17 +81,22 @@ TEST(HistoryList, SummaryOfHeadAndTailAgreesWithTheWholeRecord) {
         {"a run stopped before its first", MakePlan(L"C:\\S", L"C:\\T", false, three), 0, RecordEnd::ended, 0},
         {"a swap in place", MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), static_cast<std::size_t>(-1),
          RecordEnd::complete, 3},
+        // Stopped with a file parked: two steps done, two taken back.
+        {"a swap in place taken back", MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), 2, RecordEnd::ended, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b", L"c"});
         const std::string text = RecordOf(c.plan, fs, c.stopAt);
+        // A tail needs the end line, the line before it and the LF before that.
+        std::size_t lastTwo = text.size() - 1;
+        for (int i = 0; i < 2; ++i) lastTwo = text.rfind('\n', lastTwo - 1);
         for (std::size_t tail = 1; tail <= text.size() + 1; ++tail) {
             SCOPED_TRACE(tail);
             const RecordSummary summary = Summary(text, tail);
             // Too short a tail holds no whole last line: damaged, never a guess.
             if (summary.damaged) {
-                EXPECT_LT(tail, 20u);
+                EXPECT_LT(tail, text.size() - lastTwo);
                 continue;
             }
             EXPECT_EQ(summary.end, c.end);
@@ -107,6 +112,7 @@ TEST(HistoryList, SummaryOfHeadAndTailAgreesWithTheWholeRecord) {
 
 TEST(HistoryList, DamagedRecordsAreSummedUpAsDamaged) {
     const std::string head = "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t2\nstep\ta\tb\nstep\tc\td\nrun\n";
+    const std::string head3 = "Tallix journal\t3" + head.substr(head.find('\n'));
     struct Case {
         const char* what;
         std::string text;
@@ -120,8 +126,11 @@ TEST(HistoryList, DamagedRecordsAreSummedUpAsDamaged) {
         {"no steps line", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\n", true, 0},
         {"cut in its steps", head.substr(0, head.size() - 12), true, 0},
         {"complete too early", head + "done\t0\ncomplete\n", true, 0},
-        {"a record beyond the steps", head + "done\t2\n", true, 0},
-        {"a copy's record in a move", head + "done\t0\t5\t7\n", true, 0},
+        {"a record beyond the steps", head + "done\t4\n", true, 0},
+        {"a record beyond the steps, as steps taken back may be", head + "done\t3\n", false, 4},
+        {"a copy's record in a move of version 2", head + "done\t0\t5\t7\n", true, 0},
+        {"a move's record of version 3", head3 + "done\t0\t5\t7\n", false, 1},
+        {"a move's record of version 3 without its file", head3 + "done\t0\n", true, 0},
         {"a folder spelled with dots, as the user typed it", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\\..\\W\ntarget\tC:\\T\nsteps\t0\nrun\n", false, 0},
         {"a relative folder", "Tallix journal\t2\nmode\tmove\nsource\tS\ntarget\tC:\\T\nsteps\t0\nrun\n", true, 0},
         {"a count that is no number", "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t-1\nrun\n", true, 0},
@@ -173,6 +182,69 @@ TEST(HistoryList, EachLineSaysWhatItsRunDidAndWhereItStands) {
     }
 }
 
+namespace {
+
+// A move's record by hand: `steps` planned, `done` of them recorded, then
+// the end line ("" for none).
+std::string MoveRecord(std::size_t steps, std::size_t done, std::string_view end, std::string_view undoes = {}) {
+    std::string text = "Tallix journal\t3\n";
+    if (!undoes.empty()) text += "undo\t" + std::string(undoes) + "\n";
+    text += "mode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t" + std::to_string(steps) + "\n";
+    for (std::size_t i = 0; i < steps; ++i) text += "step\tf" + std::to_string(i) + "\tn" + std::to_string(i) + "\n";
+    text += "run\n";
+    for (std::size_t i = 0; i < done; ++i) text += "done\t" + std::to_string(i) + "\t1\t5\n";
+    return text + std::string(end);
+}
+
+}  // namespace
+
+// The File menu's question is answered from the summaries as Undo last run
+// answers it from whole records, reading no record past the run it finds.
+TEST(HistoryList, TheSummariesFindARunToUndoAsTheWholeRecordsDo) {
+    FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b"});
+    const std::string swapTakenBack = RecordOf(MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), fs, 2);
+    const std::string run = MoveRecord(2, 2, "complete\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> records;  // oldest first, ids from 00000001
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"no record", {}, false},
+        {"a run", {run}, true},
+        {"a run that stopped before its first file", {MoveRecord(2, 0, "ended\n")}, false},
+        {"a run cut short before its first record", {MoveRecord(2, 0, "")}, true},
+        {"a run of no steps", {MoveRecord(0, 0, "complete\n")}, false},
+        {"a run stopped inside a cycle in place", {swapTakenBack}, true},
+        {"a run undone", {run, MoveRecord(2, 2, "complete\n", "00000001")}, false},
+        {"a run partly undone", {run, MoveRecord(2, 1, "ended\n", "00000001")}, true},
+        {"a run that an undo of nothing undid", {run, MoveRecord(0, 0, "complete\n", "00000001")}, false},
+        {"an older run below one undone", {run, run, MoveRecord(2, 2, "complete\n", "00000002")}, true},
+        {"an undo cut short, and its run", {run, MoveRecord(2, 1, "", "00000001")}, true},
+        {"a damaged record over a run", {run, "Tallix journal\t3\nmode\tmo"}, true},
+        {"a damaged record alone", {"Tallix journal\t3\nmode\tmo"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryHistory history;
+        for (std::size_t i = 0; i < c.records.size(); ++i) history.texts[L"0000000" + std::to_wstring(i + 1)] = c.records[i];
+        const std::vector<std::wstring> ids = history.Ids();
+        std::size_t read = 0;
+        const bool found = HasRunToUndo(ids, [&](const std::wstring& id) {
+            ++read;
+            RecordSummary summary = Summary(history.texts[id], 4096);
+            summary.id = id;
+            return summary;
+        });
+        EXPECT_EQ(found, c.found);
+        const std::optional<UndoTarget> target = FindRunToUndo(history);
+        EXPECT_EQ(target.has_value(), c.found);
+        const std::size_t needed = target ? static_cast<std::size_t>(std::find(ids.begin(), ids.end(), target->run.id) - ids.begin()) + 1
+                                          : ids.size();
+        EXPECT_EQ(read, needed);
+    }
+}
+
 TEST(HistoryList, PairsLeaveTemporaryNamesOut) {
     FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b", L"c"});
     // A swap in place passes through a temporary name; the run stops before
@@ -195,31 +267,37 @@ TEST(HistoryList, PairsLeaveTemporaryNamesOut) {
 }
 
 // Two runs on one set of files: the older is refused while the newer holds
-// its files, and goes back once the newer has.
+// its files, and goes back once the newer has. The newer run's folder is
+// the older's target however it was spelled.
 TEST(HistoryList, AnOlderRunWaitsForTheLaterRunThatHoldsItsFiles) {
-    FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b"});
-    fs.AddFile(L"C:\\W\\w", {.content = "w"});
-    MemoryHistory history;
-    history.texts[L"00000001"] = RecordOf(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"a1"}, {L"b", L"b1"}}), fs);
-    // Elsewhere: never in the way.
-    history.texts[L"00000002"] = RecordOf(MakePlan(L"C:\\W", L"C:\\W", false, {{L"w", L"w1"}}), fs);
-    history.texts[L"00000003"] = RecordOf(MakePlan(L"C:\\T", L"C:\\U", false, {{L"b1", L"b2"}}), fs);
+    for (const wchar_t* spelled : {L"C:\\T", L"c:\\U\\..\\t\\", L"C:\\Link"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(spelled)));
+        FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b"});
+        fs.AddFile(L"C:\\W\\w", {.content = "w"});
+        fs.AddLink(L"C:\\Link", L"C:\\T");
+        MemoryHistory history;
+        history.texts[L"00000001"] = RecordOf(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"a1"}, {L"b", L"b1"}}), fs);
+        // Elsewhere: never in the way.
+        history.texts[L"00000002"] = RecordOf(MakePlan(L"C:\\W", L"C:\\W", false, {{L"w", L"w1"}}), fs);
+        history.texts[L"00000003"] = RecordOf(MakePlan(spelled, L"C:\\U", false, {{L"b1", L"b2"}}), fs);
+        ASSERT_EQ(fs.FileNames(L"C:\\U"), std::vector<std::wstring>{L"b2"});
 
-    UndoCheck check = CheckUndoOf(history, L"00000001");
-    EXPECT_EQ(check.refusal, UndoRefusal::laterRun);
-    EXPECT_EQ(check.laterId, L"00000003");
-    EXPECT_EQ(check.later.targetDirectory, L"C:\\U");
-    EXPECT_FALSE(check.target.has_value());
-    EXPECT_EQ(fs.FileNames(L"C:\\T"), std::vector<std::wstring>{L"a1"});
+        UndoCheck check = CheckUndoOf(history, fs, L"00000001");
+        EXPECT_EQ(check.refusal, UndoRefusal::laterRun);
+        EXPECT_EQ(check.laterId, L"00000003");
+        EXPECT_EQ(check.later.targetDirectory, L"C:\\U");
+        EXPECT_FALSE(check.target.has_value());
+        EXPECT_EQ(fs.FileNames(L"C:\\T"), std::vector<std::wstring>{L"a1"});
 
-    EXPECT_EQ(UndoOf(history, fs, L"00000003"), RunResult::completed);
-    EXPECT_EQ(CheckUndoOf(history, L"00000003").refusal, UndoRefusal::alreadyUndone);
-    EXPECT_EQ(CheckUndoOf(history, L"00000004").refusal, UndoRefusal::isUndo);
-    EXPECT_EQ(UndoOf(history, fs, L"00000001"), RunResult::completed);
-    EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (std::vector<std::wstring>{L"a", L"b"}));
-    EXPECT_EQ(fs.FileNames(L"C:\\W"), std::vector<std::wstring>{L"w1"});
-    EXPECT_EQ(CheckUndoOf(history, L"00000001").refusal, UndoRefusal::alreadyUndone);
-    EXPECT_EQ(CheckUndoOf(history, L"00000009").refusal, UndoRefusal::damaged);
+        EXPECT_EQ(UndoOf(history, fs, L"00000003"), RunResult::completed);
+        EXPECT_EQ(CheckUndoOf(history, fs, L"00000003").refusal, UndoRefusal::alreadyUndone);
+        EXPECT_EQ(CheckUndoOf(history, fs, L"00000004").refusal, UndoRefusal::isUndo);
+        EXPECT_EQ(UndoOf(history, fs, L"00000001"), RunResult::completed);
+        EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (std::vector<std::wstring>{L"a", L"b"}));
+        EXPECT_EQ(fs.FileNames(L"C:\\W"), std::vector<std::wstring>{L"w1"});
+        EXPECT_EQ(CheckUndoOf(history, fs, L"00000001").refusal, UndoRefusal::alreadyUndone);
+        EXPECT_EQ(CheckUndoOf(history, fs, L"00000009").refusal, UndoRefusal::damaged);
+    }
 }
 
 TEST(HistoryList, AnUndoStoppedMidwayGoesOnFromWhereItStopped) {
@@ -230,7 +308,7 @@ TEST(HistoryList, AnUndoStoppedMidwayGoesOnFromWhereItStopped) {
     history.texts[L"00000002"] = RecordOf(MakePlan(L"C:\\T", L"C:\\U", true, {{L"a1", L"a2"}}), fs);
     EXPECT_EQ(UndoOf(history, fs, L"00000001", 1), RunResult::stopped);
     EXPECT_EQ(fs.FileNames(L"C:\\S").size(), 1u);
-    const UndoCheck check = CheckUndoOf(history, L"00000001");
+    const UndoCheck check = CheckUndoOf(history, fs, L"00000001");
     ASSERT_EQ(check.refusal, UndoRefusal::none);
     ASSERT_EQ(check.target->undos.size(), 1u);
     std::vector<RecordSummary> records;

@@ -102,8 +102,11 @@ std::vector<SweepCase> SweepCases() {
     return {{"in place", L"C:\\P", inPlace}, {"into another folder", L"C:\\Q", inPlace}};
 }
 
+// Of a time, so that undo checks each file it moves back against its record.
 void AddSweepFiles(FakeFileSystem& fs, const SweepCase& c) {
-    for (const PlannedPair& pair : c.pairs) fs.AddFile(L"C:\\P\\" + pair.oldName, {.content = "of " + std::string(pair.oldName.begin(), pair.oldName.end())});
+    for (const PlannedPair& pair : c.pairs)
+        fs.AddFile(L"C:\\P\\" + pair.oldName, {.lastWriteTime = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}),
+                                                 .content = "of " + std::string(pair.oldName.begin(), pair.oldName.end())});
     fs.AddFolder(L"C:\\Q");
 }
 
@@ -303,7 +306,10 @@ TEST(Recovery, AStoppedOrFailedRunSaysSoInItsRecord) {
         const Plan plan = MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}});
         MemoryHistory history;
         history.texts[L"00000001"] = RecordOf(plan, fs, stop ? 1 : static_cast<std::size_t>(-1));
-        EXPECT_TRUE(history.texts[L"00000001"].ends_with("done\t0\nended\n"));
+        Journal read;
+        ASSERT_EQ(ParseJournal(history.texts[L"00000001"], read), JournalDamage::none);
+        EXPECT_TRUE(read.ended);
+        EXPECT_EQ(read.done.size(), 1u);
         EXPECT_EQ(FindCutShort(history).kind, CutShort::none);
         const std::optional<UndoTarget> target = FindRunToUndo(history);
         ASSERT_TRUE(target.has_value());
@@ -338,5 +344,42 @@ TEST(Recovery, AnEmptyCopyRecordMatchesNothing) {
         const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
         EXPECT_TRUE(undo.plan.pairs.empty());
         EXPECT_EQ(undo.leftAlone, Names{L"C:\\T\\n1"});
+    }
+}
+
+// The history keeps its newest records within a count and a byte limit,
+// the newest always, and removes the rest oldest first.
+TEST(RunHistory, KeepsTheNewestRecordsWithinItsLimits) {
+    struct Case {
+        const char* what;
+        std::vector<RecordSize> records;
+        std::size_t runs;
+        std::uint64_t bytes;
+        Names removed;
+    };
+    // Ids 1 to 4, the newest the largest.
+    const std::vector<RecordSize> four = {{L"00000001", 10}, {L"00000002", 20}, {L"00000003", 30}, {L"00000004", 40}};
+    const std::vector<Case> cases = {
+        {"none", {}, 3, 100, {}},
+        {"within both", four, 5, 1000, {}},
+        {"beyond the count", four, 2, 1000, {L"00000001", L"00000002"}},
+        {"at the count", four, 4, 1000, {}},
+        {"beyond the bytes", four, 5, 75, {L"00000001", L"00000002"}},
+        // 40 + 30 + 20 + 10: a total equal to the limit fits.
+        {"at the bytes", four, 5, 100, {}},
+        {"one byte short", four, 5, 99, {L"00000001"}},
+        {"the count before the bytes", four, 1, 75, {L"00000001", L"00000002", L"00000003"}},
+        {"the bytes before the count", four, 3, 50, {L"00000001", L"00000002", L"00000003"}},
+        // An older record that would fit on its own goes with the rest.
+        {"the newest alone over the bytes", {{L"00000001", 10}, {L"00000002", 500}}, 5, 100, {L"00000001"}},
+        {"the newest with no room for any", four, 0, 0, {L"00000001", L"00000002", L"00000003"}},
+        {"given in any order", {{L"00000003", 30}, {L"00000001", 10}, {L"00000004", 40}, {L"00000002", 20}}, 2, 1000,
+         {L"00000001", L"00000002"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Names removed = RecordsToRemove(c.records, c.runs, c.bytes);
+        std::sort(removed.begin(), removed.end());
+        EXPECT_EQ(removed, c.removed);
     }
 }

@@ -172,37 +172,45 @@ TEST(RunOrder, TemporaryNamesAvoidTheFolderAndThePlan) {
     EXPECT_TRUE(fs.Exists(deep + L"\\a"));
 }
 
+// Moves and copies alike record each file's size and time.
 TEST(Journal, WritesAndReadsBackARun) {
-    Journal run;
-    run.copyFiles = true;
-    run.sourceDirectory = L"C:\\Fotos \u00DCberall";
-    run.targetDirectory = L"D:\\";
-    run.steps = {{L"a b.jpg", L"\U0001F600.jpg", 0}, {L"c.jpg", L"d.jpg", 1}};
-    MemoryJournal journal;
-    ASSERT_TRUE(journal.Begin(run));
-    ASSERT_TRUE(journal.Record(0, {1234, {0x89ABCDEF, 0x01D2}}));
-    Journal read;
-    ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
-    EXPECT_EQ(read.sourceDirectory, run.sourceDirectory);
-    EXPECT_EQ(read.targetDirectory, run.targetDirectory);
-    ASSERT_EQ(read.steps.size(), 2u);
-    EXPECT_EQ(read.steps[0].to, run.steps[0].to);
-    ASSERT_EQ(read.done.size(), 1u);
-    EXPECT_EQ(read.done[0].size, 1234u);
-    EXPECT_EQ(read.done[0].lastWriteTime.Ticks(), (std::uint64_t{0x01D2} << 32) | 0x89ABCDEF);
-    EXPECT_FALSE(read.complete);
-    ASSERT_TRUE(journal.Record(1, {}));
-    ASSERT_TRUE(journal.Complete());
-    ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
-    EXPECT_TRUE(read.complete);
+    for (const bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        Journal run;
+        run.copyFiles = copy;
+        run.sourceDirectory = L"C:\\Fotos \u00DCberall";
+        run.targetDirectory = L"D:\\";
+        run.steps = {{L"a b.jpg", L"\U0001F600.jpg", 0}, {L"c.jpg", L"d.jpg", 1}};
+        MemoryJournal journal;
+        ASSERT_TRUE(journal.Begin(run));
+        ASSERT_TRUE(journal.Record(0, {1234, {0x89ABCDEF, 0x01D2}}));
+        Journal read;
+        ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
+        EXPECT_EQ(read.version, kJournalVersion);
+        EXPECT_EQ(read.copyFiles, copy);
+        EXPECT_EQ(read.sourceDirectory, run.sourceDirectory);
+        EXPECT_EQ(read.targetDirectory, run.targetDirectory);
+        ASSERT_EQ(read.steps.size(), 2u);
+        EXPECT_EQ(read.steps[0].to, run.steps[0].to);
+        ASSERT_EQ(read.done.size(), 1u);
+        EXPECT_EQ(read.done[0].size, 1234u);
+        EXPECT_EQ(read.done[0].lastWriteTime.Ticks(), (std::uint64_t{0x01D2} << 32) | 0x89ABCDEF);
+        EXPECT_FALSE(read.complete);
+        ASSERT_TRUE(journal.Record(1, {}));
+        ASSERT_TRUE(journal.Complete());
+        ASSERT_EQ(ParseJournal(journal.text, read), JournalDamage::none);
+        EXPECT_TRUE(read.complete);
 
-    // A name the text cannot carry keeps the run from starting.
-    run.steps[1].from = std::wstring(1, static_cast<wchar_t>(0xD800));
-    EXPECT_FALSE(journal.Begin(run));
+        // A name the text cannot carry keeps the run from starting.
+        run.steps[1].from = std::wstring(1, static_cast<wchar_t>(0xD800));
+        EXPECT_FALSE(journal.Begin(run));
+    }
 }
 
 TEST(Journal, DamagedTextIsNeverRead) {
     const std::string head = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t2\nstep\ta\tb\nstep\tc\td\nrun\n";
+    const std::string head3 = "Tallix journal\t3" + head.substr(head.find('\n'));
+    const std::string removal = "Tallix journal\t3\nundo\t00000001\nmode\tremove\nsource\tC:\\T\ntarget\tC:\\S\nsteps\t1\nstep\tb\ta\nrun\n";
     struct Case {
         const char* what;
         std::string text;
@@ -214,7 +222,13 @@ TEST(Journal, DamagedTextIsNeverRead) {
         {"cut inside a record", head + "done\t0\ndon", JournalDamage::none, 1},
         {"empty", "", JournalDamage::notAJournal},
         {"foreign", "[journal]\nversion=1\n", JournalDamage::notAJournal},
-        {"other version", "Tallix journal\t3\nmode\tmove\n", JournalDamage::badVersion},
+        {"other version", "Tallix journal\t4\nmode\tmove\n", JournalDamage::badVersion},
+        // A move's records give its files from version 3 on, a removal's never.
+        {"a move's records of version 3", head3 + "done\t0\t5\t7\ndone\t1\t0\t0\ncomplete\n", JournalDamage::none, 2},
+        {"a move's record of version 3 without its file", head3 + "done\t0\n", JournalDamage::malformed},
+        {"a file in a move's record of version 1", head + "done\t0\t5\t7\n", JournalDamage::malformed},
+        {"a removal's records", removal + "done\t0\n", JournalDamage::none, 1},
+        {"a file in a removal's record", removal + "done\t0\t5\t7\n", JournalDamage::malformed},
         {"cut in the plan", head.substr(0, head.size() - 12), JournalDamage::truncated},
         {"cut before run", head.substr(0, head.size() - 4), JournalDamage::truncated},
         {"run without its line end", head.substr(0, head.size() - 1), JournalDamage::truncated},
@@ -321,7 +335,10 @@ TEST(Undo, MovesBackWhatTheRunDid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UndoBench bench;
-        for (const wchar_t* name : {L"a", L"b", L"c"}) bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.content = "of " + std::string(1, static_cast<char>(name[0]))});
+        // Each file recorded and checked again on its way back.
+        for (const wchar_t* name : {L"a", L"b", L"c"})
+            bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}),
+                                                               .content = "of " + std::string(1, static_cast<char>(name[0]))});
         bench.fs.AddFolder(L"C:\\T");
         const Plan plan = MakePlan(L"C:\\S", c.respelled ? L"C:\\T\\..\\s\\.\\" : c.inPlace ? L"C:\\S" : L"C:\\T", false, c.pairs);
         bench.Run(plan, c.crashAfter);
@@ -417,6 +434,132 @@ TEST(Undo, LeavesAloneWhatChangedSince) {
     EXPECT_EQ(ExecutePlan(undo.plan, bench.fs, bench.quiet, again).done, 1u);
     EXPECT_TRUE(bench.fs.Exists(L"C:\\S\\c"));
     EXPECT_EQ(Content(bench.fs, L"C:\\S\\b"), "new");
+}
+
+namespace {
+
+// A record as a version without the files in a move's records wrote it.
+std::string AsVersion2(const std::string& text) {
+    std::string old = "Tallix journal\t2";
+    std::size_t at = text.find('\n');
+    while (at != std::string::npos) {
+        const std::size_t next = text.find('\n', at + 1);
+        std::string line = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        if (line.starts_with("\ndone\t")) line.resize(line.find('\t', 6));
+        old += line;
+        at = next;
+    }
+    return old;
+}
+
+}  // namespace
+
+using Contents = std::vector<std::pair<std::wstring, std::string>>;
+
+// Every file of C:\S and C:\T with its content, sorted.
+Contents ContentsOf(const FakeFileSystem& fs) {
+    Contents contents;
+    for (const wchar_t* folder : {L"C:\\S\\", L"C:\\T\\"})
+        for (const std::wstring& name : fs.FileNames(folder)) contents.emplace_back(folder + name, Content(fs, folder + name));
+    std::sort(contents.begin(), contents.end());
+    return contents;
+}
+
+// A file the user put under a name the run gave, in place of the run's
+// own, is not the run's: undo leaves it and names it, and the others go
+// back. Only the size and the time tell, so a record that holds none
+// moves every file back as before.
+TEST(Undo, LeavesAloneAFileReplacedUnderANameTheRunGave) {
+    const FileTime made = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0});
+    const FileTime later = FakeFileSystem::TimeOf({2024, 6, 1, 0, 0, 0});
+    const std::vector<PlannedPair> away = {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}};
+    // c -> x, a -> ~tlx1.tmp, b -> a, ~tlx1.tmp -> b.
+    const std::vector<PlannedPair> swap = {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"x"}};
+    struct Case {
+        const char* what;
+        bool inPlace;
+        std::vector<PlannedPair> pairs;
+        std::size_t crashAfter;
+        std::wstring replaced;  // a name in the run's target, replaced after the run
+        FakeFile by;
+        bool oldRecord;
+        Names leftAlone;
+        Contents after;
+    };
+    const std::vector<Case> cases = {
+        {"by a file of another size", false, away, kNoCrash, L"n2", {.lastWriteTime = made, .content = "new, longer"}, false,
+         {L"C:\\T\\n2"}, {{L"C:\\S\\a", "of a"}, {L"C:\\S\\c", "of c"}, {L"C:\\T\\n2", "new, longer"}}},
+        {"by a file of another time", false, away, kNoCrash, L"n2", {.lastWriteTime = later, .content = "of x"}, false,
+         {L"C:\\T\\n2"}, {{L"C:\\S\\a", "of a"}, {L"C:\\S\\c", "of c"}, {L"C:\\T\\n2", "of x"}}},
+        // The file that passed a temporary name; the one that wants its name back then stays too.
+        {"in place, a file that passed a temporary name", true, swap, kNoCrash, L"b", {.lastWriteTime = later, .content = "of x"}, false,
+         {L"C:\\S\\a", L"C:\\S\\b"}, {{L"C:\\S\\a", "of b"}, {L"C:\\S\\b", "of x"}, {L"C:\\S\\c", "of c"}}},
+        {"in place, the file a crash left parked", true, swap, 2, L"~tlx1.tmp", {.lastWriteTime = made, .content = "new, longer"},
+         false, {L"C:\\S\\~tlx1.tmp"}, {{L"C:\\S\\b", "of b"}, {L"C:\\S\\c", "of c"}, {L"C:\\S\\~tlx1.tmp", "new, longer"}}},
+        {"in a record of version 2", false, away, kNoCrash, L"n2", {.lastWriteTime = later, .content = "new, longer"}, true, {},
+         {{L"C:\\S\\a", "of a"}, {L"C:\\S\\b", "new, longer"}, {L"C:\\S\\c", "of c"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoBench bench;
+        for (const wchar_t* name : {L"a", L"b", L"c"})
+            bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = made, .content = "of " + std::string(1, static_cast<char>(name[0]))});
+        bench.fs.AddFolder(L"C:\\T");
+        const std::wstring target = c.inPlace ? L"C:\\S\\" : L"C:\\T\\";
+        bench.Run(MakePlan(L"C:\\S", target, false, c.pairs), c.crashAfter);
+        ASSERT_TRUE(bench.fs.Exists(target + c.replaced));
+        bench.fs.AddFile(target + c.replaced, c.by);
+        if (c.oldRecord) bench.journal.text = AsVersion2(bench.journal.text);
+        const UndoPlan undo = bench.Undo();
+        EXPECT_EQ(Sorted(undo.leftAlone), c.leftAlone);
+        MemoryJournal again;
+        EXPECT_EQ(ExecutePlan(undo.plan, bench.fs, bench.quiet, again).result, RunResult::completed);
+        EXPECT_EQ(ContentsOf(bench.fs), c.after);
+    }
+}
+
+// The undo's own run checks again: a file replaced after the undo was
+// planned refuses the whole undo before it touches a file, and one
+// replaced while it runs fails the step that would take it.
+TEST(Undo, AFileReplacedAfterTheCheckIsNotMovedBack) {
+    const FileTime made = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0});
+    const FakeFile replacement = {.lastWriteTime = made, .content = "new, longer"};
+    struct ReplaceOnStep final : RunObserver {
+        FakeFileSystem& fs;
+        const FakeFile& by;
+        bool armed;
+        ReplaceOnStep(FakeFileSystem& f, const FakeFile& b, bool a) : fs(f), by(b), armed(a) {}
+        void OnStep(std::size_t, std::size_t, const PlannedPair& names) override {
+            if (armed && names.oldName == L"n2") fs.AddFile(L"C:\\T\\n2", by);
+        }
+    };
+    for (const bool whileRunning : {false, true}) {
+        SCOPED_TRACE(whileRunning ? "while it runs" : "before it runs");
+        UndoBench bench;
+        for (const wchar_t* name : {L"a", L"b", L"c"})
+            bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = made, .content = "of " + std::string(1, static_cast<char>(name[0]))});
+        bench.fs.AddFolder(L"C:\\T");
+        bench.Run(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}));
+        const UndoPlan undo = bench.Undo();
+        ASSERT_EQ(undo.plan.pairs.size(), 3u);
+        if (!whileRunning) bench.fs.AddFile(L"C:\\T\\n2", replacement);
+        ReplaceOnStep observer(bench.fs, replacement, whileRunning);
+        MemoryJournal again;
+        const RunReport report = ExecutePlan(undo.plan, bench.fs, observer, again);
+        if (whileRunning) {
+            // The last moved goes back first: n3, then n2.
+            EXPECT_EQ(report.result, RunResult::fileFailed);
+            EXPECT_EQ(report.error, kErrorFileChanged);
+            EXPECT_EQ(report.oldPath, L"C:\\T\\n2");
+            EXPECT_EQ(bench.fs.FileNames(L"C:\\S"), Names{L"c"});
+        } else {
+            EXPECT_EQ(report.result, RunResult::refused);
+            EXPECT_EQ(report.conflict, ConflictKind::changed);
+            EXPECT_EQ(report.conflicts, 1u);
+            EXPECT_TRUE(bench.fs.FileNames(L"C:\\S").empty());
+        }
+        EXPECT_EQ(Content(bench.fs, L"C:\\T\\n2"), "new, longer");
+    }
 }
 
 TEST(Undo, RemovesOnlyCopiesStillAsTheRunMadeThem) {

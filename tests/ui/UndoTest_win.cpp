@@ -88,26 +88,33 @@ TEST_F(UndoTest, UndoLastRunRestoresAMoveAndRemovesACopy) {
     }
 }
 
-// A copy changed since the run is no longer the run's own: undo leaves it
-// and names it.
-TEST_F(UndoTest, UndoLeavesAChangedCopyAlone) {
-    ScratchFolder folder;
-    folder.MakeDir(L"src");
-    folder.MakeDir(L"dst");
-    folder.WriteFile(L"src\\a.txt", "a");
-    folder.WriteFile(L"src\\b.txt", "b");
-    settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", true);
-    RunningTallix run;
-    ASSERT_TRUE(run.Start());
-    RunThrough(run);
-    folder.WriteFile(L"dst\\Datei0222.txt", "changed by the user");
-    PostCommand(run.main, IDM_UNDO);
-    const std::wstring text = AnswerBox(run, L"information", IDOK);
-    EXPECT_EQ(text.substr(0, text.find(L'\n')), L"1 copy was removed.");
-    EXPECT_NE(text.find(L"Datei0222.txt"), std::wstring::npos) << testing::PrintToString(text);
-    EXPECT_EQ(folder.FileNames(L"dst"), std::vector<std::wstring>{L"Datei0222.txt"});
-    EXPECT_EQ(folder.ReadFile(L"dst\\Datei0222.txt"), "changed by the user");
-    EXPECT_EQ(run.Exit(), 105u);
+// A copy changed since the run, or a file put in place of one the run
+// moved, is no longer the run's own: undo leaves it, names it, and takes
+// the other file back.
+TEST_F(UndoTest, UndoLeavesAChangedFileAlone) {
+    for (const bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        folder.WriteFile(L"src\\a.txt", "a");
+        folder.WriteFile(L"src\\b.txt", "b");
+        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".*", copy);
+        RunningTallix run;
+        ASSERT_TRUE(run.Start());
+        RunThrough(run);
+        folder.WriteFile(L"dst\\Datei0222.txt", "changed by the user");
+        PostCommand(run.main, IDM_UNDO);
+        const std::wstring text = AnswerBox(run, L"information", IDOK);
+        EXPECT_EQ(text.substr(0, text.find(L'\n')), copy ? L"1 copy was removed." : L"1 file was restored.");
+        EXPECT_NE(text.find(L"These files were left alone"), std::wstring::npos) << testing::PrintToString(text);
+        EXPECT_NE(text.find(folder.Sub(L"dst\\Datei0222.txt")), std::wstring::npos) << testing::PrintToString(text);
+        EXPECT_EQ(folder.FileNames(L"dst"), std::vector<std::wstring>{L"Datei0222.txt"});
+        EXPECT_EQ(folder.ReadFile(L"dst\\Datei0222.txt"), "changed by the user");
+        EXPECT_EQ(Sorted(folder.FileNames(L"src")), copy ? (std::vector<std::wstring>{L"a.txt", L"b.txt"}) : std::vector<std::wstring>{L"a.txt"});
+        EXPECT_EQ(folder.ReadFile(L"src\\a.txt"), "a");
+        EXPECT_EQ(run.Exit(), 105u);
+    }
 }
 
 // A run killed midway leaves its journal open: the next start asks, before

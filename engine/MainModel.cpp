@@ -113,6 +113,8 @@ void MainModel::RelistTarget() { CountTarget(listingWait_); }
 
 void MainModel::CountTarget(std::optional<std::chrono::milliseconds> wait) {
     targetCount_ = FolderCount(fs_, options_.targetDirectory, options_.continueNumbering);
+    seriesHighest_.reset();
+    seriesScanned_ = 0;
     if (wait)
         targetCount_.WaitOpen(*wait);
     else
@@ -124,15 +126,32 @@ void MainModel::Recount() {
     foundCount_ = static_cast<std::int32_t>(MatchingFiles(source_, options_.filter, options_.fileType).size());
 }
 
+// Only the names of the new slice are looked at: the highest counter of
+// the ones before stands.
 bool MainModel::ContinueTargetCount() {
     const bool done = targetCount_.Continue(kTargetSlice);
-    if (options_.continueNumbering && ContinuedCounterStart(options_, targetCount_.Names()) != startUsed_) Rename();
+    if (options_.continueNumbering) {
+        const SourceListing& names = targetCount_.Names();
+        const std::optional<std::uint64_t> highest = HighestCounter(options_, names, seriesScanned_);
+        seriesScanned_ = names.files.size();
+        if (highest && (!seriesHighest_ || *highest > *seriesHighest_)) seriesHighest_ = highest;
+        if (StartAfter(options_, seriesHighest_) != startUsed_) Renumber();
+    }
     return done;
 }
 
+// A naming value changed: the target's names are looked at anew.
 void MainModel::Rename() {
+    if (options_.continueNumbering) {
+        seriesHighest_ = HighestCounter(options_, targetCount_.Names());
+        seriesScanned_ = targetCount_.Names().files.size();
+    }
+    Renumber();
+}
+
+void MainModel::Renumber() {
     Recount();
-    startUsed_ = options_.continueNumbering ? ContinuedCounterStart(options_, targetCount_.Names()) : options_.counterStart;
+    startUsed_ = options_.continueNumbering ? StartAfter(options_, seriesHighest_) : options_.counterStart;
     preview_ = BuildPreview(Naming(), source_, extensions_);
 }
 

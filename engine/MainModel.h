@@ -119,6 +119,7 @@ private:
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
     void Recount();
     void Rename();
+    void Renumber();
     RenameOptions Naming() const;
 
     RenameOptions options_;
@@ -136,6 +137,10 @@ private:
     std::int32_t foundCount_ = 0;
     std::vector<std::wstring> preview_;
     std::int32_t startUsed_ = 0;
+    // The highest counter among the target's names counted so far, and how
+    // many of them were looked at.
+    std::optional<std::uint64_t> seriesHighest_;
+    std::size_t seriesScanned_ = 0;
     GivenUpTasks givenUp_;
 };
 

@@ -29,13 +29,13 @@ std::optional<std::uint64_t> CounterOf(std::wstring_view stem, std::wstring_view
 
 }  // namespace
 
-std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target) {
+std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from) {
     const std::wstring begin = FoldName(options.beginText);
     const std::wstring end = FoldName(options.endText);
     const std::size_t width = options.counterPattern.size();
     std::optional<std::uint64_t> highest;
-    for (const ListedFile& file : target.files) {
-        const std::wstring name = FoldName(file.name);
+    for (std::size_t i = from; i < target.files.size(); ++i) {
+        const std::wstring name = FoldName(target.files[i].name);
         if (name.size() < begin.size() || std::wstring_view(name).substr(0, begin.size()) != begin) continue;
         const std::wstring_view rest = std::wstring_view(name).substr(begin.size());
         const std::wstring_view extension = ExtensionPart(rest);
@@ -44,8 +44,16 @@ std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceLis
         if (!counter && !extension.empty()) counter = CounterOf(rest, end, width);
         if (counter && (!highest || *counter > *highest)) highest = counter;
     }
+    return highest;
+}
+
+std::int32_t StartAfter(const RenameOptions& options, std::optional<std::uint64_t> highest) {
     if (!highest) return options.counterStart;
     const std::int64_t next = static_cast<std::int64_t>(*highest) + options.counterStep;
     if (next > static_cast<std::int64_t>(kLargest)) return static_cast<std::int32_t>(kLargest);
     return next > options.counterStart ? static_cast<std::int32_t>(next) : options.counterStart;
+}
+
+std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target) {
+    return StartAfter(options, HighestCounter(options, target));
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
@@ -11,3 +13,8 @@
 // name is of that form, or where it is higher. A counter beyond 32 bits
 // leaves the start at the largest value, which no counter width can show.
 std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target);
+
+// The same in two parts, for a target counted a slice at a time: the
+// highest counter among the names from `from` on, and the start after it.
+std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from = 0);
+std::int32_t StartAfter(const RenameOptions& options, std::optional<std::uint64_t> highest);

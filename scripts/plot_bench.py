@@ -194,7 +194,9 @@ def main():
     rows = read(results)
     with open(results) as f:
         notes = [line[2:].strip() for line in f if line.startswith("# ")]
-    plot(rows, png)
+    # A run of bound figures alone (the edits, the start) has nothing to plot.
+    if any(r["unit"] == "s" for r in rows):
+        plot(rows, png)
     with open(md, "w") as f:
         f.write(table(rows, notes))
 

@@ -117,7 +117,7 @@ bool ListAccepted(FileSystem& fs, std::wstring_view directory, Take take) {
 SourceListing::SourceListing(const SourceListing& other)
     : directory(other.directory), listed(other.listed), takenTimes(other.takenTimes) {
     files.reserve(other.files.size());
-    for (const ListedFile& file : other.files) Add(file.name, file.lastWriteTime, file.dateKey);
+    for (const ListedFile& file : other.files) Add(file.name, file.size, file.lastWriteTime, file.dateKey);
 }
 
 SourceListing& SourceListing::operator=(const SourceListing& other) {
@@ -144,7 +144,7 @@ void SourceListing::Swap(SourceListing& other) noexcept {
     std::swap(blockLeft_, other.blockLeft_);
 }
 
-ListedFile& SourceListing::Add(std::wstring_view name, FileTime lastWriteTime, DateKey dateKey) {
+ListedFile& SourceListing::Add(std::wstring_view name, std::uint64_t size, FileTime lastWriteTime, DateKey dateKey) {
     if (name.size() > blockLeft_) {
         blockLeft_ = std::max(kBlockUnits, name.size());
         blocks_.push_back(std::make_unique_for_overwrite<wchar_t[]>(blockLeft_));
@@ -154,7 +154,7 @@ ListedFile& SourceListing::Add(std::wstring_view name, FileTime lastWriteTime, D
     std::copy(name.begin(), name.end(), at);
     next_ += name.size();
     blockLeft_ -= name.size();
-    files.push_back({std::wstring_view(at, name.size()), lastWriteTime, dateKey});
+    files.push_back({std::wstring_view(at, name.size()), size, lastWriteTime, dateKey});
     return files.back();
 }
 
@@ -162,7 +162,7 @@ SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withD
     SourceListing listing;
     listing.directory = directory;
     listing.listed = ListAccepted(fs, directory, [&](const FoundFile& file, std::wstring_view name) {
-        listing.Add(name, file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{});
+        listing.Add(name, file.size, file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{});
     });
     return listing;
 }

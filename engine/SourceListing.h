@@ -34,6 +34,7 @@ struct TakenTime {
 // and lives as long as the listing.
 struct ListedFile {
     std::wstring_view name;
+    std::uint64_t size = 0;
     FileTime lastWriteTime;
     DateKey dateKey;
 };
@@ -53,7 +54,7 @@ public:
     SourceListing& operator=(SourceListing&& other) noexcept;
 
     // Adds a file with a copy of its name.
-    ListedFile& Add(std::wstring_view name, FileTime lastWriteTime = {}, DateKey dateKey = {});
+    ListedFile& Add(std::wstring_view name, std::uint64_t size = 0, FileTime lastWriteTime = {}, DateKey dateKey = {});
 
     std::wstring directory;
     bool listed = false;  // false when the folder could not be listed at all

@@ -110,6 +110,7 @@ public:
             FoundFile file;
             file.name = std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
             file.attributes = entry->FileAttributes;
+            file.size = static_cast<std::uint64_t>(entry->EndOfFile.QuadPart);
             file.lastWriteTime = {entry->LastWriteTime.LowPart, static_cast<std::uint32_t>(entry->LastWriteTime.HighPart)};
             const bool goOn = visitor.Visit(file);
             if (!goOn) {

@@ -9,6 +9,7 @@
 #include "engine/Plan.h"
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
+#include "engine/TakenTimes.h"
 #include "fs/FileSystem.h"
 
 // What the main dialog holds and shows, without the dialog: the options,
@@ -88,8 +89,15 @@ public:
     // True when the source directory text names an existing folder.
     bool SourceExists() const;
     // Lists the source folder again and plans from that listing; a series
-    // that goes on lists the whole target again first.
+    // that goes on lists the whole target again first. A plan by date taken
+    // is ordered once the capture times are read into SourceForDates.
     Plan PlanForRun();
+    // The listing PlanForRun planned from, for the capture times, and those
+    // read so far, kept over the listings of the source.
+    SourceListing& SourceForDates() { return source_; }
+    TakenTimeCache& TakenTimes() { return takenTimes_; }
+    // The options the plans are made with: the counter starts where CounterStartUsed says.
+    RenameOptions Naming() const;
 
 private:
     void TakeSourceListing(bool withDateKeys);
@@ -98,7 +106,6 @@ private:
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
     void Recount();
     void Rename();
-    RenameOptions Naming() const;
 
     RenameOptions options_;
     FileSystem& fs_;
@@ -110,6 +117,7 @@ private:
     std::int32_t foundCount_ = 0;
     std::vector<std::wstring> preview_;
     std::int32_t startUsed_ = 0;
+    TakenTimeCache takenTimes_;
 };
 
 // An unsigned decimal number as a dialog's integer read takes it: leading

@@ -59,7 +59,8 @@ public:
     std::wstring directory;
     bool listed = false;  // false when the folder could not be listed at all
     std::vector<ListedFile> files;  // filled through Add
-    // One per file once ReadTakenTimes has read them, for a sort by date taken.
+    // One per file once ReadTakenTimes (engine/TakenTimes) has read them, for
+    // a sort by date taken.
     std::vector<TakenTime> takenTimes;
 
 private:
@@ -77,10 +78,6 @@ private:
 // keys take a conversion to local time per file; a listing without them
 // holds empty keys and is not for a sort by date.
 SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true);
-
-// Reads the taken times of the given files of the listing (those of the
-// others stay zero).
-void ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<std::size_t>& files);
 
 // How many files a listing of the folder would hold, without their names
 // and times.

@@ -92,6 +92,27 @@ TEST_F(DateTaken, AFileThatCannotBeReadTakesItsFileDate) {
     EXPECT_EQ(fs.Calls(FakeOperation::read), 4) << "each file is opened once";
 }
 
+// Start, back and Start again: the folder is listed again, its files are
+// not read again.
+TEST_F(DateTaken, TheNextPlanOfTheSameFilesReadsNoneAgain) {
+    Add(L"a.jpg", ContentOf("JPEG, little-endian"), Utc(13, 0));  // taken 12:34:56 local
+    Add(L"b.txt", "plain", Utc(11, 0));                            // written 12:00 local
+    RenameOptions options;
+    options.sourceDirectory = L"C:\\Src";
+    options.targetDirectory = L"C:\\Dst";
+    options.fileType = L".*";
+    options.sortOrder = kSortByDateTaken;
+    MainModel model(options, fs);
+    model.Start();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const Plan plan = model.PlanForRun();
+        ASSERT_EQ(plan.pairs.size(), 2u);
+        EXPECT_EQ(plan.pairs[0].oldName, L"b.txt");
+        EXPECT_EQ(fs.Calls(FakeOperation::read), 2);
+    }
+}
+
 // Equal times keep the numeric order of the names, not the listing's.
 TEST_F(DateTaken, EqualTimesFollowTheNumericOrder) {
     for (const wchar_t* name : {L"img10.txt", L"img2.txt", L"img1.txt"}) Add(name, "x", Utc(9, 0));

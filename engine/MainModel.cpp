@@ -184,8 +184,6 @@ bool MainModel::SourceExists() const { return DirectoryPath::IsDirectory(fs_, op
 
 Plan MainModel::PlanForRun() {
     RelistSource(options_.sortOrder == kSortByDate);
-    if (options_.sortOrder == kSortByDateTaken)
-        ReadTakenTimes(fs_, source_, MatchingFiles(source_, options_.filter, options_.fileType), takenTimes_);
     if (options_.continueNumbering) {
         CountTarget(std::nullopt);  // waits for the listing to open
         targetCount_.Continue(static_cast<std::size_t>(-1));

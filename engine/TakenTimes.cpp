@@ -122,10 +122,9 @@ TakenTimeReading::TakenTimeReading(FileSystem& fs, SourceListing& listing, std::
                                    std::function<void()> ended)
     : total_(files.size()),
       thread_([this, &fs, &listing, files = std::move(files), &cache, ended = std::move(ended)] {
-          const bool complete = ReadTakenTimes(fs, listing, files, cache, &progress_);
+          ReadTakenTimes(fs, listing, files, cache, &progress_);
           {
               const std::lock_guard guard(lock_);
-              complete_ = complete;
               done_ = true;
           }
           ended_.notify_all();

@@ -83,10 +83,9 @@ public:
     std::size_t Done() const { return progress_.done.load(std::memory_order_relaxed); }
     // Ends the reading before its next file.
     void Stop() { progress_.stop.store(true, std::memory_order_relaxed); }
-    // Waits at most `limit`; true once the reading has ended.
+    // Waits at most `limit`; true once the reading has ended, by itself or
+    // stopped.
     bool WaitFor(std::chrono::milliseconds limit);
-    // Once WaitFor has said it ended: true when every time is in, false when it was stopped.
-    bool Complete() const { return complete_; }
 
 private:
     const std::size_t total_;
@@ -94,6 +93,5 @@ private:
     std::mutex lock_;
     std::condition_variable ended_;
     bool done_ = false;
-    bool complete_ = false;
     std::thread thread_;
 };

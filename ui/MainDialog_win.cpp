@@ -357,7 +357,10 @@ void StartRun(HWND dialog, MainDialogState& state) {
         case PendingChoice::undone: return StartRun(dialog, state);
         case PendingChoice::goOn: break;
     }
-    if (ShowComparisonDialog(dialog, plan) != 1) return;
+    // A plan by date taken is ordered in the comparison dialog, which reads the capture times.
+    DatesToRead dates{PlatformFileSystem(), model.SourceForDates(), model.Naming(), model.TakenTimes()};
+    const bool byDateTaken = model.Options().sortOrder == kSortByDateTaken;
+    if (ShowComparisonDialog(dialog, plan, nullptr, nullptr, byDateTaken ? &dates : nullptr) != 1) return;
     model.RelistSource();
     RelistTarget(model);
     ShowDerived(dialog, model);

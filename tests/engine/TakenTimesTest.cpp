@@ -161,7 +161,6 @@ TEST_F(TakenTimes, AReadingOnItsThreadSaysOnceThatItEnded) {
     {
         TakenTimeReading reading(fs, listing, {0, 1, 2, 3}, cache, [&] { ++ended; });
         ASSERT_TRUE(reading.WaitFor(std::chrono::seconds(30)));
-        EXPECT_TRUE(reading.Complete());
         EXPECT_EQ(reading.Done(), 4u);
         EXPECT_EQ(reading.Total(), 4u);
     }

@@ -122,9 +122,10 @@ TakenTimeReading::TakenTimeReading(FileSystem& fs, SourceListing& listing, std::
                                    std::function<void()> ended)
     : total_(files.size()),
       thread_([this, &fs, &listing, files = std::move(files), &cache, ended = std::move(ended)] {
-          ReadTakenTimes(fs, listing, files, cache, &progress_);
+          const bool complete = ReadTakenTimes(fs, listing, files, cache, &progress_);
           {
               const std::lock_guard guard(lock_);
+              complete_ = complete;
               done_ = true;
           }
           ended_.notify_all();

@@ -83,9 +83,10 @@ public:
     std::size_t Done() const { return progress_.done.load(std::memory_order_relaxed); }
     // Ends the reading before its next file.
     void Stop() { progress_.stop.store(true, std::memory_order_relaxed); }
-    // Waits at most `limit`; true once the reading has ended, by itself or
-    // stopped.
+    // Waits at most `limit`; true once the reading has ended.
     bool WaitFor(std::chrono::milliseconds limit);
+    // Once WaitFor has said it ended: false when it was stopped first.
+    bool Complete() const { return complete_; }
 
 private:
     const std::size_t total_;
@@ -93,5 +94,6 @@ private:
     std::mutex lock_;
     std::condition_variable ended_;
     bool done_ = false;
+    bool complete_ = false;
     std::thread thread_;
 };

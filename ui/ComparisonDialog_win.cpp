@@ -465,7 +465,9 @@ void ShowReading(HWND dialog, const ComparisonState& state) {
 void TakeDates(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
     if (!state.reading || !state.reading->WaitFor(std::chrono::milliseconds(0))) return;
     KillTimer(dialog, kReadingTimer);
+    const bool complete = state.reading->Complete();
     state.reading.reset();
+    if (!complete) return;  // stopped by Cancel: the dialog is on its way back
     state.ordered = BuildPlan(state.dates->naming, state.dates->listing);
     ShowPairs(dialog, state);
     SizeColumns(dialog, state);
@@ -546,9 +548,9 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
                 if (Running(*state)) {
                     AskToStop(dialog, *state);
                 } else if (!state->worker) {
-                    // A reading still going stops before its next file.
-                    KillTimer(dialog, kReadingTimer);
-                    state->reading.reset();
+                    // A reading still going stops before its next file;
+                    // the dialog is gone meanwhile.
+                    if (state->reading) state->reading->Stop();
                     EndDialog(dialog, 2);
                 }
             }

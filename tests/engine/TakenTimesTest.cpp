@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,7 @@ TEST_F(TakenTimes, AReadingOnItsThreadSaysOnceThatItEnded) {
     {
         TakenTimeReading reading(fs, listing, {0, 1, 2, 3}, cache, [&] { ++ended; });
         ASSERT_TRUE(reading.WaitFor(std::chrono::seconds(30)));
+        EXPECT_TRUE(reading.Complete());
         EXPECT_EQ(reading.Done(), 4u);
         EXPECT_EQ(reading.Total(), 4u);
     }
@@ -172,6 +174,22 @@ TEST_F(TakenTimes, AReadingOnItsThreadSaysOnceThatItEnded) {
     TakenTimeCache fresh;
     { TakenTimeReading left(fs, listing, {0, 1, 2, 3}, fresh, [&] { ++ended; }); }
     EXPECT_EQ(ended.load(), 2);
+}
+
+TEST_F(TakenTimes, AReadingStoppedOnItsThreadSaysSoAndKeepsWhatItRead) {
+    listing = ListFolder(fs, L"C:\\Src", false);
+    std::promise<TakenTimeReading*> started;
+    const std::shared_future<TakenTimeReading*> reading = started.get_future().share();
+    WatchedReads stopping(fs, [&](int opened) {
+        if (opened == 2) reading.get()->Stop();
+    });
+    TakenTimeReading stopped(stopping, listing, {0, 1, 2, 3}, cache, [] {});
+    started.set_value(&stopped);
+    ASSERT_TRUE(stopped.WaitFor(std::chrono::seconds(30)));
+    EXPECT_FALSE(stopped.Complete());
+    EXPECT_EQ(stopped.Done(), 2u);
+    EXPECT_TRUE(listing.takenTimes.empty());
+    EXPECT_EQ(cache.Size(), 2u);
 }
 
 }  // namespace

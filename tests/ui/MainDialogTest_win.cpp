@@ -516,14 +516,6 @@ std::string SampleContent(const char* what) {
     return {};
 }
 
-std::wstring LocalDateText(const SYSTEMTIME& time) {
-    wchar_t day[80] = {};
-    wchar_t clock[80] = {};
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, day, 80, nullptr);
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 80);
-    return std::wstring(day) + L' ' + clock;
-}
-
 // Photos and a movie by the times they were taken, a plain file by its
 // write time among them, whatever their names and write times say.
 TEST_F(MainDialogTest, ARunByDateTakenNamesTheFilesInCaptureOrder) {

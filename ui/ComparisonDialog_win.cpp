@@ -562,7 +562,8 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
         case kCheckedMessage: TakeCheck(dialog, *state); return TRUE;
         case kDatesReadMessage: TakeDates(dialog, *state, std::chrono::steady_clock::now()); return TRUE;
         case WM_TIMER:
-            if (wParam == kReadingTimer && state->reading) ShowReading(dialog, *state);
+            if (wParam != kReadingTimer) return FALSE;
+            if (state->reading) ShowReading(dialog, *state);
             return TRUE;
         case kCloseMessage: AskToClose(dialog, *state, static_cast<int>(wParam)); return TRUE;
         case WM_GETMINMAXINFO: {

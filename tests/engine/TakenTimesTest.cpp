@@ -92,35 +92,34 @@ TEST_F(TakenTimes, AFolderListedAgainReadsOnlyWhatIsNewOrChanged) {
         const wchar_t* folder;                        // of the second
         int reads;                                    // files the second reading opens
         Names order;                                  // it plans
-        std::size_t kept;                             // files the cache holds after it
     };
     const Names unchanged = {L"b.jpg", L"notes.txt", L"a.jpg", L"c.jpg"};
     const Case cases[] = {
-        {"nothing changed, the plain file's lack of a time included", {}, {}, L"C:\\Src", 0, unchanged, 4},
+        {"nothing changed, the plain file's lack of a time included", {}, {}, L"C:\\Src", 0, unchanged},
         {"a photo of another size",
          {},
          [](FakeFileSystem& f) {
              f.AddFile(L"C:\\Src\\b.jpg", {.lastWriteTime = Utc(20, 0), .content = Jpeg("2021:06:15 12:00:00", 2)});
          },
-         L"C:\\Src", 1, {L"notes.txt", L"a.jpg", L"c.jpg", L"b.jpg"}, 4},
+         L"C:\\Src", 1, {L"notes.txt", L"a.jpg", L"c.jpg", L"b.jpg"}},
         {"a photo written again at its size",
          {},
          [](FakeFileSystem& f) {
              f.AddFile(L"C:\\Src\\b.jpg", {.lastWriteTime = Utc(20, 1), .content = Jpeg("2021:06:15 12:00:00")});
          },
-         L"C:\\Src", 1, {L"notes.txt", L"a.jpg", L"c.jpg", L"b.jpg"}, 4},
+         L"C:\\Src", 1, {L"notes.txt", L"a.jpg", L"c.jpg", L"b.jpg"}},
         {"a photo renamed: its old name is dropped",
          {},
          [](FakeFileSystem& f) { EXPECT_TRUE(f.MoveNoReplace(L"C:\\Src\\b.jpg", L"C:\\Src\\d.jpg").Ok()); },
-         L"C:\\Src", 1, {L"d.jpg", L"notes.txt", L"a.jpg", L"c.jpg"}, 4},
-        {"the same files in another folder", {}, {}, L"C:\\Other", 4, unchanged, 4},
+         L"C:\\Src", 1, {L"d.jpg", L"notes.txt", L"a.jpg", L"c.jpg"}},
+        {"the same files in another folder", {}, {}, L"C:\\Other", 4, unchanged},
         {"a photo that could not be opened before",
          [](FakeFileSystem& f) { f.FailNth(FakeOperation::read, 1); },  // a.jpg, first in the listing
-         {}, L"C:\\Src", 1, unchanged, 4},
+         {}, L"C:\\Src", 1, unchanged},
         {"another zone: the plain file's date follows, nothing is read",
          {},
          [](FakeFileSystem& f) { f.SetZoneOffset(60); },
-         L"C:\\Src", 0, {L"b.jpg", L"a.jpg", L"notes.txt", L"c.jpg"}, 4},
+         L"C:\\Src", 0, {L"b.jpg", L"a.jpg", L"notes.txt", L"c.jpg"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +134,7 @@ TEST_F(TakenTimes, AFolderListedAgainReadsOnlyWhatIsNewOrChanged) {
         const int readsBefore = fs.Calls(FakeOperation::read);
         EXPECT_EQ(ReadAndOrder(c.folder), c.order);
         EXPECT_EQ(fs.Calls(FakeOperation::read) - readsBefore, c.reads);
-        EXPECT_EQ(cache.Size(), c.kept);
+        EXPECT_EQ(cache.Size(), 4u) << "what it holds of the files listed, and no more";
     }
 }
 

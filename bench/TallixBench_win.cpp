@@ -1,16 +1,20 @@
 // Measures Tallix against the bare Win32 calls on the same files in the same
-// run: building the plan, moving and copying (journalled, and with the
-// comparison dialog's progress against without), start-up, the main
-// dialog's edits, the comparison list and peak memory. Usage:
-//   TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,history,startup,edits,start,comparison,memory]
+// run: building the plan (by date taken too, with the photos' capture times
+// read), moving and copying (journalled, and with the comparison dialog's
+// progress against without), start-up, the main dialog's edits, the
+// comparison list and peak memory. Usage:
+//   TallixBench [--sizes 1000,10000,100000]
+//               [--only plan,taken,run,progress,undo,history,startup,edits,start,comparison,memory]
 //               [--sample-root DIR] [--run-limit 10000] [--csv FILE]
-// The samples ROOT\<n>\src and ROOT\<n>\full are written by scripts/bench.
+// The samples ROOT\<n>\src, ROOT\<n>\full and (up to 10,000 files)
+// ROOT\<n>\jpg are written by scripts/bench.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,7 @@
 #include "engine/Undo.h"
 #include "engine/SortOrders.h"
 #include "engine/SourceListing.h"
+#include "engine/TakenTimes.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
@@ -50,7 +55,7 @@ constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
 constexpr double kVisibleBound = 0.5;  // seconds until the main dialog shows, at any folder size
 constexpr double kHistoryBound = 0.3;  // seconds the run history's list may take to read its records
 constexpr char kUsage[] =
-    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,run,progress,undo,history,startup,edits,start,comparison,memory] "
+    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,taken,run,progress,undo,history,startup,edits,start,comparison,memory] "
     "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
 
 double Now() {
@@ -253,6 +258,74 @@ void MeasurePlan(const Sample& sample) {
         Note("plan %s n=%zu split: ListFolder %.4f s (of it the platform's listing alone %.4f s), BuildPlan %.4f s",
              OrderName(order), sample.files, Median(listing), Median(enumerate), Median(planning));
     }
+}
+
+// The bare side of the plan by date taken: each file opened, its first
+// 64 KiB read (where cameras write their EXIF) and closed.
+void BareHeads(const std::vector<std::wstring>& paths) {
+    static std::uint8_t head[64 * 1024];
+    for (const std::wstring& path : paths) {
+        KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD got = 0;
+        if (!file || !ReadFile(file.Get(), head, sizeof head, &got, nullptr) || got == 0) Fail("a bare read failed");
+    }
+}
+
+// A plan by date taken as the program makes it once Start has listed the
+// source: the photos' capture times read on the comparison dialog's
+// reading thread, with the cache empty, then the plan, against the bare
+// loop over the same files. Neither side lists the folder: the listing is
+// the plan's figure.
+void MeasureTaken(const Sample& sample) {
+    const std::wstring folder = sample.root + L"\\jpg";
+    if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        Note("taken n=%zu not measured: scripts/bench_samples.py writes photos up to 10,000 files", sample.files);
+        return;
+    }
+    FileSystem& fs = PlatformFileSystem();
+    RenameOptions options = BenchOptions(sample, kSortByDateTaken, false);
+    options.sourceDirectory = folder;
+    options.fileType = L".jpg";
+    SourceListing listing = ListFolder(fs, folder, false);
+    const std::vector<std::size_t> photos = MatchingFiles(listing, options.filter, options.fileType);
+    if (photos.size() != sample.files) Fail("the photo sample misses files");
+    std::vector<std::wstring> paths;
+    for (const ListedFile& file : listing.files) paths.push_back(folder + L"\\" + std::wstring(file.name));
+    const auto plan = [&] {
+        TakenTimeCache cache;
+        {
+            TakenTimeReading reading(fs, listing, photos, cache, [] {});
+            if (!reading.WaitFor(std::chrono::minutes(10))) Fail("the reading of the dates taken did not end");
+        }
+        const Plan planned = BuildPlan(options, listing);
+        if (planned.pairs.size() != sample.files || planned.dates.empty() || planned.dates.front().fileDate)
+            Fail("the plan by date taken misses files or their capture times");
+    };
+    // Both sides once untimed, so the files are in the host's cache for both.
+    plan();
+    BareHeads(paths);
+    std::vector<double> tallix, bare, reading, planning;
+    const int runs = sample.files >= 10000 ? 8 : 16;  // even, as the order alternates
+    for (int r = 0; r < runs; ++r) {
+        const auto timeTallix = [&] { tallix.push_back(Seconds(plan)); };
+        const auto timeBare = [&] { bare.push_back(Seconds([&] { BareHeads(paths); })); };
+        if (r % 2) {
+            timeBare();
+            timeTallix();
+        } else {
+            timeTallix();
+            timeBare();
+        }
+        // The reading on this thread and the plan alone, to see where the time goes.
+        TakenTimeCache cache;
+        reading.push_back(Seconds([&] { ReadTakenTimes(fs, listing, photos, cache); }));
+        planning.push_back(Seconds([&] { BuildPlan(options, listing); }));
+    }
+    Record(Alternated("plan taken", sample.files, tallix, bare, 1.3));
+    const double files = static_cast<double>(sample.files);
+    Note("plan taken n=%zu: %.0f files/s against %.0f bare; split: ReadTakenTimes on this thread %.4f s, BuildPlan %.4f s",
+         sample.files, files / Median(tallix), files / Median(bare), Median(reading), Median(planning));
 }
 
 // A fresh, empty folder for one pass of a run.
@@ -1007,6 +1080,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fflush(stdout);
         Sample sample = FindSample(sampleRoot, n);
         if (wanted(L"plan")) MeasurePlan(sample);
+        if (wanted(L"taken")) MeasureTaken(sample);
         if (wanted(L"run") && n > runLimit) {
             Note("run n=%zu not measured: over --run-limit %zu", n, runLimit);
         } else if (wanted(L"run")) {

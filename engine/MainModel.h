@@ -11,6 +11,7 @@
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
 #include "engine/SourceView.h"
+#include "engine/TakenTimes.h"
 #include "fs/FileSystem.h"
 
 // What the main dialog holds and shows, without the dialog: the options,
@@ -109,6 +110,12 @@ public:
     void StopRunPlan();
     // All of it at once.
     Plan PlanForRun();
+    // The listing the last plan was made from, for the capture times, and those
+    // read so far, kept over the listings of the source.
+    SourceListing& SourceForDates() { return source_; }
+    TakenTimeCache& TakenTimes() { return takenTimes_; }
+    // The options the plans are made with: the counter starts where CounterStartUsed says.
+    RenameOptions Naming() const;
 
 private:
     void ListSource(bool offerTypes, bool renewPreview);
@@ -120,7 +127,6 @@ private:
     void Recount();
     void Rename();
     void Renumber();
-    RenameOptions Naming() const;
 
     RenameOptions options_;
     FileSystem& fs_;
@@ -141,6 +147,7 @@ private:
     // many of them were looked at.
     std::optional<std::uint64_t> seriesHighest_;
     std::size_t seriesScanned_ = 0;
+    TakenTimeCache takenTimes_;
     GivenUpTasks givenUp_;
 };
 

@@ -1,8 +1,6 @@
 #include "engine/SourceListing.h"
 
 #include <algorithm>
-#include <optional>
-#include <span>
 #include <utility>
 #include <unordered_set>
 
@@ -31,49 +29,6 @@ DateKey MakeDateKey(FileSystem& fs, FileTime time) {
     if (!fs.ToLocalCalendar(time, t)) return key;
     for (const int field : {t.year, t.month, t.day, t.hour, t.minute, t.second}) PutDigits(key, field, 2);
     return key;
-}
-
-// A file as the capture-time reader reads it.
-class FileBytes final : public ByteSource {
-public:
-    explicit FileBytes(FileReader& file) : file_(file) {}
-    std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) override {
-        return file_.ReadPart(offset, into.data(), into.size());
-    }
-    std::uint64_t Size() override { return file_.Size(); }
-
-private:
-    FileReader& file_;
-};
-
-constexpr std::uint64_t kTicksPerSecond = 10'000'000;
-
-// A file time as local wall-clock time, its fraction kept.
-bool ToLocal(FileSystem& fs, std::uint64_t ticks, CaptureTime& out) {
-    const FileTime time{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
-    if (!fs.ToLocalCalendar(time, out.calendar)) return false;
-    out.fraction = static_cast<std::uint32_t>(ticks % kTicksPerSecond);
-    out.utc = false;
-    return true;
-}
-
-// A camera's EXIF time names no zone and is taken as it stands; a movie
-// header's is UTC and shown in local time.
-TakenTime ReadTakenTime(FileSystem& fs, const std::wstring& path, FileTime lastWriteTime) {
-    TakenTime taken;
-    if (std::unique_ptr<FileReader> reader = fs.OpenForReading(path.c_str())) {
-        FileBytes bytes(*reader);
-        if (const std::optional<CaptureTime> time = ReadCaptureTime(bytes)) {
-            if (!time->utc) {
-                taken.time = *time;
-                return taken;
-            }
-            if (ToLocal(fs, time->Ticks(), taken.time)) return taken;
-        }
-    }
-    taken.fileDate = true;
-    if (!ToLocal(fs, lastWriteTime.Ticks(), taken.time)) taken.time = {};
-    return taken;
 }
 
 // Hands each accepted file of a listing to `take`, and counts it into
@@ -121,7 +76,7 @@ bool ListAccepted(FileSystem& fs, std::wstring_view directory, TaskProgress* pro
 SourceListing::SourceListing(const SourceListing& other)
     : directory(other.directory), listed(other.listed), takenTimes(other.takenTimes) {
     files.reserve(other.files.size());
-    for (const ListedFile& file : other.files) Add(file.name, file.lastWriteTime, file.dateKey);
+    for (const ListedFile& file : other.files) Add(file.name, file.size, file.lastWriteTime, file.dateKey);
 }
 
 SourceListing& SourceListing::operator=(const SourceListing& other) {
@@ -148,7 +103,7 @@ void SourceListing::Swap(SourceListing& other) noexcept {
     std::swap(blockLeft_, other.blockLeft_);
 }
 
-ListedFile& SourceListing::Add(std::wstring_view name, FileTime lastWriteTime, DateKey dateKey) {
+ListedFile& SourceListing::Add(std::wstring_view name, std::uint64_t size, FileTime lastWriteTime, DateKey dateKey) {
     if (name.size() > blockLeft_) {
         blockLeft_ = std::max(kBlockUnits, name.size());
         blocks_.push_back(std::make_unique_for_overwrite<wchar_t[]>(blockLeft_));
@@ -158,7 +113,7 @@ ListedFile& SourceListing::Add(std::wstring_view name, FileTime lastWriteTime, D
     std::copy(name.begin(), name.end(), at);
     next_ += name.size();
     blockLeft_ -= name.size();
-    files.push_back({std::wstring_view(at, name.size()), lastWriteTime, dateKey});
+    files.push_back({std::wstring_view(at, name.size()), size, lastWriteTime, dateKey});
     return files.back();
 }
 
@@ -166,19 +121,9 @@ SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withD
     SourceListing listing;
     listing.directory = directory;
     listing.listed = ListAccepted(fs, directory, progress, [&](const FoundFile& file, std::wstring_view name) {
-        listing.Add(name, file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{});
+        listing.Add(name, file.size, file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{});
     });
     return listing;
-}
-
-void ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<std::size_t>& files) {
-    listing.takenTimes.assign(listing.files.size(), TakenTime{});
-    const std::wstring folder = DirectoryPrefix(listing.directory);
-    std::wstring path;
-    for (const std::size_t i : files) {
-        path.assign(folder).append(listing.files[i].name);
-        listing.takenTimes[i] = ReadTakenTime(fs, path, listing.files[i].lastWriteTime);
-    }
 }
 
 std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory) {

@@ -35,6 +35,7 @@ struct TakenTime {
 // and lives as long as the listing.
 struct ListedFile {
     std::wstring_view name;
+    std::uint64_t size = 0;
     FileTime lastWriteTime;
     DateKey dateKey;
 };
@@ -54,12 +55,13 @@ public:
     SourceListing& operator=(SourceListing&& other) noexcept;
 
     // Adds a file with a copy of its name.
-    ListedFile& Add(std::wstring_view name, FileTime lastWriteTime = {}, DateKey dateKey = {});
+    ListedFile& Add(std::wstring_view name, std::uint64_t size = 0, FileTime lastWriteTime = {}, DateKey dateKey = {});
 
     std::wstring directory;
     bool listed = false;  // false when the folder could not be listed at all
     std::vector<ListedFile> files;  // filled through Add
-    // One per file once ReadTakenTimes has read them, for a sort by date taken.
+    // One per file once ReadTakenTimes (engine/TakenTimes) has read them, for
+    // a sort by date taken.
     std::vector<TakenTime> takenTimes;
 
 private:
@@ -79,10 +81,6 @@ private:
 // taken is counted there, and a stop asked for there ends the listing
 // early (its result is then not the folder's).
 SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true, TaskProgress* progress = nullptr);
-
-// Reads the taken times of the given files of the listing (those of the
-// others stay zero).
-void ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<std::size_t>& files);
 
 // How many files a listing of the folder would hold, without their names
 // and times.

@@ -19,6 +19,7 @@ inline constexpr std::uint32_t kAttributeDirectory = 0x10;
 struct FoundFile {
     std::wstring_view name;  // valid only during the visit
     std::uint32_t attributes = 0;
+    std::uint64_t size = 0;
     FileTime lastWriteTime;
 };
 

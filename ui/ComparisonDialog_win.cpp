@@ -37,9 +37,13 @@ constexpr int kColumnDate = 3;  // with a plan ordered by date or by date taken
 constexpr UINT kCloseMessage = kRunFinishedMessage + 1;
 // From the check's thread: its report can be taken.
 constexpr UINT kCheckedMessage = kRunFinishedMessage + 2;
-// How long the dialog waits for its check before it shows: a plan of a few
-// thousand files shows with its marks, a larger one shows at once and gets
-// them a moment later.
+// From the reading of the dates taken: it has ended.
+constexpr UINT kDatesReadMessage = kRunFinishedMessage + 3;
+// How far the reading is, shown at the pace of a run's progress.
+constexpr UINT_PTR kReadingTimer = 1;
+// How long the dialog waits for its check (and before it the reading of the
+// dates taken) before it shows: a plan of a few thousand files shows with
+// its marks, a larger one shows at once and gets them a moment later.
 constexpr auto kCheckAtOnce = std::chrono::milliseconds(100);
 // The owner's property that names its comparison dialog while a run works.
 constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
@@ -58,9 +62,10 @@ RunReport StoppedReport() {
 }
 
 struct ComparisonState {
-    ComparisonState(const Plan& p, const UndoPlan* u)
-        : plan(p),
+    ComparisonState(const Plan& p, const UndoPlan* u, DatesToRead* d = nullptr)
+        : plan(d ? ordered : p),
           undo(u),
+          dates(d),
           countText(LoadStringText(IDS_RUN_COUNT)),
           fileText(LoadStringText(FileTextId(p))),
           cancelText(LoadStringText(IDS_RUN_CANCEL)),
@@ -69,10 +74,14 @@ struct ComparisonState {
                       LoadStringText(IDS_COLUMN_STATE), LoadStringText(IDS_COLUMN_DATE)},
           stateTexts{doneText},
           fileDateText(LoadStringText(IDS_FILE_DATE)),
+          readingText(LoadStringText(IDS_READING_DATES)),
           journalFolder(DefaultJournalFolder()) {}
 
+    Plan ordered;  // with dates to read, once they are in
     const Plan& plan;
     const UndoPlan* undo;  // with an undo's plan
+    DatesToRead* dates;    // with a plan by date taken
+    std::optional<TakenTimeReading> reading;  // until the dates are in
     const std::vector<bool>* recorded = nullptr;  // a past run's pairs, read-only: which it did
     RunReport report = StoppedReport();  // until a run has ended
     HWND dialog = nullptr;
@@ -89,6 +98,7 @@ struct ComparisonState {
     std::wstring columnTexts[4];
     std::vector<std::wstring> stateTexts;  // what the state column may show now: done, and the check's marks
     std::wstring fileDateText;
+    std::wstring readingText;
     std::wstring journalFolder;
     std::optional<PreflightCheck> check;
     bool checked = false;
@@ -138,12 +148,17 @@ std::wstring DateText(const OrderDate& date, const std::wstring& fileDateText) {
     return text;
 }
 
-// The list holds no text of its own: each line is made from the plan when
-// it is drawn, so a plan of any size opens at once.
-void FillComparisonList(HWND dialog, const ComparisonState& state) {
+// The names' and the state's columns; a dated plan's column comes with its lines.
+void AddColumns(HWND dialog, const ComparisonState& state) {
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     for (int column : {kColumnOld, kColumnNew, kColumnState}) AddColumn(list, column, state.columnTexts[column]);
+}
+
+// The list holds no text of its own: each line is made from the plan when
+// it is drawn, so a plan of any size opens at once.
+void ShowPairs(HWND dialog, const ComparisonState& state) {
+    HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
     if (!state.plan.dates.empty()) AddColumn(list, kColumnDate, state.columnTexts[kColumnDate]);
     SendMessageW(list, LVM_SETITEMCOUNT, state.plan.pairs.size(), LVSICF_NOINVALIDATEALL);
     LVITEMW first{};
@@ -422,25 +437,78 @@ void TakeCheck(HWND dialog, ComparisonState& state) {
     if (state.startWhenChecked) BeginRun(dialog, state);
 }
 
+// What is left of the wait before the dialog shows at `shown`.
+std::chrono::milliseconds LeftUntil(std::chrono::steady_clock::time_point shown) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(shown - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(0));
+}
+
+// Every conflict is marked before the run starts; the run refuses the
+// whole plan while one is left, and lists the source again for it.
+void StartCheck(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
+    state.check.emplace(state.plan, PlatformFileSystem(), SourceCheck::asPlanned,
+                        [dialog] { PostMessageW(dialog, kCheckedMessage, 0, 0); });
+    if (state.check->WaitFor(LeftUntil(shown)))
+        TakeCheck(dialog, state);
+    else
+        SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, LoadStringText(IDS_CHECKING).c_str());
+}
+
+void ShowReading(HWND dialog, const ComparisonState& state) {
+    const std::size_t done = state.reading->Done();
+    SetDlgItemTextW(dialog, IDC_COMPARISON_FILE,
+                    FilledText(state.readingText, {GroupedCount(done), GroupedCount(state.reading->Total())}).c_str());
+    SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(std::min<std::size_t>(done, 0x7FFFFFFF)), 0);
+}
+
+// Once the dates are in: the plan they order, its lines, then its check.
+void TakeDates(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
+    if (!state.reading || !state.reading->WaitFor(std::chrono::milliseconds(0))) return;
+    KillTimer(dialog, kReadingTimer);
+    const bool complete = state.reading->Complete();
+    state.reading.reset();
+    if (!complete) return;  // stopped by Cancel: the dialog is on its way back
+    state.ordered = BuildPlan(state.dates->naming, state.dates->listing);
+    ShowPairs(dialog, state);
+    SizeColumns(dialog, state);
+    SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, 0, 0);
+    EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
+    StartCheck(dialog, state, shown);
+}
+
+// The dates taken are read on a thread of their own while the dialog
+// answers and shows how far the reading is; Start waits for the plan.
+void StartReading(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
+    const DatesToRead& dates = *state.dates;
+    state.reading.emplace(dates.fs, dates.listing, MatchingFiles(dates.listing, dates.naming.filter, dates.naming.fileType),
+                          dates.cache, [dialog] { PostMessageW(dialog, kDatesReadMessage, 0, 0); });
+    if (state.reading->WaitFor(LeftUntil(shown))) return TakeDates(dialog, state, shown);
+    EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+    SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETRANGE32, 0,
+                        static_cast<LPARAM>(std::min<std::size_t>(state.reading->Total(), 0x7FFFFFFF)));
+    ShowReading(dialog, state);
+    SetTimer(dialog, kReadingTimer, static_cast<UINT>(kProgressInterval.count()), nullptr);
+}
+
 void OnInit(HWND dialog, ComparisonState& state) {
     state.dialog = dialog;
-    FillComparisonList(dialog, state);
+    AddColumns(dialog, state);
     if (state.recorded) {
         // A past run's pairs are shown, not checked or run again.
+        ShowPairs(dialog, state);
         ShowWindow(GetDlgItem(dialog, IDOK), SW_HIDE);
         TakeAnchors(dialog, state);
         RestoreComparisonSize(dialog, ApplicationName(), state.layout.minimum);
         Layout(dialog, state);
         return;
     }
-    // Every conflict is marked before the run starts; the run refuses the
-    // whole plan while one is left, and lists the source again for it.
-    state.check.emplace(state.plan, PlatformFileSystem(), SourceCheck::asPlanned,
-                        [dialog] { PostMessageW(dialog, kCheckedMessage, 0, 0); });
-    if (state.check->WaitFor(kCheckAtOnce))
-        TakeCheck(dialog, state);
-    else
-        SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, LoadStringText(IDS_CHECKING).c_str());
+    const auto shown = std::chrono::steady_clock::now() + kCheckAtOnce;
+    if (state.dates) {
+        StartReading(dialog, state, shown);
+    } else {
+        ShowPairs(dialog, state);
+        StartCheck(dialog, state, shown);
+    }
     TakeAnchors(dialog, state);
     RestoreComparisonSize(dialog, ApplicationName(), state.layout.minimum);
     Layout(dialog, state);
@@ -474,13 +542,17 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
         }
         case WM_COPY: CopySelection(dialog, *state); return TRUE;
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK && !state->recorded) {
+            if (LOWORD(wParam) == IDOK && !state->recorded && !state->reading) {
                 StartRun(dialog, *state);
             } else if (LOWORD(wParam) == IDCANCEL) {
-                if (Running(*state))
+                if (Running(*state)) {
                     AskToStop(dialog, *state);
-                else if (!state->worker)
+                } else if (!state->worker) {
+                    // A reading still going stops before its next file;
+                    // the dialog is gone meanwhile.
+                    if (state->reading) state->reading->Stop();
                     EndDialog(dialog, 2);
+                }
             }
             return TRUE;
         case kRunProgressMessage:
@@ -488,6 +560,11 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
             return TRUE;
         case kRunFinishedMessage: FinishRun(dialog, *state); return TRUE;
         case kCheckedMessage: TakeCheck(dialog, *state); return TRUE;
+        case kDatesReadMessage: TakeDates(dialog, *state, std::chrono::steady_clock::now()); return TRUE;
+        case WM_TIMER:
+            if (wParam != kReadingTimer) return FALSE;
+            if (state->reading) ShowReading(dialog, *state);
+            return TRUE;
         case kCloseMessage: AskToClose(dialog, *state, static_cast<int>(wParam)); return TRUE;
         case WM_GETMINMAXINFO: {
             // Not before the template's own size is known.
@@ -497,15 +574,18 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
             return TRUE;
         }
         case WM_SIZE: Layout(dialog, *state); return TRUE;
-        case WM_DESTROY: SaveComparisonSize(dialog, ApplicationName()); return FALSE;
+        case WM_DESTROY:
+            KillTimer(dialog, kReadingTimer);
+            SaveComparisonSize(dialog, ApplicationName());
+            return FALSE;
     }
     return FALSE;
 }
 
 }  // namespace
 
-INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, const UndoPlan* undo, RunReport* report) {
-    ComparisonState state(plan, undo);
+INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, const UndoPlan* undo, RunReport* report, DatesToRead* dates) {
+    ComparisonState state(plan, undo, dates);
     const INT_PTR result = DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc,
                                            reinterpret_cast<LPARAM>(&state));
     if (report) *report = state.report;

@@ -402,7 +402,13 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
         case PendingChoice::undone: return StartRun(dialog, state);
         case PendingChoice::goOn: break;
     }
-    if (ShowComparisonDialog(dialog, plan) != 1) return;
+    // A plan by date taken is ordered in the comparison dialog, which reads
+    // the capture times into a listing of its own: a field left as the
+    // dialog opens may have the model list the source anew meanwhile.
+    const bool byDateTaken = model.Options().sortOrder == kSortByDateTaken;
+    SourceListing listed = byDateTaken ? model.SourceForDates() : SourceListing();
+    DatesToRead dates{PlatformFileSystem(), listed, model.Naming(), model.TakenTimes()};
+    if (ShowComparisonDialog(dialog, plan, nullptr, nullptr, byDateTaken ? &dates : nullptr) != 1) return;
     model.RelistSource();
     RelistTarget(model);
     ShowDerived(dialog, model);

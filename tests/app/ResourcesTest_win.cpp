@@ -287,6 +287,7 @@ const StringCase kStrings[] = {
     {IDS_STATE_DONE, L"done", L"erledigt"},
     {IDS_COLUMN_DATE, L"Date", L"Datum"},
     {IDS_FILE_DATE, L"(file date)", L"(Dateidatum)"},
+    {IDS_READING_DATES, L"Reading dates … %s of %s", L"Aufnahmedaten werden gelesen … %s von %s"},
     {IDS_RUN_CANCEL, L"&Cancel", L"&Abbrechen"},
     {IDS_RUN_COUNT, L"%s of %s", L"%s von %s"},
     {IDS_RUN_MOVING, L"Moving %s", L"Verschiebe %s"},

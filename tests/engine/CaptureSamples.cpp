@@ -226,8 +226,11 @@ ByteString MakeJpeg(std::initializer_list<ByteString> segments) {
 
 ByteString JpegOf(const TiffShape& shape) { return MakeJpeg({kJfif, ExifSegment(MakeTiff(shape))}); }
 
-// A JPEG whose only time is DateTimeOriginal with this text.
-ByteString JpegOriginal(const std::string& text) { return JpegOf({.exif = {{kOriginal, text}}}); }
+}  // namespace
+
+ByteString JpegTakenAt(const std::string& exifDate) { return JpegOf({.exif = {{kOriginal, exifDate}}}); }
+
+namespace {
 
 // --- PNG ---------------------------------------------------------------------
 
@@ -449,11 +452,11 @@ std::vector<CaptureSample> FormatSamples() {
          kOriginalTime + ".0700000"},
         {"sub-seconds not digits", JpegOf({.exif = {{kOriginal, kOriginalText}, {kSubSecOriginal, "x5"}}}),
          kOriginalTime + ".0000000"},
-        {"a zone after the time is not read", JpegOriginal("2021:06:15 12:34:56+02:00"), kOriginalTime + ".0000000"},
-        {"leap day", JpegOriginal("2024:02:29 23:59:59"), "2024-02-29 23:59:59.0000000"},
-        {"leap day of a year divisible by 400", JpegOriginal("2000:02:29 00:00:00"), "2000-02-29 00:00:00.0000000"},
-        {"first day of 1601", JpegOriginal("1601:01:01 00:00:00"), "1601-01-01 00:00:00.0000000"},
-        {"last day of 9999", JpegOriginal("9999:12:31 23:59:59"), "9999-12-31 23:59:59.0000000"},
+        {"a zone after the time is not read", JpegTakenAt("2021:06:15 12:34:56+02:00"), kOriginalTime + ".0000000"},
+        {"leap day", JpegTakenAt("2024:02:29 23:59:59"), "2024-02-29 23:59:59.0000000"},
+        {"leap day of a year divisible by 400", JpegTakenAt("2000:02:29 00:00:00"), "2000-02-29 00:00:00.0000000"},
+        {"first day of 1601", JpegTakenAt("1601:01:01 00:00:00"), "1601-01-01 00:00:00.0000000"},
+        {"last day of 9999", JpegTakenAt("9999:12:31 23:59:59"), "9999-12-31 23:59:59.0000000"},
         // TIFF-based raw files
         {"TIFF, DNG, ARW (little-endian)", photo, original},
         {"NEF, PEF (big-endian)", photoBig, original},
@@ -513,24 +516,24 @@ std::vector<CaptureSample> DamagedSamples() {
     const ByteString ftyp = Ftyp("isom");
     return {
         // Dates that are none
-        {"date of zeros", JpegOriginal("0000:00:00 00:00:00"), "none"},
-        {"date of blanks", JpegOriginal("                   "), "none"},
-        {"empty date", JpegOriginal(""), "none"},
-        {"month 13", JpegOriginal("2021:13:01 00:00:00"), "none"},
-        {"month 0", JpegOriginal("2021:00:10 00:00:00"), "none"},
-        {"day 0", JpegOriginal("2021:06:00 00:00:00"), "none"},
-        {"31 April", JpegOriginal("2021:04:31 00:00:00"), "none"},
-        {"29 February of a common year", JpegOriginal("2023:02:29 00:00:00"), "none"},
-        {"29 February of 1900", JpegOriginal("1900:02:29 00:00:00"), "none"},
-        {"hour 24", JpegOriginal("2021:06:15 24:00:00"), "none"},
-        {"minute 60", JpegOriginal("2021:06:15 12:60:00"), "none"},
-        {"second 60", JpegOriginal("2021:06:15 12:34:60"), "none"},
-        {"before 1601", JpegOriginal("1600:12:31 23:59:59"), "none"},
-        {"date only", JpegOriginal("2021:06:15"), "none"},
-        {"dashes", JpegOriginal("2021-06-15 12:34:56"), "none"},
-        {"a letter for a digit", JpegOriginal("2O21:06:15 12:34:56"), "none"},
-        {"a leading blank", JpegOriginal(" 2021:06:15 12:34:56"), "none"},
-        {"a NUL inside", JpegOriginal("2021:06:15\0 12:34:56"s), "none"},
+        {"date of zeros", JpegTakenAt("0000:00:00 00:00:00"), "none"},
+        {"date of blanks", JpegTakenAt("                   "), "none"},
+        {"empty date", JpegTakenAt(""), "none"},
+        {"month 13", JpegTakenAt("2021:13:01 00:00:00"), "none"},
+        {"month 0", JpegTakenAt("2021:00:10 00:00:00"), "none"},
+        {"day 0", JpegTakenAt("2021:06:00 00:00:00"), "none"},
+        {"31 April", JpegTakenAt("2021:04:31 00:00:00"), "none"},
+        {"29 February of a common year", JpegTakenAt("2023:02:29 00:00:00"), "none"},
+        {"29 February of 1900", JpegTakenAt("1900:02:29 00:00:00"), "none"},
+        {"hour 24", JpegTakenAt("2021:06:15 24:00:00"), "none"},
+        {"minute 60", JpegTakenAt("2021:06:15 12:60:00"), "none"},
+        {"second 60", JpegTakenAt("2021:06:15 12:34:60"), "none"},
+        {"before 1601", JpegTakenAt("1600:12:31 23:59:59"), "none"},
+        {"date only", JpegTakenAt("2021:06:15"), "none"},
+        {"dashes", JpegTakenAt("2021-06-15 12:34:56"), "none"},
+        {"a letter for a digit", JpegTakenAt("2O21:06:15 12:34:56"), "none"},
+        {"a leading blank", JpegTakenAt(" 2021:06:15 12:34:56"), "none"},
+        {"a NUL inside", JpegTakenAt("2021:06:15\0 12:34:56"s), "none"},
         {"DateTimeOriginal as SHORT", JpegOf({.exif = {{kOriginal, kOriginalText, kTypeShort}}}), "none"},
         // TIFF structure
         {"IFD0 past the end", PhotoWith(4, photo.size() + 100, 4), "none"},

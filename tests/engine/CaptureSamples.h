@@ -57,6 +57,10 @@ struct CaptureSample {
     std::size_t mostReads = 0;   // calls of Read, likewise
 };
 
+// A small JPEG whose only time is a DateTimeOriginal of this text
+// ("2021:06:15 12:34:56" when it is a real date).
+ByteString JpegTakenAt(const std::string& exifDate);
+
 // One file of each format and variant, and damaged files: those with a
 // damaged value that the reader skips name the next time in the order.
 std::vector<CaptureSample> FormatSamples();

@@ -42,16 +42,31 @@ protected:
         fs.AddFile(std::wstring(L"C:\\Src\\") + name, FakeFile{0, written, 0, std::move(content)});
     }
 
-    Names PlannedOrder(std::int32_t sortOrder) {
+    static RenameOptions Options(std::int32_t sortOrder) {
         RenameOptions options;
         options.sourceDirectory = L"C:\\Src";
         options.targetDirectory = L"C:\\Dst";
         options.fileType = L".*";
         options.sortOrder = sortOrder;
-        MainModel model(options, fs);
+        return options;
+    }
+
+    // As the program plans: by date taken, the comparison dialog reads the
+    // capture times into the listing planned from and plans again.
+    Plan PlanForRun(MainModel& model) {
+        Plan plan = model.PlanForRun();
+        if (model.Options().sortOrder != kSortByDateTaken) return plan;
+        SourceListing& listing = model.SourceForDates();
+        const RenameOptions naming = model.Naming();
+        EXPECT_TRUE(ReadTakenTimes(fs, listing, MatchingFiles(listing, naming.filter, naming.fileType), model.TakenTimes()));
+        return BuildPlan(naming, listing);
+    }
+
+    Names PlannedOrder(std::int32_t sortOrder) {
+        MainModel model(Options(sortOrder), fs);
         model.Start();
         Names order;
-        for (const PlannedPair& pair : model.PlanForRun().pairs) order.push_back(pair.oldName);
+        for (const PlannedPair& pair : PlanForRun(model).pairs) order.push_back(pair.oldName);
         return order;
     }
 
@@ -92,6 +107,22 @@ TEST_F(DateTaken, AFileThatCannotBeReadTakesItsFileDate) {
     EXPECT_EQ(fs.Calls(FakeOperation::read), 4) << "each file is opened once";
 }
 
+// Start, back and Start again: the folder is listed again, its files are
+// not read again.
+TEST_F(DateTaken, TheNextPlanOfTheSameFilesReadsNoneAgain) {
+    Add(L"a.jpg", ContentOf("JPEG, little-endian"), Utc(13, 0));  // taken 12:34:56 local
+    Add(L"b.txt", "plain", Utc(11, 0));                            // written 12:00 local
+    MainModel model(Options(kSortByDateTaken), fs);
+    model.Start();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const Plan plan = PlanForRun(model);
+        ASSERT_EQ(plan.pairs.size(), 2u);
+        EXPECT_EQ(plan.pairs[0].oldName, L"b.txt");
+        EXPECT_EQ(fs.Calls(FakeOperation::read), 2);
+    }
+}
+
 // Equal times keep the numeric order of the names, not the listing's.
 TEST_F(DateTaken, EqualTimesFollowTheNumericOrder) {
     for (const wchar_t* name : {L"img10.txt", L"img2.txt", L"img1.txt"}) Add(name, "x", Utc(9, 0));
@@ -126,14 +157,9 @@ TEST_F(DateTaken, ThePlanHoldsTheDateEachPairWasOrderedBy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sortOrder);
-        RenameOptions options;
-        options.sourceDirectory = L"C:\\Src";
-        options.targetDirectory = L"C:\\Dst";
-        options.fileType = L".*";
-        options.sortOrder = c.sortOrder;
-        MainModel model(options, fs);
+        MainModel model(Options(c.sortOrder), fs);
         model.Start();
-        const Plan plan = model.PlanForRun();
+        const Plan plan = PlanForRun(model);
         std::vector<std::string> dates;
         for (const OrderDate& date : plan.dates) dates.push_back(Shown(date.local) + (date.fileDate ? "!" : ""));
         EXPECT_EQ(dates, c.dates);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/FakeFileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "engine/PreflightCheck.h"
 
 namespace {
@@ -46,29 +47,16 @@ TEST(PreflightCheck, ReportsWhatThePreflightFindsAndSaysOnceThatItEnded) {
 
 // The fake file system, with a stop raised once its listings have handed
 // out `entries` entries.
-class StopDuringListing final : public FileSystem {
+class StopDuringListing final : public ForwardingFileSystem {
 public:
-    StopDuringListing(FakeFileSystem& fs, std::atomic<bool>& stop, int entries) : fs_(fs), stop_(stop), left_(entries) {}
+    StopDuringListing(FakeFileSystem& fs, std::atomic<bool>& stop, int entries)
+        : ForwardingFileSystem(fs), stop_(stop), left_(entries) {}
     int Visited() const { return visited_; }
 
-    bool VolumeAnswers(const wchar_t* root) override { return fs_.VolumeAnswers(root); }
     bool List(const wchar_t* folder, ListingVisitor& visitor) override {
         Counting counting(*this, visitor);
-        return fs_.List(folder, counting);
+        return ForwardingFileSystem::List(folder, counting);
     }
-    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override { return fs_.OpenListing(folder); }
-    CreateResult CreateNewFile(const wchar_t* path) override { return fs_.CreateNewFile(path); }
-    bool RemoveFile(const wchar_t* path) override { return fs_.RemoveFile(path); }
-    FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override { return fs_.MoveNoReplace(from, to); }
-    using FileSystem::CopyNoReplace;
-    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override {
-        return fs_.CopyNoReplace(from, to, progress);
-    }
-    bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override { return fs_.GetAttributes(path, attributes); }
-    bool GetInfo(const wchar_t* path, FileInfo& info) override { return fs_.GetInfo(path, info); }
-    FolderIdentity IdentifyFolder(const wchar_t* folder) override { return fs_.IdentifyFolder(folder); }
-    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override { return fs_.OpenForReading(path); }
-    bool ToLocalCalendar(FileTime time, CalendarTime& out) override { return fs_.ToLocalCalendar(time, out); }
 
 private:
     class Counting final : public ListingVisitor {
@@ -85,7 +73,6 @@ private:
         ListingVisitor& inner_;
     };
 
-    FakeFileSystem& fs_;
     std::atomic<bool>& stop_;
     int left_;
     int visited_ = 0;

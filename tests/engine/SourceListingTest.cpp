@@ -43,17 +43,23 @@ const Names kVisible = {L"a.JPG",   L"b.jpg",          L"c.Jpeg",    L"README", 
 
 }  // namespace
 
-TEST_F(Listing, KeepsVisibleFilesInListingOrderWithTheirTimes) {
+TEST_F(Listing, KeepsVisibleFilesInListingOrderWithTheirSizesAndTimes) {
     const FileTime written = FakeFileSystem::TimeOf({2021, 3, 4, 5, 6, 7});
-    fs.AddFile(L"C:\\s\\dated.txt", {.lastWriteTime = written});
+    fs.AddFile(L"C:\\s\\dated.txt", {.lastWriteTime = written, .content = "seven b"});
     const SourceListing listing = ListFolder(fs, L"C:\\s");
     EXPECT_TRUE(listing.listed);
     EXPECT_EQ(listing.directory, L"C:\\s");
     Names expected = kVisible;
     expected.push_back(L"dated.txt");
     EXPECT_EQ(NamesOf(listing), expected);
+    EXPECT_EQ(listing.files.back().size, 7u);
     EXPECT_EQ(listing.files.back().lastWriteTime.Ticks(), written.Ticks());
     EXPECT_EQ(listing.files.back().dateKey.View(), "20210304050607");
+    EXPECT_EQ(listing.files.front().size, 0u);
+    // A copy keeps them.
+    const SourceListing copy(listing);
+    EXPECT_EQ(copy.files.back().size, 7u);
+    EXPECT_EQ(copy.files.back().lastWriteTime.Ticks(), written.Ticks());
 }
 
 TEST_F(Listing, ListedFolderHasOneBackslashAndRoomForItsSearch) {

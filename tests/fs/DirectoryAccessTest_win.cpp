@@ -220,6 +220,7 @@ TEST_F(RealScan, ExtensionsAndEntriesComeFromAcceptedFilesOnly) {
     for (const std::size_t index : MatchingFiles(dated, L"*", L"*.jpg")) {
         const ListedFile& file = dated.files[index];
         names.emplace_back(file.name);
+        EXPECT_EQ(file.size, file.name == L"readonly.jpg" ? 1u : 5u) << std::wstring(file.name);
         if (file.name == L"b.jpg") {
             EXPECT_EQ(file.lastWriteTime.low, expected.dwLowDateTime);
             EXPECT_EQ(file.lastWriteTime.high, expected.dwHighDateTime);

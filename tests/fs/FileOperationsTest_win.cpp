@@ -77,6 +77,8 @@ TEST(PlatformFileSystem, AttributesOfOnePath) {
 
 // A file is read a part at a time at any offset, in parts larger than one
 // read of the platform's, and stays free to be written, renamed and removed.
+// Reads go on from where the one before ended, right after a read at an
+// offset too, and start anew at 0.
 TEST(PlatformFileSystem, ReadsPartsOfAFile) {
     ScratchFolder scratch;
     const std::string bytes = Pattern(3 * 1024 * 1024 + 17);
@@ -92,7 +94,15 @@ TEST(PlatformFileSystem, ReadsPartsOfAFile) {
         std::size_t expected;
     };
     const Case cases[] = {
-        {0, 16, 16}, {1024 * 1024 - 3, 7, 7}, {bytes.size() - 5, 16, 5}, {bytes.size(), 16, 0}, {1ull << 40, 16, 0}, {0, bytes.size() + 9, bytes.size()},
+        {0, 16, 16},
+        {16, 8, 8},
+        {1024 * 1024 - 3, 7, 7},
+        {1024 * 1024 + 4, 4, 4},
+        {bytes.size() - 5, 16, 5},
+        {bytes.size(), 16, 0},
+        {1ull << 40, 16, 0},
+        {0, bytes.size() + 9, bytes.size()},
+        {0, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);

@@ -19,6 +19,9 @@ std::wstring_view Trimmed(std::wstring_view path) {
 
 bool IsDriveRootKey(std::wstring_view key) { return key.size() == 3 && key[1] == L':' && key[2] == L'\\'; }
 
+// The content's size when there is content, else sizeLow.
+std::uint64_t SizeOf(const FakeFile& file) { return file.content.empty() ? file.sizeLow : file.content.size(); }
+
 // Howard Hinnant's civil-date algorithms, on days since 1970-01-01.
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -242,6 +245,7 @@ public:
     struct Entry {
         std::wstring name;
         std::uint32_t attributes = 0;
+        std::uint64_t size = 0;
         FileTime lastWriteTime;
     };
     explicit FakeCursor(std::vector<Entry> entries) : entries_(std::move(entries)) {}
@@ -252,6 +256,7 @@ public:
             FoundFile file;
             file.name = entry.name.c_str();
             file.attributes = entry.attributes;
+            file.size = entry.size;
             file.lastWriteTime = entry.lastWriteTime;
             if (!visitor.Visit(file)) next_ = entries_.size();
         }
@@ -288,10 +293,11 @@ std::unique_ptr<ListingCursor> FakeFileSystem::OpenListing(const wchar_t* folder
     std::sort(found.begin(), found.end(), [](const Node* a, const Node* b) { return a->order < b->order; });
     std::vector<FakeCursor::Entry> entries;
     if (!IsDriveRootKey(key)) {
-        for (const wchar_t* dots : {L".", L".."}) entries.push_back({dots, kAttributeDirectory, {}});
+        for (const wchar_t* dots : {L".", L".."}) entries.push_back({dots, kAttributeDirectory, 0, {}});
     }
     for (const Node* child : found)
-        entries.push_back({child->name, child->file.attributes | (child->folder ? kAttributeDirectory : 0), child->file.lastWriteTime});
+        entries.push_back({child->name, child->file.attributes | (child->folder ? kAttributeDirectory : 0), SizeOf(child->file),
+                           child->file.lastWriteTime});
     return std::make_unique<FakeCursor>(std::move(entries));
 }
 
@@ -369,13 +375,12 @@ bool FakeFileSystem::GetAttributes(const wchar_t* path, std::uint32_t& attribute
     return true;
 }
 
-// The size is the content's when there is content, else sizeLow.
 bool FakeFileSystem::GetInfo(const wchar_t* path, FileInfo& info) {
     if (Failing(FakeOperation::info, path) != 0) return false;
     const Node* node = Lookup(path);
     if (!node) return false;
     info.attributes = node->file.attributes | (node->folder ? kAttributeDirectory : 0);
-    info.size = node->file.content.empty() ? node->file.sizeLow : node->file.content.size();
+    info.size = SizeOf(node->file);
     info.lastWriteTime = node->file.lastWriteTime;
     return true;
 }

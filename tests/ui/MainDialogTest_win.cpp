@@ -516,14 +516,6 @@ std::string SampleContent(const char* what) {
     return {};
 }
 
-std::wstring LocalDateText(const SYSTEMTIME& time) {
-    wchar_t day[80] = {};
-    wchar_t clock[80] = {};
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, day, 80, nullptr);
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 80);
-    return std::wstring(day) + L' ' + clock;
-}
-
 // Photos and a movie by the times they were taken, a plain file by its
 // write time among them, whatever their names and write times say.
 TEST_F(MainDialogTest, ARunByDateTakenNamesTheFilesInCaptureOrder) {
@@ -558,6 +550,8 @@ TEST_F(MainDialogTest, ARunByDateTakenNamesTheFilesInCaptureOrder) {
     HWND comparison = tallix.WaitForDialog(L"Vergleich");
     ASSERT_NE(comparison, nullptr);
     HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
+    // The lines come once the dates are read.
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 6; }));
     const std::vector<std::wstring> lines = ComparisonLines(list);
     // A fourth column shows the date each line was ordered by, in the
     // user's format; the plain file's is its file date, marked so.
@@ -570,8 +564,12 @@ TEST_F(MainDialogTest, ARunByDateTakenNamesTheFilesInCaptureOrder) {
     EXPECT_EQ(rows[0][0], L"f.txt");
     EXPECT_EQ(rows[0][3], LocalDateText(local) + L" (file date)");
     for (const auto& row : rows) {
-        if (row[0] == L"c.jpg") EXPECT_EQ(row[3], LocalDateText(taken));
-        if (row[0] != L"f.txt") EXPECT_EQ(row[3].find(L"(file date)"), std::wstring::npos) << Narrow(row[0]);
+        if (row[0] == L"c.jpg") {
+            EXPECT_EQ(row[3], LocalDateText(taken));
+        }
+        if (row[0] != L"f.txt") {
+            EXPECT_EQ(row[3].find(L"(file date)"), std::wstring::npos) << Narrow(row[0]);
+        }
     }
     PostClick(comparison, IDOK);
     ASSERT_TRUE(WaitForWindowGone(comparison));
@@ -615,9 +613,12 @@ TEST_F(MainDialogTest, TheComparisonListShowsADateColumnOnlyForTheDateOrders) {
         HWND comparison = tallix.WaitForDialog(L"Vergleich");
         ASSERT_NE(comparison, nullptr);
         HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
+        ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }));
         HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
         EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), row.columns);
-        if (row.columns == 4) EXPECT_EQ(ListViewRows(list, 4).at(0).at(3), row.date);
+        if (row.columns == 4) {
+            EXPECT_EQ(ListViewRows(list, 4).at(0).at(3), row.date);
+        }
         PostClick(comparison, IDCANCEL);
         ASSERT_TRUE(WaitForWindowGone(comparison));
     }

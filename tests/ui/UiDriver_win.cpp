@@ -252,6 +252,14 @@ RECT ClientRectOnScreen(HWND window) {
     return r;
 }
 
+std::wstring LocalDateText(const SYSTEMTIME& time) {
+    wchar_t day[80] = {};
+    wchar_t clock[80] = {};
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, day, 80, nullptr);
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 80);
+    return std::wstring(day) + L' ' + clock;
+}
+
 std::wstring FoldAsciiText(std::wstring_view text) {
     std::wstring folded(text);
     for (wchar_t& c : folded)

@@ -79,6 +79,10 @@ ScreenPixels SettledCapture(const RECT& area);
 RECT WindowRectOnScreen(HWND window);
 RECT ClientRectOnScreen(HWND window);
 
+// A date and time in the user's short date and time format, as the
+// comparison list's date column shows them.
+std::wstring LocalDateText(const SYSTEMTIME& time);
+
 // Lower-cases 'A'-'Z' only, as the program does for directory parts.
 std::wstring FoldAsciiText(std::wstring_view text);
 

@@ -1,0 +1,143 @@
+#include "engine/TakenTimes.h"
+
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "fs/DirectoryPath.h"
+
+namespace {
+
+// A file as the capture-time reader reads it.
+class FileBytes final : public ByteSource {
+public:
+    explicit FileBytes(FileReader& file) : file_(file) {}
+    std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        return file_.ReadPart(offset, into.data(), into.size());
+    }
+    std::uint64_t Size() override { return file_.Size(); }
+
+private:
+    FileReader& file_;
+};
+
+// False when the file could not be opened: another time it may be.
+bool ReadCapture(FileSystem& fs, const std::wstring& path, std::optional<CaptureTime>& time) {
+    const std::unique_ptr<FileReader> reader = fs.OpenForReading(path.c_str());
+    if (!reader) return false;
+    FileBytes bytes(*reader);
+    time = ReadCaptureTime(bytes);
+    return true;
+}
+
+constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+
+// A file time as local wall-clock time, its fraction kept.
+bool ToLocal(FileSystem& fs, std::uint64_t ticks, CaptureTime& out) {
+    const FileTime time{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+    if (!fs.ToLocalCalendar(time, out.calendar)) return false;
+    out.fraction = static_cast<std::uint32_t>(ticks % kTicksPerSecond);
+    out.utc = false;
+    return true;
+}
+
+// A camera's EXIF time names no zone and is taken as it stands; a movie
+// header's is UTC and shown in local time. Both are converted each time,
+// not kept, so that a change of the zone shows in the next plan.
+TakenTime Taken(FileSystem& fs, const std::optional<CaptureTime>& captured, FileTime lastWriteTime) {
+    TakenTime taken;
+    if (captured) {
+        if (!captured->utc) {
+            taken.time = *captured;
+            return taken;
+        }
+        if (ToLocal(fs, captured->Ticks(), taken.time)) return taken;
+    }
+    taken.fileDate = true;
+    if (!ToLocal(fs, lastWriteTime.Ticks(), taken.time)) taken.time = {};
+    return taken;
+}
+
+}  // namespace
+
+bool TakenTimeCache::Find(const ListedFile& file, std::optional<CaptureTime>& time) const {
+    const auto found = entries_.find(file.name);
+    if (found == entries_.end()) return false;
+    const Entry& entry = found->second;
+    if (entry.size != file.size || entry.lastWriteTime.Ticks() != file.lastWriteTime.Ticks()) return false;
+    time = entry.time;
+    return true;
+}
+
+void TakenTimeCache::Keep(const ListedFile& file, const std::optional<CaptureTime>& time) {
+    const Entry entry{file.size, file.lastWriteTime, time};
+    const auto found = entries_.find(file.name);
+    if (found != entries_.end())
+        found->second = entry;
+    else
+        entries_.emplace(std::wstring(file.name), entry);
+}
+
+void TakenTimeCache::Follow(const SourceListing& listing) {
+    if (listing.directory != directory_) {
+        entries_.clear();
+        directory_ = listing.directory;
+        return;
+    }
+    if (entries_.empty()) return;
+    decltype(entries_) kept;
+    kept.reserve(std::min(entries_.size(), listing.files.size()));
+    for (const ListedFile& file : listing.files) {
+        const auto found = entries_.find(file.name);
+        if (found != entries_.end()) kept.insert(entries_.extract(found));
+    }
+    entries_ = std::move(kept);
+}
+
+bool ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<std::size_t>& files, TakenTimeCache& cache,
+                    ReadingProgress* progress) {
+    listing.takenTimes.clear();
+    cache.Follow(listing);
+    std::vector<TakenTime> times(listing.files.size());
+    const std::wstring folder = DirectoryPrefix(listing.directory);
+    std::wstring path;
+    std::size_t done = 0;
+    for (const std::size_t i : files) {
+        if (progress && progress->stop.load(std::memory_order_relaxed)) return false;
+        const ListedFile& file = listing.files[i];
+        std::optional<CaptureTime> captured;
+        if (!cache.Find(file, captured)) {
+            path.assign(folder).append(file.name);
+            if (ReadCapture(fs, path, captured)) cache.Keep(file, captured);
+        }
+        times[i] = Taken(fs, captured, file.lastWriteTime);
+        if (progress) progress->done.store(++done, std::memory_order_relaxed);
+    }
+    listing.takenTimes = std::move(times);
+    return true;
+}
+
+TakenTimeReading::TakenTimeReading(FileSystem& fs, SourceListing& listing, std::vector<std::size_t> files, TakenTimeCache& cache,
+                                   std::function<void()> ended)
+    : total_(files.size()),
+      thread_([this, &fs, &listing, files = std::move(files), &cache, ended = std::move(ended)] {
+          const bool complete = ReadTakenTimes(fs, listing, files, cache, &progress_);
+          {
+              const std::lock_guard guard(lock_);
+              complete_ = complete;
+              done_ = true;
+          }
+          ended_.notify_all();
+          ended();
+      }) {}
+
+TakenTimeReading::~TakenTimeReading() {
+    Stop();
+    thread_.join();
+}
+
+bool TakenTimeReading::WaitFor(std::chrono::milliseconds limit) {
+    std::unique_lock guard(lock_);
+    return ended_.wait_for(guard, limit, [this] { return done_; });
+}

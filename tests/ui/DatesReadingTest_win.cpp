@@ -1,0 +1,217 @@
+// The comparison dialog of a plan by date taken, shown in this process over
+// a folder of small photos, through a file system that holds the reading at
+// one file until the test lets it go: the dialog says how far the reading
+// is, Start waits, the list fills in capture order once the dates are in,
+// Cancel stops the reading, and what was read is not read again.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Plan.h"
+#include "fs/FileSystem_win.h"
+#include "res/resource.h"
+#include "tests/engine/CaptureSamples.h"
+#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/ScratchFolder_win.h"
+#include "tests/ui/UiDriver_win.h"
+#include "ui/ComparisonDialog_win.h"
+
+namespace {
+
+constexpr int kPhotos = 300;
+
+// Photo k (from 1) is taken at minute k * 97 mod 300 after 8 o'clock: in
+// an order of neither its name nor the folder's.
+int MinuteTaken(int photo) { return photo * 97 % kPhotos; }
+
+std::wstring PhotoName(int photo) {
+    wchar_t name[32];
+    std::swprintf(name, 32, L"IMG_%04d.jpg", photo);
+    return name;
+}
+
+// The platform's file system, with the reading held as it opens its
+// `held`-th file until Release (0: never held).
+class HeldReading final : public ForwardingFileSystem {
+public:
+    explicit HeldReading(int held) : ForwardingFileSystem(PlatformFileSystem()), held_(held) {}
+
+    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override {
+        {
+            std::unique_lock guard(lock_);
+            if (++opened_ == held_) released_.wait(guard, [this] { return release_; });
+        }
+        return ForwardingFileSystem::OpenForReading(path);
+    }
+    void Release() {
+        {
+            const std::lock_guard guard(lock_);
+            release_ = true;
+        }
+        released_.notify_all();
+    }
+    int Opened() {
+        const std::lock_guard guard(lock_);
+        return opened_;
+    }
+
+private:
+    const int held_;
+    std::mutex lock_;
+    std::condition_variable released_;
+    bool release_ = false;
+    int opened_ = 0;
+};
+
+std::wstring ReadingText(int done) {
+    const std::wstring n = std::to_wstring(done);
+    const std::wstring total = std::to_wstring(kPhotos);
+    return RunsInGerman() ? L"Aufnahmedaten werden gelesen \u2026 " + n + L" von " + total
+                          : L"Reading dates \u2026 " + n + L" of " + total;
+}
+
+LRESULT Lines(HWND list) { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); }
+
+class DatesReadingTest : public testing::Test {
+protected:
+    DatesReadingTest() {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
+        scratch.MakeDir(L"src");
+        scratch.MakeDir(L"dst");
+        for (int photo = 1; photo <= kPhotos; ++photo) {
+            char taken[32];
+            std::snprintf(taken, sizeof taken, "2021:06:15 %02d:%02d:00", 8 + MinuteTaken(photo) / 60, MinuteTaken(photo) % 60);
+            const ByteString jpeg = JpegTakenAt(taken);
+            scratch.WriteFile(L"src\\" + PhotoName(photo), std::string(jpeg.begin(), jpeg.end()));
+        }
+        naming.sourceDirectory = scratch.Sub(L"src");
+        naming.targetDirectory = scratch.Sub(L"dst");
+        naming.fileType = L".jpg";
+        naming.counterPattern = L"000";
+        naming.sortOrder = kSortByDateTaken;
+    }
+    // A test that failed midway leaves nothing waiting.
+    ~DatesReadingTest() override {
+        for (HeldReading& reading : readings) reading.Release();
+        if (!shown.joinable()) return;
+        if (HWND dialog = FindProcessWindow(GetCurrentProcessId(), L"Vergleich", L"#32770")) PostClick(dialog, IDCANCEL);
+        shown.join();
+    }
+
+    // The reading held as it opens its `held`-th file (0: never).
+    HeldReading& Holding(int held) { return readings.emplace_back(held); }
+
+    // As Start opens it: the source listed again, the plan made before the
+    // dates are read, then the dialog, here on a thread of its own.
+    HWND Open(FileSystem& fs) {
+        listing = ListFolder(PlatformFileSystem(), naming.sourceDirectory, false);
+        plan = BuildPlan(naming, listing);
+        dates.emplace(DatesToRead{fs, listing, naming, cache});
+        shown = std::thread([this] { result = ShowComparisonDialog(nullptr, plan, nullptr, nullptr, &*dates); });
+        return WaitForProcessWindow(GetCurrentProcessId(), L"Vergleich", L"#32770");
+    }
+    // Back, and what the dialog returned.
+    INT_PTR GoBack(HWND dialog) {
+        PostClick(dialog, IDCANCEL);
+        shown.join();
+        return result;
+    }
+
+    // The old names in the order they were taken.
+    static std::vector<std::wstring> CaptureOrder() {
+        std::vector<std::wstring> names(kPhotos);
+        for (int photo = 1; photo <= kPhotos; ++photo) names[static_cast<std::size_t>(MinuteTaken(photo))] = PhotoName(photo);
+        return names;
+    }
+    static std::vector<std::wstring> OldNames(HWND list) {
+        std::vector<std::wstring> names;
+        for (const std::vector<std::wstring>& row : ListViewRows(list, 1)) names.push_back(row[0]);
+        return names;
+    }
+
+    StoredSettings settings;
+    ScratchFolder scratch;
+    RenameOptions naming;
+    SourceListing listing;
+    Plan plan;
+    TakenTimeCache cache;
+    std::deque<HeldReading> readings;
+    std::optional<DatesToRead> dates;
+    std::thread shown;
+    INT_PTR result = 0;
+};
+
+TEST_F(DatesReadingTest, ShowsHowFarTheReadingIsUntilTheListFillsInCaptureOrder) {
+    HeldReading& held = Holding(101);
+    HWND dialog = Open(held);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_COMPARISON_FILE, ReadingText(100)), ReadingText(100));
+    EXPECT_EQ(Lines(list), 0);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    // Start, even sent past the disabled button, waits for the plan.
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+
+    held.Release();
+    ASSERT_TRUE(WaitUntil([&] { return Lines(list) == kPhotos; }));
+    EXPECT_EQ(WaitForControlText(dialog, IDC_COMPARISON_FILE, L""), L"") << "the check follows the reading";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    EXPECT_EQ(OldNames(list), CaptureOrder());
+    const std::vector<std::vector<std::wstring>> rows = ListViewRows(list, 4);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kPhotos));
+    EXPECT_EQ(rows[0][1], L"Datei00122.jpg");
+    EXPECT_EQ(rows[0][3], LocalDateText(SYSTEMTIME{2021, 6, 0, 15, 8, 0, 0, 0}));
+    EXPECT_EQ(scratch.FileNames(L"dst"), std::vector<std::wstring>{}) << "nothing ran";
+    EXPECT_EQ(GoBack(dialog), 2);
+    EXPECT_EQ(held.Opened(), kPhotos);
+
+    // Start again: the folder listed anew, none of its files read again.
+    HeldReading& again = Holding(0);
+    dialog = Open(again);
+    ASSERT_NE(dialog, nullptr);
+    list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
+    ASSERT_TRUE(WaitUntil([&] { return Lines(list) == kPhotos; }));
+    EXPECT_EQ(OldNames(list), CaptureOrder());
+    EXPECT_EQ(GoBack(dialog), 2);
+    EXPECT_EQ(again.Opened(), 0);
+}
+
+// Cancel during the reading goes back at once; the reading stops after the
+// file it reads, and the next one reads only the files it had not read.
+TEST_F(DatesReadingTest, CancelStopsTheReadingWhichKeepsWhatItRead) {
+    HeldReading& held = Holding(51);
+    HWND dialog = Open(held);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_COMPARISON_FILE, ReadingText(50)), ReadingText(50));
+    PostClick(dialog, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(dialog));
+    held.Release();
+    shown.join();
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(held.Opened(), 51);
+    EXPECT_TRUE(listing.takenTimes.empty());
+
+    HeldReading& rest = Holding(0);
+    dialog = Open(rest);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
+    ASSERT_TRUE(WaitUntil([&] { return Lines(list) == kPhotos; }));
+    EXPECT_EQ(OldNames(list), CaptureOrder());
+    EXPECT_EQ(GoBack(dialog), 2);
+    EXPECT_EQ(rest.Opened(), kPhotos - 51);
+}
+
+}  // namespace

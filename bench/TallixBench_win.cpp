@@ -115,6 +115,18 @@ std::vector<std::string> notes;
 // run's two sides see the same speed, the two medians need not. With
 // `runsPerRatio` 2, each two runs give one ratio, the geometric mean of
 // their own two.
+// A run's two sides one right after the other, the first alternating from
+// run to run.
+void InTurn(int run, const std::function<void()>& tallix, const std::function<void()>& bare) {
+    if (run % 2) {
+        bare();
+        tallix();
+    } else {
+        tallix();
+        bare();
+    }
+}
+
 Figure Paired(std::string name, std::size_t files, const std::vector<double>& tallix, const std::vector<double>& bare,
               double target, std::string unit = "s", std::size_t runsPerRatio = 1) {
     std::vector<double> ratios;
@@ -238,13 +250,7 @@ void MeasurePlan(const Sample& sample) {
                 if (pairs != sample.files) Fail("the plan misses files");
             };
             const auto timeBare = [&] { bare.push_back(Seconds([&] { BareListing(sample.source); })); };
-            if (r % 2) {
-                timeBare();
-                timeTallix();
-            } else {
-                timeTallix();
-                timeBare();
-            }
+            InTurn(r, timeTallix, timeBare);
             // The same steps one by one, to see where the time goes.
             SourceListing held;
             listing.push_back(Seconds([&] { held = ListFolder(fs, sample.source, dated); }));
@@ -310,13 +316,7 @@ void MeasureTaken(const Sample& sample) {
     for (int r = 0; r < runs; ++r) {
         const auto timeTallix = [&] { tallix.push_back(Seconds(plan)); };
         const auto timeBare = [&] { bare.push_back(Seconds([&] { BareHeads(paths); })); };
-        if (r % 2) {
-            timeBare();
-            timeTallix();
-        } else {
-            timeTallix();
-            timeBare();
-        }
+        InTurn(r, timeTallix, timeBare);
         // The reading on this thread and the plan alone, to see where the time goes.
         TakenTimeCache cache;
         reading.push_back(Seconds([&] { ReadTakenTimes(fs, listing, photos, cache); }));

@@ -10,6 +10,7 @@
 
 #include "engine/MainModel.h"
 #include "tests/support/FakeFileSystem.h"
+#include "tests/support/ForwardingFileSystem.h"
 
 namespace {
 
@@ -444,31 +445,18 @@ namespace {
 
 // The fake, with the listing of one folder held until the test lets it go:
 // a folder so large that its listing outlasts the dialog's wait.
-class HeldListing final : public FileSystem {
+class HeldListing final : public ForwardingFileSystem {
 public:
-    HeldListing(FakeFileSystem& fs, std::wstring folder) : fs_(fs), folder_(std::move(folder)), released_(release_.get_future().share()) {}
+    HeldListing(FakeFileSystem& fs, std::wstring folder)
+        : ForwardingFileSystem(fs), folder_(std::move(folder)), released_(release_.get_future().share()) {}
     void Release() { release_.set_value(); }
 
-    bool VolumeAnswers(const wchar_t* root) override { return fs_.VolumeAnswers(root); }
     bool List(const wchar_t* folder, ListingVisitor& visitor) override {
         if (folder_ == folder) released_.wait();
-        return fs_.List(folder, visitor);
+        return ForwardingFileSystem::List(folder, visitor);
     }
-    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override { return fs_.OpenListing(folder); }
-    CreateResult CreateNewFile(const wchar_t* path) override { return fs_.CreateNewFile(path); }
-    bool RemoveFile(const wchar_t* path) override { return fs_.RemoveFile(path); }
-    FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override { return fs_.MoveNoReplace(from, to); }
-    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override {
-        return fs_.CopyNoReplace(from, to, progress);
-    }
-    bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override { return fs_.GetAttributes(path, attributes); }
-    bool GetInfo(const wchar_t* path, FileInfo& info) override { return fs_.GetInfo(path, info); }
-    FolderIdentity IdentifyFolder(const wchar_t* folder) override { return fs_.IdentifyFolder(folder); }
-    bool ToLocalCalendar(FileTime time, CalendarTime& out) override { return fs_.ToLocalCalendar(time, out); }
-    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override { return fs_.OpenForReading(path); }
 
 private:
-    FakeFileSystem& fs_;
     std::wstring folder_;
     std::promise<void> release_;
     std::shared_future<void> released_;

@@ -295,6 +295,13 @@ struct UndoBench {
     MemoryJournal journal;
     Quiet quiet;
 
+    // C:\S\a, b and c ("of a" and so on), written at `made`, and an empty C:\T.
+    void AddThreeFiles(FileTime made) {
+        for (const wchar_t* name : {L"a", L"b", L"c"})
+            fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = made, .content = "of " + std::string(1, static_cast<char>(name[0]))});
+        fs.AddFolder(L"C:\\T");
+    }
+
     RunReport Run(const Plan& plan, std::size_t crashAfter = kNoCrash) {
         journal = MemoryJournal{};
         journal.failRecord = crashAfter;
@@ -336,10 +343,7 @@ TEST(Undo, MovesBackWhatTheRunDid) {
         SCOPED_TRACE(c.what);
         UndoBench bench;
         // Each file recorded and checked again on its way back.
-        for (const wchar_t* name : {L"a", L"b", L"c"})
-            bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}),
-                                                               .content = "of " + std::string(1, static_cast<char>(name[0]))});
-        bench.fs.AddFolder(L"C:\\T");
+        bench.AddThreeFiles(FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}));
         const Plan plan = MakePlan(L"C:\\S", c.respelled ? L"C:\\T\\..\\s\\.\\" : c.inPlace ? L"C:\\S" : L"C:\\T", false, c.pairs);
         bench.Run(plan, c.crashAfter);
         EXPECT_EQ(bench.Completed(), c.completedSteps);
@@ -502,9 +506,7 @@ TEST(Undo, LeavesAloneAFileReplacedUnderANameTheRunGave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UndoBench bench;
-        for (const wchar_t* name : {L"a", L"b", L"c"})
-            bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = made, .content = "of " + std::string(1, static_cast<char>(name[0]))});
-        bench.fs.AddFolder(L"C:\\T");
+        bench.AddThreeFiles(made);
         const std::wstring target = c.inPlace ? L"C:\\S\\" : L"C:\\T\\";
         bench.Run(MakePlan(L"C:\\S", target, false, c.pairs), c.crashAfter);
         ASSERT_TRUE(bench.fs.Exists(target + c.replaced));
@@ -536,9 +538,7 @@ TEST(Undo, AFileReplacedAfterTheCheckIsNotMovedBack) {
     for (const bool whileRunning : {false, true}) {
         SCOPED_TRACE(whileRunning ? "while it runs" : "before it runs");
         UndoBench bench;
-        for (const wchar_t* name : {L"a", L"b", L"c"})
-            bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = made, .content = "of " + std::string(1, static_cast<char>(name[0]))});
-        bench.fs.AddFolder(L"C:\\T");
+        bench.AddThreeFiles(made);
         bench.Run(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}));
         const UndoPlan undo = bench.Undo();
         ASSERT_EQ(undo.plan.pairs.size(), 3u);
@@ -583,9 +583,7 @@ TEST(Undo, RemovesOnlyCopiesStillAsTheRunMadeThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UndoBench bench;
-        for (const wchar_t* name : {L"a", L"b", L"c"})
-            bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = made, .content = "of " + std::string(1, static_cast<char>(name[0]))});
-        bench.fs.AddFolder(L"C:\\T");
+        bench.AddThreeFiles(made);
         bench.Run(MakePlan(L"C:\\S", L"C:\\T", true, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}), c.crashAfter);
         if (!c.change.content.empty()) bench.fs.AddFile(L"C:\\T\\n2", c.change);
         if (c.removeN2) bench.fs.RemoveFile(L"C:\\T\\n2");

@@ -374,9 +374,10 @@ void StartRun(HWND dialog, MainDialogState& state) {
     for (int id : {IDC_FILTER, IDC_BEGIN_TEXT, IDC_END_TEXT, IDC_COUNTER_PATTERN, IDC_COUNTER_START, IDC_COUNTER_STEP})
         TakeField(dialog, state, id);
     // A plan of a small folder is there at once; a large one is made while
-    // the dialog answers and shows how far the listing has come.
+    // the dialog answers and shows how far the listing has come. The wait
+    // is half a listing's: a message sent with the click waits it out too.
     model.BeginRunPlan();
-    if (std::optional<Plan> plan = model.TakeRunPlan(kListingAtOnce)) return RunPlanned(dialog, state, *plan);
+    if (std::optional<Plan> plan = model.TakeRunPlan(kListingAtOnce / 2)) return RunPlanned(dialog, state, *plan);
     ShowDerived(dialog, model);
 }
 

@@ -57,6 +57,17 @@ HCURSOR CursorOver(HWND about, int id) {
     return info.hCursor;
 }
 
+// The cursor is the whole screen's: a mouse move the system makes up
+// meanwhile (a window shown under the pointer) may set another one for a
+// moment, so the control is asked again for a while.
+bool CursorComes(HWND about, int id, HCURSOR other, bool same) {
+    for (int tries = 0; tries < 50; ++tries) {
+        if ((CursorOver(about, id) == other) == same) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 // Under Wine a started program keeps the UI language of the test program's
 // own environment, so each language has a run of its own (see CMakeLists.txt).
 const LanguageCase* CurrentLanguage() {
@@ -80,8 +91,8 @@ TEST(AboutDialogTest, ShowsNameVersionNoticeLinkAndTermsAndOpensTwice) {
         // Cursor handles are the other process's own, so only the change is
         // seen: the link sets another cursor than the arrow of the texts.
         const HCURSOR overText = CursorOver(about, IDC_ABOUT_TERMS);
-        EXPECT_NE(CursorOver(about, IDC_ABOUT_LINK), overText);
-        EXPECT_EQ(CursorOver(about, IDC_ABOUT_NOTICE), overText);
+        EXPECT_TRUE(CursorComes(about, IDC_ABOUT_LINK, overText, false));
+        EXPECT_TRUE(CursorComes(about, IDC_ABOUT_NOTICE, overText, true));
         PostCommand(about, closeWith);
         EXPECT_TRUE(WaitUntilGone(about));
     }

@@ -42,6 +42,13 @@ std::size_t StepsTaken(const Journal& journal) { return Ended(journal) ? journal
 
 }  // namespace
 
+void CountFilesOf(RecordSummary& summary, const Journal& whole) {
+    const JournalPairs pairs = CountPairs(whole);
+    summary.files = pairs.pairs;
+    summary.filesDone = pairs.done;
+    summary.filesCounted = true;
+}
+
 std::size_t RecordHeaderEnd(std::string_view head) {
     const std::size_t steps = head.find(kStepsKey);
     if (steps == std::string_view::npos) return std::string_view::npos;
@@ -98,6 +105,11 @@ RecordSummary SummarizeRecord(std::string_view head, std::string_view tail, std:
     else
         return summary;
     if (summary.end == RecordEnd::complete && summary.done != summary.planned) return summary;
+    if (journal.files > summary.planned) return summary;
+    // A record of no file count has a step for each file.
+    summary.files = journal.files != 0 ? journal.files : summary.planned;
+    summary.filesDone = std::min(summary.done, summary.files);  // until the whole record is counted
+    summary.filesCounted = summary.files == summary.planned && summary.done <= summary.planned;
 
     summary.damaged = false;
     summary.undoes = std::move(journal.undoes);

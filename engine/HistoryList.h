@@ -35,6 +35,12 @@ struct RecordSummary {
     std::wstring targetDirectory;
     std::size_t planned = 0;  // steps
     std::size_t done = 0;
+    // The files its plan renames and those it did. Where steps went through
+    // temporary names or took files back, only the whole record tells
+    // (`filesCounted` false until CountFilesOf has read it).
+    std::size_t files = 0;
+    std::size_t filesDone = 0;
+    bool filesCounted = true;
     RecordEnd end = RecordEnd::open;
     FileTime lastWrite;  // when the record was last written
 };
@@ -43,6 +49,8 @@ struct RecordSummary {
 // bytes; `tailAt` is where the tail starts in the record (0: the tail is the
 // whole record). The head is read as strictly as a whole journal is.
 RecordSummary SummarizeRecord(std::string_view head, std::string_view tail, std::size_t tailAt);
+// The files of the summary counted from its whole record.
+void CountFilesOf(RecordSummary& summary, const Journal& whole);
 
 enum class RecordKind { moved, copied, undo, damaged };
 // An undo's own line says completed, stopped or cut short; a run's says

@@ -191,6 +191,10 @@ bool FormatJournalStart(const Journal& journal, std::string& out) {
     if (!AppendUtf8(out, journal.sourceDirectory)) return false;
     out += "\ntarget\t";
     if (!AppendUtf8(out, journal.targetDirectory)) return false;
+    // The history lists the files from the head alone: in place the steps
+    // may be more, through temporary names.
+    out += "\nfiles\t";
+    AppendNumber(out, CountPairs(journal).pairs);
     out += "\nsteps\t";
     AppendNumber(out, journal.steps.size());
     out += '\n';
@@ -262,6 +266,11 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
     }
     if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
     std::uint64_t count = 0;
+    if (out.version >= 3 && fields.size() == 2 && fields[0] == L"files") {
+        if (!ParseNumber(fields[1], count)) return JournalDamage::malformed;
+        out.files = static_cast<std::size_t>(count);
+        if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
+    }
     if (fields.size() != 2 || fields[0] != L"steps" || !ParseNumber(fields[1], count)) return JournalDamage::malformed;
     // Each step line takes at least 8 bytes, which bounds what a damaged count can ask for.
     if (count > text.size() / 8) return JournalDamage::truncated;

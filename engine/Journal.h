@@ -66,6 +66,7 @@ struct Journal {
     bool removeCopies = false;      // an undo of copies: each step removes `from`
     std::wstring sourceDirectory;
     std::wstring targetDirectory;
+    std::size_t files = 0;          // the files its plan renames (from version 3; 0 where not recorded)
     std::vector<RunStep> steps;     // as they ran, a "back" block's included; `pair` holds the step's own index
     std::vector<StepRecord> done;   // the steps [0, done.size()) completed; with RecordsFiles their files
     bool complete = false;

@@ -75,7 +75,7 @@ std::wstring CellText(const HistoryState& state, std::size_t index, int column) 
     if (column == kWhat) return state.kinds[static_cast<std::size_t>(line.kind)];
     if (record.damaged) return std::wstring();
     switch (column) {
-        case kFiles: return FilledText(state.filesText, {std::to_wstring(record.done), std::to_wstring(record.planned)});
+        case kFiles: return FilledText(state.filesText, {std::to_wstring(record.filesDone), std::to_wstring(record.files)});
         case kSource: return record.sourceDirectory;
         case kTarget: return record.targetDirectory;
         default: return state.states[static_cast<std::size_t>(line.state)];
@@ -110,6 +110,11 @@ void LoadRecords(HWND dialog, HistoryState& state, int select) {
     state.when.clear();
     for (const std::wstring& id : state.history.Ids()) {
         state.records.push_back(state.history.Summarize(id));
+        // Only a run in place that parked or took back files needs its
+        // whole record for the count of its files.
+        if (RecordSummary& record = state.records.back(); !record.damaged && !record.filesCounted) {
+            if (const StoredRecord stored = state.history.Load(id); stored.damage == JournalDamage::none) CountFilesOf(record, stored.journal);
+        }
         state.when.push_back(LocalText(state.records.back().lastWrite));
     }
     state.lines = HistoryLines(state.records);

@@ -73,16 +73,19 @@ TEST(HistoryList, SummaryOfHeadAndTailAgreesWithTheWholeRecord) {
         std::size_t stopAt;
         RecordEnd end;
         std::size_t done;
+        std::size_t filesDone;  // of the plan's files
+        bool whole;             // only the whole record counts them
     };
     const std::vector<PlannedPair> three = {{L"a", L"x1"}, {L"b", L"x2"}, {L"c", L"x3"}};
     const std::vector<Case> cases = {
-        {"a move completed", MakePlan(L"C:\\S", L"C:\\T", false, three), static_cast<std::size_t>(-1), RecordEnd::complete, 3},
-        {"a copy stopped after two", MakePlan(L"C:\\S", L"C:\\T", true, three), 2, RecordEnd::ended, 2},
-        {"a run stopped before its first", MakePlan(L"C:\\S", L"C:\\T", false, three), 0, RecordEnd::ended, 0},
+        {"a move completed", MakePlan(L"C:\\S", L"C:\\T", false, three), static_cast<std::size_t>(-1), RecordEnd::complete, 3, 3, false},
+        {"a copy stopped after two", MakePlan(L"C:\\S", L"C:\\T", true, three), 2, RecordEnd::ended, 2, 2, false},
+        {"a run stopped before its first", MakePlan(L"C:\\S", L"C:\\T", false, three), 0, RecordEnd::ended, 0, 0, false},
         {"a swap in place", MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), static_cast<std::size_t>(-1),
-         RecordEnd::complete, 3},
+         RecordEnd::complete, 3, 2, true},
         // Stopped with a file parked: two steps done, two taken back.
-        {"a swap in place taken back", MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), 2, RecordEnd::ended, 4},
+        {"a swap in place taken back", MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), 2, RecordEnd::ended, 4, 0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,6 +105,16 @@ TEST(HistoryList, SummaryOfHeadAndTailAgreesWithTheWholeRecord) {
             EXPECT_EQ(summary.end, c.end);
             EXPECT_EQ(summary.done, c.done);
             EXPECT_EQ(summary.planned, c.plan.pairs.size() + (c.plan.sourceDirectory == c.plan.targetDirectory ? 1 : 0));
+            EXPECT_EQ(summary.files, c.plan.pairs.size());
+            EXPECT_EQ(summary.filesCounted, !c.whole);
+            RecordSummary counted = summary;
+            if (c.whole) {
+                Journal whole;
+                ASSERT_EQ(ParseJournal(text, whole), JournalDamage::none);
+                CountFilesOf(counted, whole);
+            }
+            EXPECT_EQ(counted.filesDone, c.filesDone);
+            EXPECT_EQ(counted.files, c.plan.pairs.size());
             EXPECT_EQ(summary.copyFiles, c.plan.copyFiles);
             EXPECT_EQ(summary.sourceDirectory, L"C:\\S");
             EXPECT_EQ(summary.targetDirectory, c.plan.targetDirectory);

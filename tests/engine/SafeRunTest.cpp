@@ -442,7 +442,7 @@ TEST(Undo, LeavesAloneWhatChangedSince) {
 
 namespace {
 
-// A record as a version without the files in a move's records wrote it.
+// A record as version 2 wrote it: no files in a move's records, no count of files.
 std::string AsVersion2(const std::string& text) {
     std::string old = "Tallix journal\t2";
     std::size_t at = text.find('\n');
@@ -450,7 +450,7 @@ std::string AsVersion2(const std::string& text) {
         const std::size_t next = text.find('\n', at + 1);
         std::string line = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
         if (line.starts_with("\ndone\t")) line.resize(line.find('\t', 6));
-        old += line;
+        if (!line.starts_with("\nfiles\t")) old += line;
         at = next;
     }
     return old;

@@ -13,7 +13,9 @@
 
 #include "base/ScopedHandle_win.h"
 #include "engine/JournalFile_win.h"
+#include "engine/RenameOptions.h"
 #include "res/resource.h"
+#include "settings/SettingNames.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 
@@ -139,6 +141,30 @@ TEST_F(HistoryTest, AnOlderRunIsUndoneAndTheNewerOneLeftAlone) {
     ASSERT_TRUE(WaitForWindowGone(pairs));
     EXPECT_EQ(scratch.FileNames(L"dst2"), secondNames);
     PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// A swap in place takes three steps, through a temporary name: the list
+// counts the two files.
+TEST_F(HistoryTest, ARunInPlaceCountsItsFilesNotItsSteps) {
+    scratch.MakeDir(L"sw");
+    scratch.WriteFile(L"sw\\Datei0122.txt", "newer");
+    scratch.WriteFile(L"sw\\Datei0222.txt", "older");
+    scratch.SetLastWriteTime(L"sw\\Datei0122.txt", SYSTEMTIME{2021, 1, 0, 1, 12, 0, 0, 0});
+    scratch.SetLastWriteTime(L"sw\\Datei0222.txt", SYSTEMTIME{2020, 1, 0, 1, 12, 0, 0, 0});
+    settings.SetInt(kSectionSelection, kValueSortIndex, kSortByDate);
+    RunOnce(scratch.Sub(L"sw"), scratch.Sub(L"sw"));
+    ASSERT_EQ(scratch.ReadFile(L"sw\\Datei0122.txt"), "older");
+
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    const Rows rows = RowsOf(history);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][kFiles], RunsInGerman() ? L"2 von 2" : L"2 of 2");
+    PostCommand(history, IDCANCEL);
     ASSERT_TRUE(WaitForWindowGone(history));
     EXPECT_EQ(run.Exit(), 105u);
 }

@@ -55,6 +55,9 @@ struct MainDialogState {
     FolderWatch sourceWatch;
     FolderWatch targetWatch;
     DpiParts dpiParts;
+    // The list timer is set once while the source is read: the target's
+    // count redraws every few milliseconds and would put it off each time.
+    bool followsReading = false;
 
     MainModel& Model() { return context.model; }
 };
@@ -140,7 +143,10 @@ void ShowDerived(HWND dialog, const MainModel& model) {
     if (Reading(model)) {
         const std::size_t files = model.FilesListedSoFar();
         preview = LoadCountText(IDS_READING_FOLDER_ONE, IDS_READING_FOLDER, files, {GroupedCount(files)});
-        SetTimer(dialog, kListTimer, kListInterval, nullptr);
+        if (MainDialogState* state = StateOf(dialog); state && !state->followsReading) {
+            state->followsReading = true;
+            SetTimer(dialog, kListTimer, kListInterval, nullptr);
+        }
     }
     SetText(dialog, IDC_PREVIEW, preview);
     ShowNumber(dialog, IDC_FOUND_COUNT, model.FoundCount());
@@ -381,10 +387,15 @@ void StartRun(HWND dialog, MainDialogState& state) {
     ShowDerived(dialog, model);
 }
 
+void StopFollowingReading(HWND dialog, MainDialogState& state) {
+    KillTimer(dialog, kListTimer);
+    state.followsReading = false;
+}
+
 // The rest of Start, once its plan is made.
 void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
     MainModel& model = state.Model();
-    KillTimer(dialog, kListTimer);
+    StopFollowingReading(dialog, state);
     ShowFileTypes(dialog, model);
     ShowDerived(dialog, model);
 
@@ -498,7 +509,7 @@ void CheckListing(HWND dialog, MainDialogState& state) {
     } else if (model.ContinueSourceListing()) {
         ShowFileTypes(dialog, model);
     }
-    if (!Reading(model)) KillTimer(dialog, kListTimer);
+    if (!Reading(model)) StopFollowingReading(dialog, state);
     ShowDerived(dialog, model);
 }
 

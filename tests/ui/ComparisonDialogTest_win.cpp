@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 
 SYSTEMTIME Day(WORD day) {
     SYSTEMTIME t{};
@@ -70,11 +69,6 @@ private:
 
 class ComparisonDialogTest : public testing::Test {
 protected:
-    // Opens the comparison dialog with a click on the start button.
-    HWND OpenComparison() {
-        PostClick(tallix.main, IDOK);
-        return tallix.WaitForDialog(kComparisonTitle);
-    }
     // Waits for the message box of that caption, returns its text and closes it.
     std::wstring AnswerMessage(const wchar_t* caption) {
         HWND box = tallix.WaitForDialog(caption);
@@ -136,8 +130,7 @@ TEST_F(ComparisonDialogTest, RunsMoveOrCopyEveryFileInTheChosenOrder) {
         RunningTallix run;
         ASSERT_TRUE(run.Start());
 
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
         const std::vector<std::wstring> lines = ComparisonLines(list);
@@ -172,8 +165,7 @@ TEST_F(ComparisonDialogTest, ACollisionRefusesTheWholeRunWithBothPathsNamed) {
         settings.SetInt(kSectionSelection, kValueSortIndex, 2);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         // The clash is marked in the list before anything runs.
         const auto rows = ListViewRows(GetDlgItem(comparison, IDC_COMPARISON_LIST), 3);
@@ -236,8 +228,7 @@ TEST_F(ComparisonDialogTest, SwapsInPlaceWhenTheTargetSpellsTheSourceAnotherWay)
         settings.SetInt(kSectionSelection, kValueSortIndex, 3);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         const auto lines = ListViewRows(GetDlgItem(comparison, IDC_COMPARISON_LIST), 3);
         ASSERT_EQ(lines.size(), 2u);
@@ -285,8 +276,7 @@ TEST_F(ComparisonDialogTest, NamesClashAsThePlatformComparesThemBeyondLatin1) {
         settings.SetInt(kSectionSelection, kValueSortIndex, 2);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         std::vector<std::wstring> marks;
         for (const auto& line : ListViewRows(GetDlgItem(comparison, IDC_COMPARISON_LIST), 3)) marks.push_back(line[2]);
@@ -324,7 +314,7 @@ TEST_F(ComparisonDialogTest, GoingBackTouchesNothing) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        HWND comparison = OpenComparison();
+        HWND comparison = tallix.ClickStart();
         ASSERT_NE(comparison, nullptr);
         EXPECT_EQ(ComparisonLines(GetDlgItem(comparison, IDC_COMPARISON_LIST)), std::vector<std::wstring>{L"a.txt  -> Datei0122.txt"});
         row.leave(comparison);
@@ -429,8 +419,7 @@ TEST_F(ComparisonDialogTest, ColumnsHoldTheirTextsWholeInTheUserLanguageAtEachDp
         const ScreenDpi screen(dpi);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
         const auto rows = ListViewRows(list, 3);
@@ -470,8 +459,7 @@ TEST_F(ComparisonDialogTest, TextsFollowTheUserLanguage) {
     settings.SetSelection(scratch.Sub(L"src"), scratch.Path());
     RunningTallix run;
     ASSERT_TRUE(run.Start());
-    PostClick(run.main, IDOK);
-    HWND comparison = run.WaitForDialog(kComparisonTitle);
+    HWND comparison = run.ClickStart();
     ASSERT_NE(comparison, nullptr);
     EXPECT_EQ(ControlText(comparison, IDOK), row.start);
     EXPECT_EQ(ControlText(comparison, IDCANCEL), row.back);

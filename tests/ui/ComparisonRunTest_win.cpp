@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr int kManyFiles = 3000;
 
 std::wstring FileName(int i) {
@@ -126,11 +125,6 @@ protected:
         settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt", copy);
         settings.SetText(L"", kValueNameCounter, L"0000");
     }
-    HWND OpenComparison() { return OpenComparisonOf(tallix); }
-    static HWND OpenComparisonOf(RunningTallix& run) {
-        PostClick(run.main, IDOK);
-        return run.WaitForDialog(kComparisonTitle);
-    }
     // Starts the run and waits until the bar has passed `position`.
     bool StartAndWaitFor(HWND comparison, int position) {
         PostClick(comparison, IDOK);
@@ -149,7 +143,7 @@ protected:
 TEST_F(ComparisonRunTest, AnswersEveryMessageInTimeWhileTheBarMovesToTheEnd) {
     PrepareManyFiles();
     ASSERT_TRUE(tallix.Start());
-    HWND comparison = OpenComparison();
+    HWND comparison = tallix.ClickStart();
     ASSERT_NE(comparison, nullptr);
     HWND bar = GetDlgItem(comparison, IDC_COMPARISON_PROGRESS);
     PostClick(comparison, IDOK);
@@ -216,7 +210,7 @@ TEST_F(ComparisonRunTest, AStartDuringALongCheckGoesOnOnceTheMarksAreIn) {
         settings.SetInt(L"", kValueCounterStart, 1);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        HWND comparison = OpenComparisonOf(run);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         EXPECT_EQ(WindowText(GetDlgItem(comparison, IDC_COMPARISON_FILE)), L"Checking the names in both folders...");
         PostClick(comparison, IDOK);
@@ -262,8 +256,7 @@ TEST_F(ComparisonRunTest, CancelStopsAfterTheCurrentFileAndSaysHowManyWereDone) 
         settings.SetText(L"", kValueNameCounter, L"0000");
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         ASSERT_TRUE(StartAndWaitFor(comparison, 100 * row.partsPerFile));
 
@@ -323,7 +316,7 @@ TEST_F(ComparisonRunTest, AStoppedSwapInPlaceMarksAndCountsThePairsItFinished) {
     settings.SetInt(L"", kValueCounterSteps, 1);
     settings.SetInt(kSectionSelection, kValueSortIndex, 3);
     ASSERT_TRUE(tallix.Start());
-    HWND comparison = OpenComparison();
+    HWND comparison = tallix.ClickStart();
     ASSERT_NE(comparison, nullptr);
     HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
     const std::vector<std::vector<std::wstring>> planned = ListViewRows(list, 2);
@@ -384,7 +377,7 @@ TEST_F(ComparisonRunTest, ClosingTheMainWindowDuringARunAsksFirstAndStopsLikeCan
         settings.SetText(L"", kValueNameCounter, L"0000");
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        HWND comparison = OpenComparisonOf(run);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         ASSERT_TRUE(StartAndWaitFor(comparison, 100));
         PostMessageW(run.main, WM_CLOSE, 0, 0);
@@ -431,7 +424,7 @@ TEST_F(ComparisonRunTest, TheDialogGrowsWithItsListAndKeepsItsSize) {
     scratch.WriteFile(L"src\\a.txt");
     settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"src"));
     ASSERT_TRUE(tallix.Start());
-    HWND comparison = OpenComparison();
+    HWND comparison = tallix.ClickStart();
     ASSERT_NE(comparison, nullptr);
     const SIZE made = WindowSize(comparison);
     RECT client{};
@@ -483,7 +476,7 @@ TEST_F(ComparisonRunTest, TheDialogGrowsWithItsListAndKeepsItsSize) {
     EXPECT_EQ(settings.Int(kSectionPosition, kValueComparisonWidth), made.cx + kWider);
     EXPECT_EQ(settings.Int(kSectionPosition, kValueComparisonHeight), made.cy + kTaller);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(tallix.main) != FALSE; }));
-    comparison = OpenComparison();
+    comparison = tallix.ClickStart();
     ASSERT_NE(comparison, nullptr);
     EXPECT_EQ(WindowSize(comparison).cx, made.cx + kWider);
     EXPECT_EQ(WindowSize(comparison).cy, made.cy + kTaller);
@@ -503,8 +496,7 @@ TEST_F(ComparisonRunTest, TheDialogGrowsWithItsListAndKeepsItsSize) {
         settings.SetInt(kSectionPosition, kValueComparisonHeight, bad.height);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND again = run.WaitForDialog(kComparisonTitle);
+        HWND again = run.ClickStart();
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(WindowSize(again).cx, made.cx);
         EXPECT_EQ(WindowSize(again).cy, made.cy);
@@ -520,7 +512,7 @@ TEST_F(ComparisonRunTest, CtrlCCopiesTheSelectedPairsAsTabSeparatedLinesAndCtrlA
     for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) scratch.WriteFile(std::wstring(L"src\\") + name);
     settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"));
     ASSERT_TRUE(tallix.Start());
-    HWND comparison = OpenComparison();
+    HWND comparison = tallix.ClickStart();
     ASSERT_NE(comparison, nullptr);
     HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
     const std::vector<std::vector<std::wstring>> rows = ListViewRows(list, 3);

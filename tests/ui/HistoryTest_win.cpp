@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr int kColumns = 6;
 enum { kWhen, kWhat, kFiles, kSource, kTarget, kState };
 
@@ -39,8 +38,7 @@ protected:
         settings.SetSelection(source, target);
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         PostClick(comparison, IDOK);
         ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
@@ -215,8 +213,7 @@ TEST_F(HistoryTest, ARunStoppedMidwayIsUndoneAfterARestart) {
         ASSERT_TRUE(held.IsValid());
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         PostClick(comparison, IDOK);
         EXPECT_NE(AnswerBox(run, german ? L"Fehler" : L"error"), L"(no box)");

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr wchar_t kGenerateError[] = L"<Error generating !!>";
 
 // Sets a field's text as typing does, without leaving the field.
@@ -114,8 +113,7 @@ TEST_F(StartRunTest, StartTakesThePendingTextOfEveryField) {
     TypeWithoutLeaving(run.main, IDC_COUNTER_START, L"7");
     TypeWithoutLeaving(run.main, IDC_COUNTER_STEP, L"3");
     TypeWithoutLeaving(run.main, IDC_FILTER, L"*");
-    PostClick(run.main, IDOK);
-    HWND comparison = run.WaitForDialog(kComparisonTitle);
+    HWND comparison = run.ClickStart();
     ASSERT_NE(comparison, nullptr);
     EXPECT_EQ(ComparisonLines(GetDlgItem(comparison, IDC_COMPARISON_LIST)),
               (std::vector<std::wstring>{L"a.txt  -> Neu07_x.txt", L"b.txt  -> Neu10_x.txt"}));
@@ -149,8 +147,7 @@ TEST_F(StartRunTest, TheChosenFileTypeStaysWhenItsLastFileHasGone) {
         ASSERT_EQ(ControlText(run.main, IDC_FILE_TYPE), L".txt");
         ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"2");
         if (row.byTheRun) {
-            PostClick(run.main, IDOK);
-            HWND comparison = run.WaitForDialog(kComparisonTitle);
+            HWND comparison = run.ClickStart();
             ASSERT_NE(comparison, nullptr);
             PostClick(comparison, IDOK);
             ASSERT_TRUE(WaitForWindowGone(comparison));
@@ -254,8 +251,7 @@ TEST_F(StartRunTest, NamesThePlatformWouldChangeAreMarkedAndTheFirstIsNamed) {
         RunningTallix run;
         ASSERT_TRUE(run.Start());
         EXPECT_EQ(ControlText(run.main, IDC_PREVIEW), german ? L"<Fehler beim Generieren !!>" : kGenerateError);
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         // The check is done once the list no longer says it is checking.
         ASSERT_TRUE(WaitUntil([&] { return ControlText(comparison, IDC_COMPARISON_FILE).empty(); }));
@@ -313,8 +309,7 @@ TEST_F(StartRunTest, AFolderThatTookAPlannedFilesNameRefusesTheRun) {
         EnterText(run.main, IDC_SOURCE_PATH, scratch.Sub(source));
         EnterText(run.main, IDC_TARGET_PATH, into);
         ASSERT_EQ(ControlText(run.main, IDC_FOUND_COUNT), L"3");
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         ASSERT_TRUE(DeleteFileW(scratch.Sub(source + L"\\b.txt").c_str()));
         scratch.MakeDir(source + L"\\b.txt");
@@ -365,8 +360,7 @@ TEST_F(StartRunTest, AFailedTransferLeavesNoFileUnderTheNewName) {
         settings.SetText(L"", kValueNameSuffix, L"");
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         PostClick(comparison, IDOK);
         HWND box = run.WaitForDialog(L"error");
@@ -425,8 +419,7 @@ TEST_F(StartRunTest, AJournalWhoseDriveFillsUpStopsTheRunAndSaysHowFarItGot) {
     {
         RunningTallix run;
         ASSERT_TRUE(run.Start());
-        PostClick(run.main, IDOK);
-        HWND comparison = run.WaitForDialog(kComparisonTitle);
+        HWND comparison = run.ClickStart();
         ASSERT_NE(comparison, nullptr);
         PostClick(comparison, IDOK);
         HWND box = run.WaitForDialog(L"error");
@@ -446,12 +439,7 @@ TEST_F(StartRunTest, AJournalWhoseDriveFillsUpStopsTheRunAndSaysHowFarItGot) {
     // Room again; the run was neither completed nor ended, so the next start asks.
     ASSERT_TRUE(DeleteFileW(small.Sub(L"filler").c_str()));
     RunningTallix again;
-    ASSERT_TRUE(again.process.Start());
-    HWND question = again.process.WaitForWindow(L"Tallix Files", L"#32770", 30000);
-    ASSERT_NE(question, nullptr);
-    EXPECT_NE(MessageBoxText(question).find(L"was cut short"), std::wstring::npos);
-    PostClick(question, IDYES);
-    ASSERT_TRUE(WaitForWindowGone(question));
+    ASSERT_NE(StartAndAnswer(again, IDYES).find(L"was cut short"), std::wstring::npos);
     HWND restored = WaitForProcessWindow(again.process.ProcessId(), L"information", L"#32770");
     ASSERT_NE(restored, nullptr);
     PostClick(restored, IDOK);

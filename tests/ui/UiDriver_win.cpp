@@ -279,6 +279,23 @@ bool RunningTallix::Start() {
     return main != nullptr;
 }
 
+HWND RunningTallix::ClickStart() const {
+    PostClick(main, IDOK);
+    return WaitForDialog(kComparisonTitle);
+}
+
+std::wstring StartAndAnswer(RunningTallix& run, int answer) {
+    if (!run.process.Start()) return L"(not started)";
+    HWND question = run.process.WaitForWindow(L"Tallix Files", L"#32770", 30000);
+    if (!question) return L"(no question)";
+    const std::wstring text = MessageBoxText(question);
+    PostClick(question, answer);
+    // The question has the main dialog's caption: it must be gone before
+    // the main dialog is looked for.
+    if (!WaitForWindowGone(question)) return L"(question still up)";
+    return text;
+}
+
 DWORD RunningTallix::Exit() {
     PostCommand(main, IDM_EXIT);
     DWORD code = 0xFFFFFFFF;

@@ -93,6 +93,9 @@ std::wstring FoldAsciiText(std::wstring_view text);
 // test program asks for German.
 bool RunsInGerman();
 
+// The comparison dialog's title, the same in both languages.
+inline constexpr wchar_t kComparisonTitle[] = L"Vergleich";
+
 // A running Tallix.exe with its main dialog found.
 struct RunningTallix {
     TallixProcess process;
@@ -100,6 +103,12 @@ struct RunningTallix {
     // False when the program or its main dialog did not come up.
     bool Start();
     HWND WaitForDialog(std::wstring_view title) const { return process.WaitForWindow(title, L"#32770", 20000); }
+    // Clicks Start and waits for the comparison dialog; null when none came.
+    HWND ClickStart() const;
     // Ends the program with Exit and returns its exit code.
     DWORD Exit();
 };
+
+// Starts the program and answers the question it asks before its main
+// dialog (a run cut short); returns the question's text, or what failed.
+std::wstring StartAndAnswer(RunningTallix& run, int answer);

@@ -18,13 +18,11 @@
 
 namespace {
 
-constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 
 
 // Runs the plan shown for the stored settings to its end.
 void RunThrough(RunningTallix& run) {
-    PostClick(run.main, IDOK);
-    HWND comparison = run.WaitForDialog(kComparisonTitle);
+    HWND comparison = run.ClickStart();
     ASSERT_NE(comparison, nullptr);
     PostClick(comparison, IDOK);
     ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
@@ -138,8 +136,7 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         {
             RunningTallix run;
             ASSERT_TRUE(run.Start());
-            PostClick(run.main, IDOK);
-            HWND comparison = run.WaitForDialog(kComparisonTitle);
+            HWND comparison = run.ClickStart();
             ASSERT_NE(comparison, nullptr);
             PostClick(comparison, IDOK);
             ASSERT_TRUE(WaitUntil([&] { return renamed() > 0; }));
@@ -149,14 +146,7 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         ASSERT_LT(moved, static_cast<std::size_t>(kFiles)) << "the run ended before it was killed";
 
         RunningTallix again;
-        ASSERT_TRUE(again.process.Start());
-        HWND question = again.process.WaitForWindow(L"Tallix Files", L"#32770", 30000);
-        ASSERT_NE(question, nullptr);
-        EXPECT_NE(MessageBoxText(question).find(L"was cut short"), std::wstring::npos);
-        PostClick(question, answer);
-        // The question has the main dialog's caption: it must be gone before
-        // the main dialog is looked for.
-        ASSERT_TRUE(WaitForWindowGone(question));
+        ASSERT_NE(StartAndAnswer(again, answer).find(L"was cut short"), std::wstring::npos);
         if (answer == IDYES) {
             HWND done = WaitForProcessWindow(again.process.ProcessId(), L"information", L"#32770");
             ASSERT_NE(done, nullptr);
@@ -308,19 +298,6 @@ HWND FindMessageBox(DWORD processId, const wchar_t* caption, HWND main) {
     return search.found;
 }
 
-// Starts the program and answers the question it asks before its main
-// dialog; returns the question's text.
-std::wstring StartAndAnswer(RunningTallix& run, int answer) {
-    if (!run.process.Start()) return L"(not started)";
-    HWND question = run.process.WaitForWindow(L"Tallix Files", L"#32770", 30000);
-    if (!question) return L"(no question)";
-    const std::wstring text = MessageBoxText(question);
-    PostClick(question, answer);
-    // The question has the main dialog's caption: it must be gone before
-    // the main dialog is looked for.
-    WaitForWindowGone(question);
-    return text;
-}
 
 }  // namespace
 
@@ -366,8 +343,7 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
         {
             RunningTallix run;
             ASSERT_TRUE(run.Start());
-            PostClick(run.main, IDOK);
-            HWND comparison = run.WaitForDialog(kComparisonTitle);
+            HWND comparison = run.ClickStart();
             ASSERT_NE(comparison, nullptr);
             PostClick(comparison, IDOK);
             ASSERT_TRUE(WaitUntil([&] { return files.InTarget() > 1; }));

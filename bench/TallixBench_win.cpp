@@ -301,8 +301,8 @@ void MeasureTaken(const Sample& sample) {
     const auto plan = [&] {
         TakenTimeCache cache;
         {
-            TakenTimeReading reading(fs, listing, photos, cache, [] {});
-            if (!reading.WaitFor(std::chrono::minutes(10))) Fail("the reading of the dates taken did not end");
+            BackgroundTask<bool> reading([&](TaskProgress& progress) { return ReadTakenTimes(fs, listing, photos, cache, &progress); });
+            if (!reading.Wait(std::chrono::minutes(10)) || !reading.Take()) Fail("the reading of the dates taken did not end");
         }
         const Plan planned = BuildPlan(options, listing);
         if (planned.pairs.size() != sample.files || planned.dates.empty() || planned.dates.front().fileDate)

@@ -33,10 +33,15 @@ template <typename Result>
 class BackgroundTask final : public EndingTask {
 public:
     // Starts `work` at once; it should look at Stopped() now and then.
-    explicit BackgroundTask(std::function<Result(TaskProgress&)> work) {
+    // `ended`, if any, is called on the task's thread as its last act, once
+    // Wait says it has ended, and must not block.
+    explicit BackgroundTask(std::function<Result(TaskProgress&)> work, std::function<void()> ended = {}) {
         std::packaged_task<Result()> task([progress = progress_, work = std::move(work)] { return work(*progress); });
         result_ = task.get_future();
-        thread_ = std::thread(std::move(task));
+        thread_ = std::thread([task = std::move(task), ended = std::move(ended)]() mutable {
+            task();
+            if (ended) ended();
+        });
     }
     // A task still working is asked to stop and waited for.
     ~BackgroundTask() override {

@@ -96,7 +96,7 @@ void TakenTimeCache::Follow(const SourceListing& listing) {
 }
 
 bool ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<std::size_t>& files, TakenTimeCache& cache,
-                    ReadingProgress* progress) {
+                    TaskProgress* progress) {
     listing.takenTimes.clear();
     cache.Follow(listing);
     std::vector<TakenTime> times(listing.files.size());
@@ -104,7 +104,7 @@ bool ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<st
     std::wstring path;
     std::size_t done = 0;
     for (const std::size_t i : files) {
-        if (progress && progress->stop.load(std::memory_order_relaxed)) return false;
+        if (progress && progress->Stopped()) return false;
         const ListedFile& file = listing.files[i];
         std::optional<CaptureTime> captured;
         if (!cache.Find(file, captured)) {
@@ -112,32 +112,8 @@ bool ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<st
             if (ReadCapture(fs, path, captured)) cache.Keep(file, captured);
         }
         times[i] = Taken(fs, captured, file.lastWriteTime);
-        if (progress) progress->done.store(++done, std::memory_order_relaxed);
+        if (progress) progress->files.store(++done, std::memory_order_relaxed);
     }
     listing.takenTimes = std::move(times);
     return true;
-}
-
-TakenTimeReading::TakenTimeReading(FileSystem& fs, SourceListing& listing, std::vector<std::size_t> files, TakenTimeCache& cache,
-                                   std::function<void()> ended)
-    : total_(files.size()),
-      thread_([this, &fs, &listing, files = std::move(files), &cache, ended = std::move(ended)] {
-          const bool complete = ReadTakenTimes(fs, listing, files, cache, &progress_);
-          {
-              const std::lock_guard guard(lock_);
-              complete_ = complete;
-              done_ = true;
-          }
-          ended_.notify_all();
-          ended();
-      }) {}
-
-TakenTimeReading::~TakenTimeReading() {
-    Stop();
-    thread_.join();
-}
-
-bool TakenTimeReading::WaitFor(std::chrono::milliseconds limit) {
-    std::unique_lock guard(lock_);
-    return ended_.wait_for(guard, limit, [this] { return done_; });
 }

@@ -69,7 +69,7 @@ protected:
 
     // Lists the folder, reads its times through the cache and gives the
     // planned order, as the comparison dialog does.
-    Names ReadAndOrder(FileSystem& through, const wchar_t* folder, ReadingProgress* progress = nullptr, bool complete = true) {
+    Names ReadAndOrder(FileSystem& through, const wchar_t* folder, TaskProgress* progress = nullptr, bool complete = true) {
         const RenameOptions naming = Naming(folder);
         listing = ListFolder(fs, folder, false);
         EXPECT_EQ(ReadTakenTimes(through, listing, MatchingFiles(listing, naming.filter, naming.fileType), cache, progress), complete);
@@ -141,13 +141,13 @@ TEST_F(TakenTimes, AFolderListedAgainReadsOnlyWhatIsNewOrChanged) {
 // Stopped after its second file: the listing holds no times, the cache the
 // two read, and the next reading opens only the other two.
 TEST_F(TakenTimes, AReadingStoppedMidwayKeepsWhatItRead) {
-    ReadingProgress progress;
+    TaskProgress progress;
     WatchedReads stopping(fs, [&](int opened) {
         if (opened == 2) progress.stop = true;
     });
     ReadAndOrder(stopping, L"C:\\Src", &progress, false);
     EXPECT_TRUE(listing.takenTimes.empty());
-    EXPECT_EQ(progress.done.load(), 2u);
+    EXPECT_EQ(progress.files.load(), 2u);
     EXPECT_EQ(cache.Size(), 2u);
     EXPECT_EQ(fs.Calls(FakeOperation::read), 2);
 
@@ -158,12 +158,14 @@ TEST_F(TakenTimes, AReadingStoppedMidwayKeepsWhatItRead) {
 TEST_F(TakenTimes, AReadingOnItsThreadSaysOnceThatItEnded) {
     listing = ListFolder(fs, L"C:\\Src", false);
     std::atomic<int> ended{0};
+    const auto read = [this](TakenTimeCache& into) {
+        return [this, &into](TaskProgress& progress) { return ReadTakenTimes(fs, listing, {0, 1, 2, 3}, into, &progress); };
+    };
     {
-        TakenTimeReading reading(fs, listing, {0, 1, 2, 3}, cache, [&] { ++ended; });
-        ASSERT_TRUE(reading.WaitFor(std::chrono::seconds(30)));
-        EXPECT_TRUE(reading.Complete());
-        EXPECT_EQ(reading.Done(), 4u);
-        EXPECT_EQ(reading.Total(), 4u);
+        BackgroundTask<bool> reading(read(cache), [&] { ++ended; });
+        ASSERT_TRUE(reading.Wait(std::chrono::seconds(30)));
+        EXPECT_TRUE(reading.Take());
+        EXPECT_EQ(reading.Files(), 4u);
     }
     EXPECT_EQ(ended.load(), 1);
     EXPECT_EQ(listing.takenTimes.size(), 4u);
@@ -171,22 +173,22 @@ TEST_F(TakenTimes, AReadingOnItsThreadSaysOnceThatItEnded) {
 
     // Left at once, it stops and still says so.
     TakenTimeCache fresh;
-    { TakenTimeReading left(fs, listing, {0, 1, 2, 3}, fresh, [&] { ++ended; }); }
+    { BackgroundTask<bool> left(read(fresh), [&] { ++ended; }); }
     EXPECT_EQ(ended.load(), 2);
 }
 
 TEST_F(TakenTimes, AReadingStoppedOnItsThreadSaysSoAndKeepsWhatItRead) {
     listing = ListFolder(fs, L"C:\\Src", false);
-    std::promise<TakenTimeReading*> started;
-    const std::shared_future<TakenTimeReading*> reading = started.get_future().share();
+    std::promise<BackgroundTask<bool>*> started;
+    const std::shared_future<BackgroundTask<bool>*> reading = started.get_future().share();
     WatchedReads stopping(fs, [&](int opened) {
         if (opened == 2) reading.get()->Stop();
     });
-    TakenTimeReading stopped(stopping, listing, {0, 1, 2, 3}, cache, [] {});
+    BackgroundTask<bool> stopped([&](TaskProgress& progress) { return ReadTakenTimes(stopping, listing, {0, 1, 2, 3}, cache, &progress); });
     started.set_value(&stopped);
-    ASSERT_TRUE(stopped.WaitFor(std::chrono::seconds(30)));
-    EXPECT_FALSE(stopped.Complete());
-    EXPECT_EQ(stopped.Done(), 2u);
+    ASSERT_TRUE(stopped.Wait(std::chrono::seconds(30)));
+    EXPECT_FALSE(stopped.Take());
+    EXPECT_EQ(stopped.Files(), 2u);
     EXPECT_TRUE(listing.takenTimes.empty());
     EXPECT_EQ(cache.Size(), 2u);
 }

@@ -81,7 +81,8 @@ struct ComparisonState {
     const Plan& plan;
     const UndoPlan* undo;  // with an undo's plan
     DatesToRead* dates;    // with a plan by date taken
-    std::optional<TakenTimeReading> reading;  // until the dates are in
+    std::optional<BackgroundTask<bool>> reading;  // until the dates are in; false when stopped first
+    std::size_t readingTotal = 0;
     const std::vector<bool>* recorded = nullptr;  // a past run's pairs, read-only: which it did
     RunReport report = StoppedReport();  // until a run has ended
     HWND dialog = nullptr;
@@ -241,9 +242,13 @@ std::wstring ApplicationName() {
 
 // --- copy ---
 
+// Another program may hold the clipboard for a moment (a clipboard
+// manager reading what changed): it is tried again for up to 0.1 s.
 class OpenClipboardScope {
 public:
-    explicit OpenClipboardScope(HWND owner) : open_(OpenClipboard(owner) != 0) {}
+    explicit OpenClipboardScope(HWND owner) {
+        for (int tries = 0; tries < 10 && !(open_ = OpenClipboard(owner) != 0); ++tries) Sleep(10);
+    }
     ~OpenClipboardScope() {
         if (open_) CloseClipboard();
     }
@@ -252,7 +257,7 @@ public:
     bool IsOpen() const { return open_; }
 
 private:
-    bool open_;
+    bool open_ = false;
 };
 
 void SelectAllLines(HWND dialog) {
@@ -455,17 +460,17 @@ void StartCheck(HWND dialog, ComparisonState& state, std::chrono::steady_clock::
 }
 
 void ShowReading(HWND dialog, const ComparisonState& state) {
-    const std::size_t done = state.reading->Done();
+    const std::size_t done = state.reading->Files();
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE,
-                    FilledText(state.readingText, {GroupedCount(done), GroupedCount(state.reading->Total())}).c_str());
+                    FilledText(state.readingText, {GroupedCount(done), GroupedCount(state.readingTotal)}).c_str());
     SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(std::min<std::size_t>(done, 0x7FFFFFFF)), 0);
 }
 
 // Once the dates are in: the plan they order, its lines, then its check.
 void TakeDates(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
-    if (!state.reading || !state.reading->WaitFor(std::chrono::milliseconds(0))) return;
+    if (!state.reading || !state.reading->Wait(std::chrono::milliseconds(0))) return;
     KillTimer(dialog, kReadingTimer);
-    const bool complete = state.reading->Complete();
+    const bool complete = state.reading->Take();
     state.reading.reset();
     if (!complete) return;  // stopped by Cancel: the dialog is on its way back
     state.ordered = BuildPlan(state.dates->naming, state.dates->listing);
@@ -480,12 +485,17 @@ void TakeDates(HWND dialog, ComparisonState& state, std::chrono::steady_clock::t
 // answers and shows how far the reading is; Start waits for the plan.
 void StartReading(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
     const DatesToRead& dates = *state.dates;
-    state.reading.emplace(dates.fs, dates.listing, MatchingFiles(dates.listing, dates.naming.filter, dates.naming.fileType),
-                          dates.cache, [dialog] { PostMessageW(dialog, kDatesReadMessage, 0, 0); });
-    if (state.reading->WaitFor(LeftUntil(shown))) return TakeDates(dialog, state, shown);
+    std::vector<std::size_t> files = MatchingFiles(dates.listing, dates.naming.filter, dates.naming.fileType);
+    state.readingTotal = files.size();
+    state.reading.emplace(
+        [&dates, files = std::move(files)](TaskProgress& progress) {
+            return ReadTakenTimes(dates.fs, dates.listing, files, dates.cache, &progress);
+        },
+        [dialog] { PostMessageW(dialog, kDatesReadMessage, 0, 0); });
+    if (state.reading->Wait(LeftUntil(shown))) return TakeDates(dialog, state, shown);
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETRANGE32, 0,
-                        static_cast<LPARAM>(std::min<std::size_t>(state.reading->Total(), 0x7FFFFFFF)));
+                        static_cast<LPARAM>(std::min<std::size_t>(state.readingTotal, 0x7FFFFFFF)));
     ShowReading(dialog, state);
     SetTimer(dialog, kReadingTimer, static_cast<UINT>(kProgressInterval.count()), nullptr);
 }

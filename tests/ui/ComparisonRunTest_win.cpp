@@ -396,14 +396,14 @@ TEST_F(ComparisonRunTest, ClosingTheMainWindowDuringARunAsksFirstAndStopsLikeCan
             continue;
         }
         HWND stopped = run.WaitForDialog(caption);
-        if (!stopped) fprintf(stderr, "DEBUG dst=%zu src=%zu running=%d comparison=%d\n", folder.FileNames(L"dst").size(), folder.FileNames(L"src").size(), (int)run.process.IsRunning(), (int)IsWindow(comparison));
         ASSERT_NE(stopped, nullptr);
         const int done = static_cast<int>(folder.FileNames(L"dst").size());
         ASSERT_GT(done, 0);
         ASSERT_LT(done, kManyFiles) << "the run ended before the close";
         const std::wstring count = Grouped(done) + (RunsInGerman() ? L" von " : L" of ") + Grouped(kManyFiles);
-        EXPECT_TRUE(MessageBoxText(stopped).starts_with(RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count
-                                                                       : L"The run was cancelled: " + count));
+        const std::wstring said = MessageBoxText(stopped);
+        EXPECT_TRUE(said.starts_with(RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count : L"The run was cancelled: " + count))
+            << said << L" with " << done << L" in dst";
         // The files after the stop were not touched.
         std::vector<std::wstring> left;
         for (int i = done; i < kManyFiles; ++i) left.push_back(FileName(i));

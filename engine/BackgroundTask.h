@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -54,12 +55,12 @@ public:
     // Asks the work to stop without waiting for it.
     void Stop() override { progress_->stop = true; }
     bool Ended() override { return Wait(std::chrono::milliseconds(0)); }
-    // Waits at most `limit`; true once the work has ended.
-    bool Wait(std::chrono::milliseconds limit) {
-        return taken_ || result_.wait_for(limit) == std::future_status::ready;
-    }
-    void Wait() {
-        if (!taken_) result_.wait();
+    // Waits at most `limit` (without it, as long as the work takes); true
+    // once the work has ended.
+    bool Wait(std::optional<std::chrono::milliseconds> limit) {
+        if (taken_) return true;
+        if (!limit) result_.wait();
+        return !limit || result_.wait_for(*limit) == std::future_status::ready;
     }
     std::size_t Files() const { return progress_->files.load(std::memory_order_relaxed); }
     // The result, once Wait has said the work ended; only once.

@@ -54,12 +54,7 @@ void MainModel::ListSource(bool offerTypes, bool renewPreview) {
 }
 
 bool MainModel::WaitForSource(std::optional<std::chrono::milliseconds> limit) {
-    if (!sourceTask_) return false;
-    if (limit) {
-        if (!sourceTask_->Wait(*limit)) return false;
-    } else {
-        sourceTask_->Wait();
-    }
+    if (!sourceTask_ || !sourceTask_->Wait(limit)) return false;
     SourceView view = sourceTask_->Take();
     sourceTask_.reset();
     TakeSourceView(std::move(view), std::exchange(offerTypes_, false), std::exchange(renewPreview_, false));
@@ -260,12 +255,7 @@ void MainModel::BeginRunPlan() {
 }
 
 std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::milliseconds> limit) {
-    if (!planTask_) return std::nullopt;
-    if (limit) {
-        if (!planTask_->Wait(*limit)) return std::nullopt;
-    } else {
-        planTask_->Wait();
-    }
+    if (!planTask_ || !planTask_->Wait(limit)) return std::nullopt;
     RunPlanning planning = planTask_->Take();
     planTask_.reset();
     // The start the plan's names take is the one shown.

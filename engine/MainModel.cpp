@@ -49,7 +49,9 @@ void MainModel::ListSource(bool offerTypes, bool renewPreview) {
     givenUp_.Add(std::move(sourceTask_));
     givenUp_.Reap();
     sourceTask_ = std::make_unique<BackgroundTask<SourceView>>(
-        [&fs = fs_, naming = Naming(), offer = offerTypes_](TaskProgress& progress) { return ViewSource(fs, naming, offer, progress); });
+        [&fs = fs_, naming = Naming(), offer = offerTypes_, preview = renewPreview_](TaskProgress& progress) {
+            return ViewSource(fs, naming, offer, preview, progress);
+        });
     WaitForSource(listingWait_);
 }
 

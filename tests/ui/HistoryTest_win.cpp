@@ -296,7 +296,6 @@ TEST_F(HistoryTest, ASavedLogReadsBackAsATable) {
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(log.c_str()));
     PostClick(save, IDOK);
     ASSERT_TRUE(WaitForWindowGone(save));
-    ASSERT_TRUE(WaitUntil([&] { return GetFileAttributesW(log.c_str()) != INVALID_FILE_ATTRIBUTES; }));
     const bool german = RunsInGerman();
     std::string expected = german ? "\xEF\xBB\xBF" "Alter Pfad\tNeuer Pfad\tStatus\tZeit\r\n" : "\xEF\xBB\xBFOld path\tNew path\tState\tTime\r\n";
     const auto utf8 = [](const std::wstring& text) {
@@ -306,7 +305,12 @@ TEST_F(HistoryTest, ASavedLogReadsBackAsATable) {
         return out;
     };
     expected += utf8(scratch.Sub(L"src") + L"\\a.txt\t" + scratch.Sub(L"dst") + L"\\" + renamed[0]) + (german ? "\terledigt\t" : "\tdone\t");
-    const std::string text = scratch.ReadFile(L"run.tsv");
+    // The file is there before its lines are: it is read once it holds all of them.
+    std::string text;
+    WaitUntil([&] {
+        text = scratch.ReadFile(L"run.tsv");
+        return text.size() >= expected.size() + 21;
+    });
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     // The time: 2026-12-21 05:50:59 and the line's end.
     ASSERT_EQ(text.size(), expected.size() + 21);

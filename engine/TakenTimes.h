@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/BackgroundTask.h"
-#include "engine/CaptureTime.h"
+#include "media/CaptureTime.h"
 #include "engine/SourceListing.h"
 #include "fs/FileSystem.h"
 

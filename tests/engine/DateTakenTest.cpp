@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/MainModel.h"
-#include "tests/engine/CaptureSamples.h"
+#include "tests/media/CaptureSamples.h"
 #include "tests/support/FakeFileSystem.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/CaptureTime.h"
-#include "tests/engine/CaptureSamples.h"
+#include "media/CaptureTime.h"
+#include "tests/media/CaptureSamples.h"
 
 namespace {
 

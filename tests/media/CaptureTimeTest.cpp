@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/CaptureTime.h"
-#include "tests/engine/CaptureSamples.h"
+#include "media/CaptureTime.h"
+#include "tests/media/CaptureSamples.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/engine/CaptureSamples.h"
+#include "tests/media/CaptureSamples.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,7 +79,7 @@ void Append(ByteString& out, std::uint64_t value, int width, bool bigEndian = tr
     PutNumber(out, out.size() - static_cast<std::size_t>(width), value, width, bigEndian);
 }
 
-ByteString Bytes(std::string_view text) { return ByteString(text.begin(), text.end()); }
+ByteString Ascii(std::string_view text) { return ByteString(text.begin(), text.end()); }
 
 ByteString Number(std::uint64_t value, int width, bool bigEndian = true) {
     ByteString out;
@@ -164,7 +164,7 @@ std::size_t Entry(std::size_t ifd, std::size_t index) { return ifd + 2 + 12 * in
 ByteString MakeTiff(const TiffShape& shape) {
     const TiffLayout layout = LayoutOf(shape);
     const bool big = layout.bigEndian;
-    ByteString out = Concat({Bytes(shape.mark), Number(layout.ifd0, 4, big), shape.afterHeader});
+    ByteString out = Concat({Ascii(shape.mark), Number(layout.ifd0, 4, big), shape.afterHeader});
     out.resize(layout.values);
     const auto writeIfd = [&](std::size_t at, const std::vector<Field>& fields, bool withPointer) {
         PutNumber(out, at, fields.size() + (withPointer ? 1 : 0), 2, big);
@@ -219,10 +219,10 @@ ByteString Segment(std::uint8_t marker, const ByteString& payload) {
     return Concat({{0xFF, marker}, Number(payload.size() + 2, 2), payload});
 }
 
-ByteString ExifSegment(const ByteString& tiff) { return Segment(0xE1, Concat({Bytes("Exif\0\0"s), tiff})); }
+ByteString ExifSegment(const ByteString& tiff) { return Segment(0xE1, Concat({Ascii("Exif\0\0"s), tiff})); }
 
-const ByteString kJfif = Segment(0xE0, Concat({Bytes("JFIF\0"s), {1, 2, 0, 0, 1, 0, 1, 0, 0}}));
-const ByteString kXmp = Segment(0xE1, Bytes("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>"s));
+const ByteString kJfif = Segment(0xE0, Concat({Ascii("JFIF\0"s), {1, 2, 0, 0, 1, 0, 1, 0, 0}}));
+const ByteString kXmp = Segment(0xE1, Ascii("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>"s));
 
 // SOI, the segments, then a quantisation table, a frame of 1x1 and a scan.
 ByteString MakeJpeg(std::initializer_list<ByteString> segments) {
@@ -258,7 +258,7 @@ std::uint32_t Crc32(const ByteString& bytes) {
 }
 
 ByteString Chunk(std::string_view type, const ByteString& data) {
-    const ByteString typed = Concat({Bytes(type), data});
+    const ByteString typed = Concat({Ascii(type), data});
     return Concat({Number(data.size(), 4), typed, Number(Crc32(typed), 4)});
 }
 
@@ -273,7 +273,7 @@ ByteString MakePng(const ByteString& tiff) { return Concat({kPngSignature, kIhdr
 // --- WebP --------------------------------------------------------------------
 
 ByteString RiffChunk(std::string_view type, const ByteString& data) {
-    ByteString out = Concat({Bytes(type), Number(data.size(), 4, false), data});
+    ByteString out = Concat({Ascii(type), Number(data.size(), 4, false), data});
     if (data.size() % 2 != 0) out.push_back(0);
     return out;
 }
@@ -284,7 +284,7 @@ const ByteString kVp8x = RiffChunk("VP8X", {0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 const ByteString kVp8l = RiffChunk("VP8L", {0x2F, 0, 0, 0, 0x10});
 
 ByteString Riff(const ByteString& chunks) {
-    return Concat({Bytes("RIFF"), Number(chunks.size() + 4, 4, false), Bytes("WEBP"), chunks});
+    return Concat({Ascii("RIFF"), Number(chunks.size() + 4, 4, false), Ascii("WEBP"), chunks});
 }
 
 ByteString MakeWebp(const ByteString& exif) { return Riff(Concat({kVp8x, kVp8l, RiffChunk("EXIF", exif)})); }
@@ -292,7 +292,7 @@ ByteString MakeWebp(const ByteString& exif) { return Riff(Concat({kVp8x, kVp8l, 
 // --- ISO base media files ----------------------------------------------------
 
 ByteString Box(std::string_view type, const ByteString& content) {
-    return Concat({Number(content.size() + 8, 4), Bytes(type), content});
+    return Concat({Number(content.size() + 8, 4), Ascii(type), content});
 }
 
 ByteString FullBox(std::string_view type, std::uint8_t version, const ByteString& content) {
@@ -300,7 +300,7 @@ ByteString FullBox(std::string_view type, std::uint8_t version, const ByteString
 }
 
 ByteString Ftyp(std::string_view brand) {
-    return Box("ftyp", Concat({Bytes(brand), Number(0, 4), Bytes(brand), Bytes("isom")}));
+    return Box("ftyp", Concat({Ascii(brand), Number(0, 4), Ascii(brand), Ascii("isom")}));
 }
 
 ByteString Mvhd(std::uint8_t version, std::uint64_t created) {
@@ -353,7 +353,7 @@ struct HeifShape {
 };
 
 ByteString MakeHeif(const ByteString& tiff, const HeifShape& shape) {
-    const ByteString item = Concat({Number(shape.tiffOffset, 4), Bytes("Exif\0\0"s), tiff});
+    const ByteString item = Concat({Number(shape.tiffOffset, 4), Ascii("Exif\0\0"s), tiff});
     const ByteString image(16, 0xAB);
     // Each piece of the item in order, and mdat's content holding them last first.
     std::vector<ByteString> pieces;
@@ -374,7 +374,7 @@ ByteString MakeHeif(const ByteString& tiff, const HeifShape& shape) {
     const auto head = [&](std::uint64_t mediaStart) {
         const auto infe = [&](std::uint64_t id, std::string_view type) {
             return FullBox("infe", shape.infeVersion,
-                           Concat({Number(id, shape.infeVersion == 2 ? 2 : 4), Number(0, 2), Bytes(type), {0}}));
+                           Concat({Number(id, shape.infeVersion == 2 ? 2 : 4), Number(0, 2), Ascii(type), {0}}));
         };
         const ByteString iinf =
             Concat({Number(shape.iinfCount, shape.iinfVersion == 0 ? 2 : 4), infe(1, "hvc1"), infe(2, "Exif")});
@@ -406,7 +406,7 @@ ByteString MakeHeif(const ByteString& tiff, const HeifShape& shape) {
         extents[0].second = shape.firstLength.value_or(extents[0].second);
         locate(shape.exifIdInIloc, shape.method, extents);
 
-        const ByteString hdlr = FullBox("hdlr", 0, Concat({Number(0, 4), Bytes("pict"), ByteString(13, 0)}));
+        const ByteString hdlr = FullBox("hdlr", 0, Concat({Number(0, 4), Ascii("pict"), ByteString(13, 0)}));
         return Concat({Ftyp(shape.brand),
                        FullBox("meta", 0,
                                Concat({hdlr, FullBox("pitm", 0, {0, 1}), FullBox("iinf", shape.iinfVersion, iinf),
@@ -439,7 +439,7 @@ std::vector<CaptureSample> FormatSamples() {
     const ByteString photo = MakeTiff(Photo());
     const ByteString photoBig = MakeTiff(Photo(kBig));
     // Two ICC segments ahead of EXIF put it past the first 64 KiB read.
-    const ByteString icc = Segment(0xE2, Concat({Bytes("ICC_PROFILE\0"s), ByteString(40000, 7)}));
+    const ByteString icc = Segment(0xE2, Concat({Ascii("ICC_PROFILE\0"s), ByteString(40000, 7)}));
     TiffShape farExif = Photo();
     farExif.exifAt = 100000;
     TiffShape cr2 = Photo();
@@ -450,7 +450,9 @@ std::vector<CaptureSample> FormatSamples() {
         {"JPEG, big-endian", MakeJpeg({kJfif, ExifSegment(photoBig)}), original},
         {"JPEG, EXIF after XMP and fill bytes", MakeJpeg({kXmp, Concat({{0xFF, 0xFF}, ExifSegment(photo)})}), original},
         {"JPEG, EXIF without JFIF", MakeJpeg({ExifSegment(photo)}), original},
-        {"JPEG, EXIF past the first 64 KiB", MakeJpeg({kJfif, icc, icc, ExifSegment(photo)}), original, 256 * 1024, 2},
+        // The first 64 KiB, then the headers of the segments past them and
+        // the reads of the TIFF structure.
+        {"JPEG, EXIF past the first 64 KiB", MakeJpeg({kJfif, icc, icc, ExifSegment(photo)}), original, 128 * 1024, 12},
         {"JPEG of 5 MB is read once, 64 KiB",
          SampleFile(MakeJpeg({kJfif, ExifSegment(photo)})).Place(5'000'000, {0xFF, 0xD9}), original, 64 * 1024, 1},
         {"no DateTimeOriginal: DateTimeDigitized and its sub-seconds",
@@ -494,7 +496,7 @@ std::vector<CaptureSample> FormatSamples() {
         {"ORF (IIRS)", MakeTiff(Photo("IIRS")), original},
         {"ORF (MMOR)", MakeTiff(Photo("MMOR")), original},
         {"RW2", MakeTiff(Photo("IIU\0"s)), original},
-        {"raw whose EXIF IFD lies past the first 64 KiB", MakeTiff(farExif), original, 256 * 1024, 2},
+        {"raw whose EXIF IFD lies past the first 64 KiB", MakeTiff(farExif), original, 128 * 1024, 5},
         // HEIF and AVIF
         {"HEIC, iloc version 0", MakeHeif(photo, {}), original},
         {"HEIC, big-endian EXIF", MakeHeif(photoBig, {}), original},
@@ -512,7 +514,8 @@ std::vector<CaptureSample> FormatSamples() {
         // PNG and WebP
         {"PNG", MakePng(photo), original},
         {"PNG, big-endian", MakePng(photoBig), original},
-        {"WebP, EXIF after Exif\\0\\0", MakeWebp(Concat({Bytes("Exif\0\0"s), photo})), original},
+        {"PNG, eXIf after the image data", Concat({kPngSignature, kIhdr, kIdat, Chunk("eXIf", photo), kIend}), original},
+        {"WebP, EXIF after Exif\\0\\0", MakeWebp(Concat({Ascii("Exif\0\0"s), photo})), original},
         {"WebP, EXIF as bare TIFF", MakeWebp(photoBig), original},
         // Movies
         {"MP4", MakeMovie("isom", Mvhd(0, kMovieSeconds)), kMovieTime},
@@ -524,9 +527,9 @@ std::vector<CaptureSample> FormatSamples() {
         {"the last second of 9999", MakeMovie("3gp4", Mvhd(1, 255'485'145'599ull)), "9999-12-31 23:59:59.0000000 UTC"},
         {"the largest 32-bit creation time", MakeMovie("isom", Mvhd(0, 0xFFFFFFFF)), "2040-02-06 06:28:15.0000000 UTC"},
         {"moov of size 0 runs to the end",
-         Concat({Ftyp("isom"), kMdat, Number(0, 4), Bytes("moov"), Mvhd(0, kMovieSeconds)}), kMovieTime},
+         Concat({Ftyp("isom"), kMdat, Number(0, 4), Ascii("moov"), Mvhd(0, kMovieSeconds)}), kMovieTime},
         {"5 GB of media data with a 64-bit size, then moov",
-         SampleFile(Concat({Ftyp("isom"), Number(1, 4), Bytes("mdat"), Number(16 + 5'000'000'000, 8)}))
+         SampleFile(Concat({Ftyp("isom"), Number(1, 4), Ascii("mdat"), Number(16 + 5'000'000'000, 8)}))
              .Place(Ftyp("isom").size() + 16 + 5'000'000'000, Moov(Mvhd(0, kMovieSeconds))),
          kMovieTime, 64 * 1024 + 1024, 12},
     };
@@ -607,11 +610,10 @@ std::vector<CaptureSample> DamagedSamples() {
         {"JPEG EXIF after the image data",
          Concat({{0xFF, 0xD8}, Segment(0xDA, {1, 1, 0, 0, 63, 0}), ExifSegment(photo)}), "none"},
         {"JPEG marker without FF", Concat({{0xFF, 0xD8, 0x00, 0xE1}, ExifSegment(photo)}), "none"},
-        {"JPEG Exif header without TIFF", MakeJpeg({Segment(0xE1, Bytes("Exif\0\0"s))}), "none"},
-        {"JPEG EXIF not TIFF", MakeJpeg({Segment(0xE1, Concat({Bytes("Exif\0\0"s), ByteString(photo.size(), 'X')}))}),
+        {"JPEG Exif header without TIFF", MakeJpeg({Segment(0xE1, Ascii("Exif\0\0"s))}), "none"},
+        {"JPEG EXIF not TIFF", MakeJpeg({Segment(0xE1, Concat({Ascii("Exif\0\0"s), ByteString(photo.size(), 'X')}))}),
          "none"},
         // PNG
-        {"PNG eXIf after the image data", Concat({kPngSignature, kIhdr, kIdat, Chunk("eXIf", photo), kIend}), "none"},
         {"PNG chunk of length 2^32-1 before eXIf",
          Concat({kPngSignature, Patched(kIhdr, 0, 0xFFFFFFFF, 4, true), Chunk("eXIf", photo), kIdat, kIend}), "none"},
         {"PNG eXIf longer than the file",
@@ -625,17 +627,17 @@ std::vector<CaptureSample> DamagedSamples() {
         {"WebP EXIF longer than the file",
          Patched(MakeWebp(photo), 12 + kVp8x.size() + kVp8l.size() + 4, 0x10000, 4, false), "none"},
         // ISO base media boxes
-        {"mdat of size 0 before moov", Concat({ftyp, Number(0, 4), Bytes("mdat"), ByteString(64, 0), Moov(mvhd)}),
+        {"mdat of size 0 before moov", Concat({ftyp, Number(0, 4), Ascii("mdat"), ByteString(64, 0), Moov(mvhd)}),
          "none"},
-        {"64-bit box size 0", Concat({ftyp, Number(1, 4), Bytes("mdat"), Number(0, 8), Moov(mvhd)}), "none", 0, 8},
-        {"64-bit box size inside its header", Concat({ftyp, Number(1, 4), Bytes("mdat"), Number(8, 8), Moov(mvhd)}),
+        {"64-bit box size 0", Concat({ftyp, Number(1, 4), Ascii("mdat"), Number(0, 8), Moov(mvhd)}), "none", 0, 8},
+        {"64-bit box size inside its header", Concat({ftyp, Number(1, 4), Ascii("mdat"), Number(8, 8), Moov(mvhd)}),
          "none", 0, 8},
-        {"64-bit box size past the end", Concat({ftyp, Number(1, 4), Bytes("mdat"), Number(1ull << 62, 8), Moov(mvhd)}),
+        {"64-bit box size past the end", Concat({ftyp, Number(1, 4), Ascii("mdat"), Number(1ull << 62, 8), Moov(mvhd)}),
          "none"},
-        {"64-bit box size 2^64-1", Concat({ftyp, Number(1, 4), Bytes("mdat"), Number(~0ull, 8), Moov(mvhd)}), "none"},
-        {"64-bit size cut off", Concat({ftyp, Number(1, 4), Bytes("mdat"), Number(0, 4)}), "none"},
-        {"box size 4", Concat({ftyp, Number(4, 4), Bytes("mdat"), Moov(mvhd)}), "none", 0, 8},
-        {"box size 2^32-1", Concat({ftyp, Number(0xFFFFFFFF, 4), Bytes("mdat"), Moov(mvhd)}), "none"},
+        {"64-bit box size 2^64-1", Concat({ftyp, Number(1, 4), Ascii("mdat"), Number(~0ull, 8), Moov(mvhd)}), "none"},
+        {"64-bit size cut off", Concat({ftyp, Number(1, 4), Ascii("mdat"), Number(0, 4)}), "none"},
+        {"box size 4", Concat({ftyp, Number(4, 4), Ascii("mdat"), Moov(mvhd)}), "none", 0, 8},
+        {"box size 2^32-1", Concat({ftyp, Number(0xFFFFFFFF, 4), Ascii("mdat"), Moov(mvhd)}), "none"},
         {"moov past the boxes a walk visits",
          [&] {
              ByteString boxes = ftyp;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CaptureTime.h"
+#include "media/CaptureTime.h"
 
 using ByteString = std::vector<std::uint8_t>;
 

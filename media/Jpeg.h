@@ -1,0 +1,12 @@
+#pragma once
+// JPEG: the EXIF of its APP1 segments, or else its XMP packet's date.
+// Reads: the marker and length of each segment up to the image data, at
+// most 1024 of them (4 bytes each); the name of each APP1 segment (29
+// bytes); the EXIF as TIFF reads it, and one XMP packet as XMP does.
+
+#include <optional>
+
+#include "media/ByteSource.h"
+#include "media/CaptureTime.h"
+
+std::optional<CaptureTime> TimeFromJpeg(ByteSource& file);

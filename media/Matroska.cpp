@@ -53,8 +53,8 @@ std::optional<Element> ElementAt(ByteSource& file, std::uint64_t at, std::uint64
     const std::uint64_t content = at + id->length + size->length;
     if (content > end) return std::nullopt;
     if (size->allOnes) return Element{static_cast<std::uint32_t>(id->value), content, end, false};
-    if (size->value > end - content) return std::nullopt;
-    return Element{static_cast<std::uint32_t>(id->value), content, content + size->value, true};
+    // A file cut short, as a download may be, keeps what of it is there.
+    return Element{static_cast<std::uint32_t>(id->value), content, content + std::min(size->value, end - content), true};
 }
 
 // The first element of `id` among those side by side; an element of

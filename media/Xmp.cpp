@@ -45,7 +45,9 @@ std::optional<std::string_view> Property(std::string_view packet, std::string_vi
 }  // namespace
 
 std::optional<CaptureTime> TimeFromXmpText(std::string_view packet) {
-    for (const std::string_view name : {"exif:DateTimeOriginal", "xmp:CreateDate", "photoshop:DateCreated"}) {
+    // "xap" is the prefix of the xmp namespace that older writers used.
+    for (const std::string_view name :
+         {"exif:DateTimeOriginal", "xmp:CreateDate", "xap:CreateDate", "photoshop:DateCreated"}) {
         const std::optional<std::string_view> value = Property(packet, name);
         if (!value) continue;
         if (std::optional<CaptureTime> time = ParseIsoDate(*value)) return time;

@@ -214,32 +214,23 @@ std::optional<CaptureTime> TimeFromHeif(ByteSource& file, const Box& metaBox) {
     return TimeFromXmpText({reinterpret_cast<const char*>(packet.data()), packet.size()});
 }
 
-// CR3: IFD0 in CMT1, the EXIF IFD in CMT2, each a TIFF structure of its own.
-std::optional<CaptureTime> TimeFromCanon(ByteSource& file, const Box& moov) {
-    std::uint64_t at = moov.content;
-    for (int i = 0; i < kMostBoxes; ++i) {
-        const std::optional<Box> uuid = BoxAt(file, at, moov.end);
-        if (!uuid) return std::nullopt;
-        at = uuid->end;
-        if (uuid->type != FourCc("uuid") || uuid->end - uuid->content < kCanonUuid.size()) continue;
-        std::array<std::uint8_t, kCanonUuid.size()> id{};
-        if (!ReadExactly(file, uuid->content, id) || !Bytes(id).Starts(0, kCanonUuid)) continue;
-        const std::uint64_t boxes = uuid->content + kCanonUuid.size();
-        const std::optional<Box> cmt1 = FindBox(file, boxes, uuid->end, FourCc("CMT1"));
-        const std::optional<Box> cmt2 = FindBox(file, boxes, uuid->end, FourCc("CMT2"));
-        std::optional<ByteWindow> ifd0Tiff, exifTiff;
-        std::optional<TiffIfd> ifd0, exif;
-        if (cmt1) {
-            ifd0Tiff.emplace(file, cmt1->content, cmt1->end - cmt1->content);
-            ifd0 = FirstIfd(*ifd0Tiff);
-        }
-        if (cmt2) {
-            exifTiff.emplace(file, cmt2->content, cmt2->end - cmt2->content);
-            exif = FirstIfd(*exifTiff);
-        }
-        return TimeFromIfds(ifd0, exif);
+// CR3: IFD0 in CMT1, the EXIF IFD in CMT2, each a TIFF structure of its
+// own, in Canon's uuid box.
+std::optional<CaptureTime> TimeFromCanon(ByteSource& file, const Box& uuid) {
+    const std::uint64_t boxes = uuid.content + kCanonUuid.size();
+    const std::optional<Box> cmt1 = FindBox(file, boxes, uuid.end, FourCc("CMT1"));
+    const std::optional<Box> cmt2 = FindBox(file, boxes, uuid.end, FourCc("CMT2"));
+    std::optional<ByteWindow> ifd0Tiff, exifTiff;
+    std::optional<TiffIfd> ifd0, exif;
+    if (cmt1) {
+        ifd0Tiff.emplace(file, cmt1->content, cmt1->end - cmt1->content);
+        ifd0 = FirstIfd(*ifd0Tiff);
     }
-    return std::nullopt;
+    if (cmt2) {
+        exifTiff.emplace(file, cmt2->content, cmt2->end - cmt2->content);
+        exif = FirstIfd(*exifTiff);
+    }
+    return TimeFromIfds(ifd0, exif);
 }
 
 // Apple's creation date: the key's place in `keys` (from 1) names its
@@ -279,12 +270,10 @@ std::optional<CaptureTime> TimeFromQuickTimeKeys(ByteSource& file, const Box& me
 
 // The movie header's creation time: seconds since 1904 in UTC, 32 bits in
 // version 0 and 64 in version 1; 0 where the camera named none.
-std::optional<CaptureTime> TimeFromMovieHeader(ByteSource& file, const Box& moov) {
-    const std::optional<Box> mvhd = FindBox(file, moov.content, moov.end, FourCc("mvhd"));
-    if (!mvhd) return std::nullopt;
+std::optional<CaptureTime> TimeFromMovieHeader(ByteSource& file, const Box& mvhd) {
     std::array<std::uint8_t, 12> buffer{};
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), mvhd->end - mvhd->content));
-    const Bytes header{std::span(buffer).first(std::min(file.Read(mvhd->content, std::span(buffer).first(wanted)), wanted))};
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), mvhd.end - mvhd.content));
+    const Bytes header{std::span(buffer).first(std::min(file.Read(mvhd.content, std::span(buffer).first(wanted)), wanted))};
     if (!header.Has(0, 1) || header.At(0) > 1) return std::nullopt;
     const std::uint64_t width = header.At(0) == 0 ? 4 : 8;
     if (!header.Has(4, width)) return std::nullopt;
@@ -298,7 +287,8 @@ std::optional<CaptureTime> TimeFromMovieHeader(ByteSource& file, const Box& moov
 }  // namespace
 
 // Top-level boxes are walked by their headers, which for a video puts
-// `moov` past its data.
+// `moov` past its data; moov's own boxes are walked once for Canon's
+// uuid box, Apple's meta and the movie header, read in that order.
 std::optional<CaptureTime> TimeFromBoxes(ByteSource& file) {
     const std::uint64_t size = file.Size();
     if (const std::optional<Box> meta = FindBox(file, 0, size, FourCc("meta"))) {
@@ -306,9 +296,26 @@ std::optional<CaptureTime> TimeFromBoxes(ByteSource& file) {
     }
     const std::optional<Box> moov = FindBox(file, 0, size, FourCc("moov"));
     if (!moov) return std::nullopt;
-    if (std::optional<CaptureTime> time = TimeFromCanon(file, *moov)) return time;
-    if (const std::optional<Box> meta = FindBox(file, moov->content, moov->end, FourCc("meta"))) {
+    std::optional<Box> canon, meta, mvhd;
+    std::uint64_t at = moov->content;
+    for (int i = 0; i < kMostBoxes; ++i) {
+        const std::optional<Box> box = BoxAt(file, at, moov->end);
+        if (!box) break;
+        at = box->end;
+        if (box->type == FourCc("mvhd") && !mvhd) {
+            mvhd = box;
+        } else if (box->type == FourCc("meta") && !meta) {
+            meta = box;
+        } else if (box->type == FourCc("uuid") && !canon && box->end - box->content >= kCanonUuid.size()) {
+            std::array<std::uint8_t, kCanonUuid.size()> id{};
+            if (ReadExactly(file, box->content, id) && Bytes(id).Starts(0, kCanonUuid)) canon = box;
+        }
+    }
+    if (canon) {
+        if (std::optional<CaptureTime> time = TimeFromCanon(file, *canon)) return time;
+    }
+    if (meta) {
         if (std::optional<CaptureTime> time = TimeFromQuickTimeKeys(file, *meta)) return time;
     }
-    return TimeFromMovieHeader(file, *moov);
+    return mvhd ? TimeFromMovieHeader(file, *mvhd) : std::nullopt;
 }

@@ -561,6 +561,8 @@ SampleFile TiffWithIfdAt(std::uint64_t at) {
 
 }  // namespace
 
+ByteString IphoneMovieTakenAt(const std::string& creationDate) { return MakeIphoneMovie(AppleMeta(creationDate)); }
+
 ByteString MovieTakenAt(const CalendarTime& utc) {
     const std::uint64_t since1601 = CaptureTime{utc}.Ticks() / 10'000'000;
     const std::uint64_t from1601To1904 = CaptureTime{{1904, 1, 1, 0, 0, 0}}.Ticks() / 10'000'000;

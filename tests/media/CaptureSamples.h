@@ -63,6 +63,9 @@ struct CaptureSample {
 ByteString JpegTakenAt(const std::string& exifDate, const std::string& offset = "");
 // A small MP4 whose movie header was created at this UTC time.
 ByteString MovieTakenAt(const CalendarTime& utc);
+// A small MOV with Apple's creation date of this text
+// ("2024-05-10T08:00:00-0400"), and a movie header of another time.
+ByteString IphoneMovieTakenAt(const std::string& creationDate);
 
 // One file of each format and variant, and damaged files: those with a
 // damaged value that the reader skips name the next time in the order.

@@ -811,6 +811,13 @@ std::vector<CaptureSample> DamagedSamples() {
         // PNG
         {"PNG chunk of length 2^32-1 before eXIf",
          Concat({kPngSignature, Patched(kIhdr, 0, 0xFFFFFFFF, 4, true), Chunk("eXIf", photo), kIdat, kIend}), "none"},
+        {"PNG eXIf past the chunks a walk visits",
+         [&] {
+             ByteString chunks = Concat({kPngSignature, kIhdr});
+             for (int i = 0; i < 4200; ++i) chunks.insert(chunks.end(), kIdat.begin(), kIdat.end());
+             return Concat({chunks, Chunk("eXIf", photo), kIend});
+         }(),
+         "none", 0, 4097},
         {"PNG eXIf longer than the file",
          Patched(MakePng(photo), kPngSignature.size() + kIhdr.size(), 0x7FFFFFFF, 4, true), "none"},
         // WebP

@@ -22,6 +22,15 @@ std::size_t ByteWindow::Read(std::uint64_t offset, std::span<std::uint8_t> into)
     return std::min(source_.Read(offset_ + offset, into.first(count)), count);
 }
 
+std::span<const std::uint8_t> ReadUpTo(ByteSource& source, std::uint64_t at, std::uint64_t end,
+                                       std::span<std::uint8_t> buffer) {
+    end = std::min(end, source.Size());
+    if (at >= end) return {};
+    const std::span<std::uint8_t> wanted =
+        buffer.first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at)));
+    return wanted.first(std::min(source.Read(at, wanted), wanted.size()));
+}
+
 bool ReadExactly(ByteSource& source, std::uint64_t at, std::span<std::uint8_t> into) {
     const std::uint64_t size = source.Size();
     if (at > size || into.size() > size - at) return false;

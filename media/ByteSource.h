@@ -44,6 +44,10 @@ private:
     std::uint64_t length_;
 };
 
+// Reads what of `buffer` lies between `at` and `end` (headers whose length
+// is not known yet); returns the part filled.
+std::span<const std::uint8_t> ReadUpTo(ByteSource& source, std::uint64_t at, std::uint64_t end,
+                                       std::span<std::uint8_t> buffer);
 // Fills `into` from `at` on; false where the source ends first.
 bool ReadExactly(ByteSource& source, std::uint64_t at, std::span<std::uint8_t> into);
 // `length` bytes from `at` into `out`, a length its caller has bounded;

@@ -39,13 +39,14 @@ public:
             copied = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), head_.size() - offset));
             std::copy_n(head_.begin() + static_cast<std::ptrdiff_t>(offset), copied, into.begin());
         }
-        if (offset + copied >= size_) return copied;
+        const std::uint64_t from = offset + copied;
+        if (from >= size_) return copied;
         const std::span<std::uint8_t> rest =
-            into.subspan(copied, static_cast<std::size_t>(std::min<std::uint64_t>(into.size() - copied, size_ - offset - copied)));
+            into.subspan(copied, static_cast<std::size_t>(std::min<std::uint64_t>(into.size() - copied, size_ - from)));
         if (rest.empty() || reads_ >= kMostReads || rest.size() > kMostBytes - bytes_) return copied;
         ++reads_;
         bytes_ += rest.size();
-        return copied + std::min(file_.Read(offset + copied, rest), rest.size());
+        return copied + std::min(file_.Read(from, rest), rest.size());
     }
 
     std::uint64_t Size() override { return size_; }
@@ -70,7 +71,7 @@ std::uint64_t CaptureTime::Ticks() const {
 
 std::uint64_t CaptureTime::UtcTicks() const {
     // The readers keep no offset that would put the moment before 1601.
-    const std::int64_t shift = std::int64_t{offsetMinutes.value_or(0)} * 60 * static_cast<std::int64_t>(kTicksPerSecond);
+    const std::int64_t shift = std::int64_t{offsetMinutes.value_or(0)} * 60 * std::int64_t{kTicksPerSecond};
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(Ticks()) - shift);
 }
 

@@ -39,11 +39,8 @@ struct Box {
 // The box whose header starts at `at` in a container ending at `end`;
 // none where it does not fit in the container.
 std::optional<Box> BoxAt(ByteSource& file, std::uint64_t at, std::uint64_t end) {
-    if (at >= end) return std::nullopt;
     std::array<std::uint8_t, 16> buffer{};
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
-    const std::size_t got = std::min(file.Read(at, std::span(buffer).first(wanted)), wanted);
-    const Bytes header{std::span(buffer).first(got)};
+    const Bytes header(ReadUpTo(file, at, end, buffer));
     if (!header.Has(0, 8)) return std::nullopt;
     std::uint64_t size = header.Number(0, 4, true);
     std::uint64_t headerSize = 8;
@@ -272,8 +269,7 @@ std::optional<CaptureTime> TimeFromQuickTimeKeys(ByteSource& file, const Box& me
 // version 0 and 64 in version 1; 0 where the camera named none.
 std::optional<CaptureTime> TimeFromMovieHeader(ByteSource& file, const Box& mvhd) {
     std::array<std::uint8_t, 12> buffer{};
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), mvhd.end - mvhd.content));
-    const Bytes header{std::span(buffer).first(std::min(file.Read(mvhd.content, std::span(buffer).first(wanted)), wanted))};
+    const Bytes header(ReadUpTo(file, mvhd.content, mvhd.end, buffer));
     if (!header.Has(0, 1) || header.At(0) > 1) return std::nullopt;
     const std::uint64_t width = header.At(0) == 0 ? 4 : 8;
     if (!header.Has(4, width)) return std::nullopt;

@@ -24,8 +24,7 @@ std::optional<CaptureTime> TimeFromJpeg(ByteSource& file) {
     std::uint64_t at = 2;
     for (int i = 0; i < kMostSegments; ++i) {
         std::array<std::uint8_t, 4> buffer{};
-        const std::size_t got = at < size ? std::min(file.Read(at, buffer), buffer.size()) : 0;
-        const Bytes head{std::span(buffer).first(got)};
+        const Bytes head(ReadUpTo(file, at, size, buffer));
         if (!head.Has(0, 2) || head.At(0) != 0xFF) break;
         const std::uint8_t marker = head.At(1);
         if (marker == 0xFF) {  // a fill byte before the marker

@@ -42,10 +42,8 @@ std::optional<VarInt> ReadVarInt(const Bytes& bytes, std::uint64_t at, std::uint
 }
 
 std::optional<Element> ElementAt(ByteSource& file, std::uint64_t at, std::uint64_t end) {
-    if (at >= end) return std::nullopt;
     std::array<std::uint8_t, 12> buffer{};
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
-    const Bytes header{std::span(buffer).first(std::min(file.Read(at, std::span(buffer).first(wanted)), wanted))};
+    const Bytes header(ReadUpTo(file, at, end, buffer));
     const std::optional<VarInt> id = ReadVarInt(header, 0, 4, true);
     if (!id) return std::nullopt;
     const std::optional<VarInt> size = ReadVarInt(header, id->length, 8, false);
@@ -54,7 +52,8 @@ std::optional<Element> ElementAt(ByteSource& file, std::uint64_t at, std::uint64
     if (content > end) return std::nullopt;
     if (size->allOnes) return Element{static_cast<std::uint32_t>(id->value), content, end, false};
     // A file cut short, as a download may be, keeps what of it is there.
-    return Element{static_cast<std::uint32_t>(id->value), content, content + std::min(size->value, end - content), true};
+    const std::uint64_t length = std::min(size->value, end - content);
+    return Element{static_cast<std::uint32_t>(id->value), content, content + length, true};
 }
 
 // The first element of `id` among those side by side; an element of

@@ -108,7 +108,11 @@ void MainModel::RelistSource() { ListSource(false, false); }
 // The target is only counted: its names and times are never shown.
 void MainModel::RelistTarget() { CountTarget(listingWait_); }
 
+// A count whose listing still opens is given up like a source listing: a
+// slow folder's open would otherwise hold up the window until it ends.
 void MainModel::CountTarget(std::optional<std::chrono::milliseconds> wait) {
+    givenUp_.Add(targetCount_.GiveUpOpening());
+    givenUp_.Reap();
     targetCount_ = FolderCount(fs_, options_.targetDirectory, options_.continueNumbering);
     seriesHighest_.reset();
     seriesScanned_ = 0;

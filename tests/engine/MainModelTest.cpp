@@ -444,7 +444,8 @@ TEST_F(Model, ASeriesOnFromTheStartFollowsTheTargetAsItIsCounted) {
 namespace {
 
 // The fake, with the listing of one folder held until the test lets it go:
-// a folder so large that its listing outlasts the dialog's wait.
+// a folder so large that its listing outlasts the dialog's wait, or one on
+// a slow drive whose count's listing takes long to open.
 class HeldListing final : public ForwardingFileSystem {
 public:
     HeldListing(FakeFileSystem& fs, std::wstring folder)
@@ -454,6 +455,10 @@ public:
     bool List(const wchar_t* folder, ListingVisitor& visitor) override {
         if (folder_ == folder) released_.wait();
         return ForwardingFileSystem::List(folder, visitor);
+    }
+    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override {
+        if (folder_ == folder) released_.wait();
+        return ForwardingFileSystem::OpenListing(folder);
     }
 
 private:
@@ -546,4 +551,30 @@ TEST_F(Model, AStoppedPlanChangesNothing) {
     EXPECT_FALSE(model.Planning());
     EXPECT_FALSE(model.TakeRunPlan(kNoWait));
     EXPECT_EQ(model.FoundCount(), 3);
+}
+
+// A target whose listing does not open is given up when another target is
+// chosen: the new one is counted at once, and the late listing of the old
+// one counts nowhere. A model that waited for the old open would hang here.
+TEST_F(Model, AnotherTargetIsCountedWhileTheOldOneStillOpens) {
+    fs.AddFile(L"C:\\Slow\\a.bin");
+    fs.AddFile(L"C:\\Slow\\b.bin");
+    HeldListing held(fs, L"C:\\Slow\\");
+    RenameOptions options = Options();
+    options.targetDirectory = L"C:\\Slow";
+    MainModel model(options, held, kNoWait);
+    model.Start();
+    EXPECT_FALSE(model.TargetOpen());
+    EXPECT_FALSE(model.ContinueTargetCount());
+    EXPECT_EQ(model.TargetCount(), 0);
+
+    model.EditDirectory(false, L"C:\\Dst");
+    while (!model.ContinueTargetCount()) {
+    }
+    EXPECT_EQ(model.TargetCount(), 1);
+
+    held.Release();
+    model.ContinueSourceListing();
+    EXPECT_TRUE(model.ContinueTargetCount());
+    EXPECT_EQ(model.TargetCount(), 1);
 }

@@ -11,6 +11,7 @@
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "base/UserFormats_win.h"
 #include "engine/JournalFile_win.h"
 #include "engine/Preflight.h"
 #include "engine/RunExecution.h"
@@ -140,11 +141,8 @@ std::wstring DateText(const OrderDate& date, const std::wstring& fileDateText) {
     shown.wHour = static_cast<WORD>(t.hour);
     shown.wMinute = static_cast<WORD>(t.minute);
     shown.wSecond = static_cast<WORD>(t.second);
-    wchar_t day[80] = {};
-    wchar_t time[80] = {};
-    if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &shown, nullptr, day, 80, nullptr)) return {};
-    if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &shown, nullptr, time, 80)) return {};
-    std::wstring text = std::wstring(day) + L' ' + time;
+    std::wstring text = LocalDateTime(shown);
+    if (text.empty()) return {};
     if (date.fileDate) text += L' ' + fileDateText;
     return text;
 }

@@ -9,6 +9,7 @@
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "base/UserFormats_win.h"
 #include "base/Text.h"
 #include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
@@ -58,15 +59,7 @@ SYSTEMTIME LocalTimeOf(FileTime time) {
     return local;
 }
 
-// The date and time in the user's own short forms.
-std::wstring LocalText(FileTime time) {
-    const SYSTEMTIME local = LocalTimeOf(time);
-    wchar_t date[80] = L"";
-    wchar_t clock[80] = L"";
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 80, nullptr);
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, clock, 80);
-    return std::wstring(date) + L" " + clock;
-}
+std::wstring LocalText(FileTime time) { return LocalDateTime(LocalTimeOf(time)); }
 
 std::wstring CellText(const HistoryState& state, std::size_t index, int column) {
     const RecordSummary& record = state.records[index];
@@ -75,7 +68,7 @@ std::wstring CellText(const HistoryState& state, std::size_t index, int column) 
     if (column == kWhat) return state.kinds[static_cast<std::size_t>(line.kind)];
     if (record.damaged) return std::wstring();
     switch (column) {
-        case kFiles: return FilledText(state.filesText, {std::to_wstring(record.filesDone), std::to_wstring(record.files)});
+        case kFiles: return FilledText(state.filesText, {GroupedCount(record.filesDone), GroupedCount(record.files)});
         case kSource: return record.sourceDirectory;
         case kTarget: return record.targetDirectory;
         default: return state.states[static_cast<std::size_t>(line.state)];

@@ -10,6 +10,7 @@
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "base/UserFormats_win.h"
 #include "fs/FileSystem_win.h"
 #include "fs/FolderWatch_win.h"
 #include "res/resource.h"
@@ -360,7 +361,7 @@ bool IsChecked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_
 
 void Warn(HWND dialog, const std::wstring& text) { ShowWarning(dialog, text.c_str()); }
 
-std::wstring FileCount(std::size_t files) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, files, {std::to_wstring(files)}); }
+std::wstring FileCount(std::size_t files) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, files, {GroupedCount(files)}); }
 
 std::wstring CounterMessage(const Plan& plan) {
     return LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, FileCount(plan.counterAllows), FileCount(plan.matchingFiles)});

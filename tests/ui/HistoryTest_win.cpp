@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/ScopedHandle_win.h"
@@ -30,6 +32,34 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// The user's stored formats made another locale's for a while, as Wine
+// makes them for the whole prefix when a program of another language
+// starts; put back as they were afterwards.
+class ForeignFormats {
+public:
+    explicit ForeignFormats(bool german) {
+        const wchar_t* values[][2] = {{L"LocaleName", german ? L"en-US" : L"de-DE"},
+                                      {L"Locale", german ? L"00000409" : L"00000407"},
+                                      {L"sShortDate", german ? L"M/d/yyyy" : L"dd.MM.yyyy"},
+                                      {L"sTimeFormat", german ? L"h:mm:ss tt" : L"HH:mm:ss"},
+                                      {L"sThousand", german ? L"," : L"."}};
+        for (const auto& [name, text] : values) {
+            kept_.push_back({name, ReadRawValue(kKey, name)});
+            WriteRawValue(kKey, name, REG_SZ, text, static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
+        }
+    }
+    ~ForeignFormats() {
+        for (const auto& [name, value] : kept_)
+            if (value.found) WriteRawValue(kKey, name, value.type, value.bytes.data(), static_cast<DWORD>(value.bytes.size()));
+    }
+    ForeignFormats(const ForeignFormats&) = delete;
+    ForeignFormats& operator=(const ForeignFormats&) = delete;
+
+private:
+    static constexpr const wchar_t* kKey = L"Control Panel\\International";
+    std::vector<std::pair<const wchar_t*, RawValue>> kept_;
+};
 
 class HistoryTest : public testing::Test {
 protected:
@@ -66,7 +96,7 @@ protected:
     }
 
     static std::wstring AnswerBox(RunningTallix& run, const wchar_t* caption) {
-        HWND box = WaitForProcessWindow(run.process.ProcessId(), caption, L"#32770", 60000);
+        HWND box = run.WaitForBox(caption);
         if (!box) return L"(no box)";
         const std::wstring text = MessageBoxText(box);
         PostClick(box, IDOK);
@@ -75,10 +105,12 @@ protected:
     }
 
     // Undo run on a row: the undo's own comparison dialog runs and ends with its message.
-    static std::wstring UndoRow(RunningTallix& run, HWND history, int row) {
+    // A refusal comes as a warning, the news that it was done under the
+    // program's title.
+    static std::wstring UndoRow(RunningTallix& run, HWND history, int row, bool refused = false) {
         SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), row);
         PostClick(history, IDC_HISTORY_UNDO);
-        return AnswerBox(run, RunsInGerman() ? L"Information" : L"information");
+        return AnswerBox(run, !refused ? kProgramTitle : RunsInGerman() ? L"Information" : L"information");
     }
 
     StoredSettings settings;
@@ -97,6 +129,10 @@ TEST_F(HistoryTest, AnOlderRunIsUndoneAndTheNewerOneLeftAlone) {
 
     RunningTallix run;
     ASSERT_TRUE(run.Start());
+    const bool german = RunsInGerman();
+    // The dates are the user's locale's even when the stored formats became
+    // another locale's once the program had started.
+    const ForeignFormats foreign(german);
     HWND history = OpenHistory(run);
     ASSERT_NE(history, nullptr);
     Rows rows = RowsOf(history);
@@ -104,8 +140,10 @@ TEST_F(HistoryTest, AnOlderRunIsUndoneAndTheNewerOneLeftAlone) {
     EXPECT_EQ(rows[0][kSource], scratch.Sub(L"src2"));
     EXPECT_EQ(rows[0][kTarget], scratch.Sub(L"dst2"));
     EXPECT_EQ(rows[1][kSource], scratch.Sub(L"src1"));
-    EXPECT_FALSE(rows[0][kWhen].empty());
-    const bool german = RunsInGerman();
+    const std::wstring& when = rows[0][kWhen];
+    EXPECT_EQ(when.find(L'.') != std::wstring::npos, german) << testing::PrintToString(when);
+    EXPECT_EQ(when.find(L'/') != std::wstring::npos, !german) << testing::PrintToString(when);
+    EXPECT_EQ(when.find(L"M") != std::wstring::npos, !german) << testing::PrintToString(when);
     for (const auto& row : rows) {
         EXPECT_EQ(row[kWhat], german ? L"verschoben" : L"moved");
         EXPECT_EQ(row[kFiles], german ? L"2 von 2" : L"2 of 2");
@@ -181,7 +219,7 @@ TEST_F(HistoryTest, AnOlderRunWaitsUntilTheLaterRunOnItsFilesIsUndone) {
     HWND history = OpenHistory(run);
     ASSERT_NE(history, nullptr);
     ASSERT_EQ(RowsOf(history).size(), 2u);
-    const std::wstring refusal = UndoRow(run, history, 1);
+    const std::wstring refusal = UndoRow(run, history, 1, true);
     EXPECT_NE(refusal.find(RunsInGerman() ? L"späterer Lauf" : L"a later run"), std::wstring::npos) << testing::PrintToString(refusal);
     EXPECT_NE(refusal.find(scratch.Sub(L"mid") + (RunsInGerman() ? L" nach " : L" to ") + scratch.Sub(L"dst")), std::wstring::npos)
         << testing::PrintToString(refusal);

@@ -38,6 +38,13 @@ std::wstring AnswerBox(RunningTallix& run, const wchar_t* caption, int button) {
     return text;
 }
 
+// A count as the English messages write it, grouped by thousands.
+std::wstring Grouped(std::size_t count) {
+    std::wstring digits = std::to_wstring(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, L",");
+    return digits;
+}
+
 // Undo with nothing to undo is handled at once, without a dialog: the
 // command sent returns well before any dialog could be closed.
 bool UndoFindsNothing(const RunningTallix& run) {
@@ -161,7 +168,7 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         if (answer == IDNO) {
             // The run stays there to undo from the menu.
             PostCommand(again.main, IDM_UNDO);
-            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), std::to_wstring(moved) + L" files were restored.");
+            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(moved) + L" files were restored.");
             EXPECT_TRUE(folder.FileNames(L"dst").empty());
             EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));
         }
@@ -321,7 +328,7 @@ TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
     EXPECT_NE(question.find(L"The undo of the last run"), std::wstring::npos) << testing::PrintToString(question);
     HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770");
     ASSERT_NE(done, nullptr);
-    EXPECT_EQ(MessageBoxText(done), std::to_wstring(kManyFiles - back) + L" files were restored.");
+    EXPECT_EQ(MessageBoxText(done), Grouped(kManyFiles - back) + L" files were restored.");
     PostClick(done, IDOK);
     ASSERT_TRUE(WaitForWindowGone(done));
     EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
@@ -377,7 +384,7 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
             // with its message; the new run's comes after it.
             HWND undoing = again.WaitForDialog(kComparisonTitle);
             ASSERT_NE(undoing, nullptr);
-            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), std::to_wstring(moved) + L" files were restored.");
+            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(moved) + L" files were restored.");
             ASSERT_TRUE(WaitForWindowGone(undoing));
             EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
         }
@@ -390,9 +397,9 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
         if (!undoFirst) {
             // The new run is undone first, then the one cut short.
             PostCommand(again.main, IDM_UNDO);
-            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), std::to_wstring(kManyFiles - moved) + L" files were restored.");
+            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(kManyFiles - moved) + L" files were restored.");
             PostCommand(again.main, IDM_UNDO);
-            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), std::to_wstring(moved) + L" files were restored.");
+            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(moved) + L" files were restored.");
             EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
         }
         EXPECT_EQ(again.Exit(), 105u);

@@ -241,6 +241,28 @@ void ShowChoices(HWND dialog, const RenameOptions& options) {
     SendDlgItemMessageW(dialog, IDC_CONTINUE_NUMBERING, BM_SETCHECK, options.continueNumbering ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+// The preview's height in the template rounds to dialog units, which at
+// some DPIs leaves its sixth line a few pixels short: it grows to six lines
+// of its own font.
+void FitPreviewLines(HWND dialog) {
+    HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
+    HDC dc = GetDC(preview);
+    if (!dc) return;
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(preview, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    const bool measured = GetTextMetricsW(dc, &metrics) != 0;
+    SelectObject(dc, previous);
+    ReleaseDC(preview, dc);
+    RECT client{};
+    GetClientRect(preview, &client);
+    const int needed = static_cast<int>(metrics.tmHeight) * static_cast<int>(kSampleCount);
+    if (!measured || client.bottom >= needed) return;
+    RECT frame{};
+    GetWindowRect(preview, &frame);
+    SetWindowPos(preview, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + needed - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // No field takes more than its option can hold, so nothing typed is cut.
 void LimitFields(HWND dialog) {
     const struct {
@@ -261,6 +283,7 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
     SendMessageW(dialog, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(LoadIconW(ModuleInstance(), MAKEINTRESOURCEW(IDI_TALLIX))));
     MakeDpiParts(dialog, state.dpiParts, DpiForWindow(dialog));
+    FitPreviewLines(dialog);
     LimitFields(dialog);
 
     model.Start();

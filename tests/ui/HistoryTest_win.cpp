@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <string>
@@ -140,6 +142,12 @@ TEST_F(HistoryTest, AnOlderRunIsUndoneAndTheNewerOneLeftAlone) {
     EXPECT_EQ(rows[0][kSource], scratch.Sub(L"src2"));
     EXPECT_EQ(rows[0][kTarget], scratch.Sub(L"dst2"));
     EXPECT_EQ(rows[1][kSource], scratch.Sub(L"src1"));
+    // Every text shows whole in its column, in the list's font.
+    HWND list = GetDlgItem(history, IDC_HISTORY_LIST);
+    for (int column = 0; column < kColumns; ++column) {
+        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        for (const auto& row : rows) EXPECT_GT(width, ListTextWidth(list, row[column])) << testing::PrintToString(row[column]);
+    }
     const std::wstring& when = rows[0][kWhen];
     EXPECT_EQ(when.find(L'.') != std::wstring::npos, german) << testing::PrintToString(when);
     EXPECT_EQ(when.find(L'/') != std::wstring::npos, !german) << testing::PrintToString(when);

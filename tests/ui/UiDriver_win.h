@@ -78,6 +78,8 @@ ScreenPixels CaptureScreen(const RECT& area);
 ScreenPixels SettledCapture(const RECT& area);
 RECT WindowRectOnScreen(HWND window);
 RECT ClientRectOnScreen(HWND window);
+// The width of a text in the font of another process's list view.
+int ListTextWidth(HWND list, const std::wstring& text);
 
 // A date and time in the user's short date and time format, as the
 // comparison list's date column shows them.

@@ -464,8 +464,9 @@ private:
     std::shared_future<void> released_;
 };
 
+// A source not held may be in before the test looks.
 void WaitForSource(MainModel& model) {
-    while (!model.ContinueSourceListing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!model.SourceListed() && !model.ContinueSourceListing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 constexpr std::chrono::milliseconds kNoWait{0};
@@ -627,7 +628,7 @@ TEST_F(Model, ThePreviewFollowsEveryListingOfTheSource) {
         HeldListing held(fs, c.large ? L"C:\\Big\\" : L"");
         MainModel model(Options(), held, c.large ? std::optional(kNoWait) : std::nullopt);
         model.Start();
-        if (c.large) WaitForSource(model);
+        WaitForSource(model);
         ASSERT_EQ(model.Preview().front(), L"Datei0122.txt");
         c.change(model, held);
         EXPECT_EQ(model.FoundCount(), c.found);

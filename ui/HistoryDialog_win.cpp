@@ -79,8 +79,9 @@ std::wstring CellText(const HistoryState& state, std::size_t index, int column) 
 }
 
 // Each column as wide as its header and every text it holds, in the
-// list's font for the window's DPI; the folders' columns share what is
-// left of the list's width. A list too narrow scrolls sideways.
+// list's font for the window's DPI, each time the lines are read; the
+// folders' columns share what is left of the list's width. A list too
+// narrow scrolls sideways.
 void SizeColumns(HWND list, const HistoryState& state) {
     const ColumnFit fit(list);
     int widths[kColumns];
@@ -88,9 +89,6 @@ void SizeColumns(HWND list, const HistoryState& state) {
         widths[column] = fit.Width(state.headers[column]);
         for (std::size_t i = 0; i < state.records.size(); ++i) widths[column] = std::max(widths[column], fit.Width(CellText(state, i, column)));
     }
-    // Every kind and state a line may come to show, so no undo widens them later.
-    for (const std::wstring& kind : state.kinds) widths[kWhat] = std::max(widths[kWhat], fit.Width(kind));
-    for (const std::wstring& text : state.states) widths[kState] = std::max(widths[kState], fit.Width(text));
     RECT client{};
     GetClientRect(list, &client);
     int used = 0;

@@ -10,9 +10,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "base/ScopedHandle_win.h"
@@ -20,6 +18,7 @@
 #include "engine/RenameOptions.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
+#include "tests/support/ForeignFormats_win.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 
@@ -34,34 +33,6 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// The user's stored formats made another locale's for a while, as Wine
-// makes them for the whole prefix when a program of another language
-// starts; put back as they were afterwards.
-class ForeignFormats {
-public:
-    explicit ForeignFormats(bool german) {
-        const wchar_t* values[][2] = {{L"LocaleName", german ? L"en-US" : L"de-DE"},
-                                      {L"Locale", german ? L"00000409" : L"00000407"},
-                                      {L"sShortDate", german ? L"M/d/yyyy" : L"dd.MM.yyyy"},
-                                      {L"sTimeFormat", german ? L"h:mm:ss tt" : L"HH:mm:ss"},
-                                      {L"sThousand", german ? L"," : L"."}};
-        for (const auto& [name, text] : values) {
-            kept_.push_back({name, ReadRawValue(kKey, name)});
-            WriteRawValue(kKey, name, REG_SZ, text, static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
-        }
-    }
-    ~ForeignFormats() {
-        for (const auto& [name, value] : kept_)
-            if (value.found) WriteRawValue(kKey, name, value.type, value.bytes.data(), static_cast<DWORD>(value.bytes.size()));
-    }
-    ForeignFormats(const ForeignFormats&) = delete;
-    ForeignFormats& operator=(const ForeignFormats&) = delete;
-
-private:
-    static constexpr const wchar_t* kKey = L"Control Panel\\International";
-    std::vector<std::pair<const wchar_t*, RawValue>> kept_;
-};
 
 class HistoryTest : public testing::Test {
 protected:

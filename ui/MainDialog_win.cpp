@@ -39,6 +39,9 @@ constexpr UINT_PTR kCountTimer = 2;     // the next slice of the target's count,
 constexpr ULONGLONG kCountAtOnce = 100;  // milliseconds of counting before the dialog answers again
 constexpr UINT_PTR kListTimer = 3;       // a look at the source's listing, or the plan, under way
 constexpr UINT kListInterval = 100;      // milliseconds
+// Posted at a DPI change: the preview is fitted once the dialog manager has
+// given the controls their new fonts.
+constexpr UINT kFitPreviewMessage = WM_APP + 1;
 
 // What the main dialog draws for its DPI: the bold count font and the arrow
 // icons, made again when the DPI changes.
@@ -575,7 +578,9 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_DPICHANGED:
             OnDpiChanged(dialog, state->dpiParts, HIWORD(wParam), lParam);
+            PostMessageW(dialog, kFitPreviewMessage, 0, 0);
             return FALSE;  // the dialog manager then rescales the other controls and the dialog font
+        case kFitPreviewMessage: FitPreviewLines(dialog); return TRUE;
         case WM_TIMER:
             // While a dialog of its own is up (a run among them) the folders
             // are left alone; a change shows at the first look after it.

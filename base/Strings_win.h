@@ -27,10 +27,11 @@ std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> va
 // The singular or the plural entry of a counting text, as `count` takes
 // it, filled in order (FilledCountText).
 std::wstring LoadCountText(UINT singularId, UINT pluralId, std::size_t count, std::initializer_list<std::wstring_view> values);
-// A count in the user's own digit grouping ("10,000", "10.000").
-std::wstring GroupedCount(std::size_t value);
 
 // Message boxes as the program shows them: a warning captioned with string
-// 3011 and MB_ICONWARNING, an error captioned with 3012 and MB_ICONERROR.
+// 3011 and MB_ICONWARNING, an error captioned with 3012 and MB_ICONERROR,
+// and news of something done, captioned with the program's title and
+// MB_ICONINFORMATION.
 int ShowWarning(HWND owner, const wchar_t* text);
 int ShowError(HWND owner, const wchar_t* text);
+int ShowInformation(HWND owner, const wchar_t* text);

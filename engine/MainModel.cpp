@@ -30,7 +30,7 @@ MainModel::MainModel(RenameOptions options, FileSystem& fs, std::optional<std::c
 // The source first: listings of two large folders at once slow each other.
 void MainModel::Start() {
     const auto begun = std::chrono::steady_clock::now();
-    ListSource(true, true);
+    ListSource(true);
     // The source's listing has used its share of the wait: a large source
     // does not keep the window back for the target's count as well.
     std::optional<std::chrono::milliseconds> wait = listingWait_;
@@ -43,15 +43,12 @@ void MainModel::Start() {
 
 // A listing under way is given up for the new one, which does what either
 // was to do.
-void MainModel::ListSource(bool offerTypes, bool renewPreview) {
+void MainModel::ListSource(bool offerTypes) {
     offerTypes_ = offerTypes || (sourceTask_ && offerTypes_);
-    renewPreview_ = renewPreview || (sourceTask_ && renewPreview_);
     givenUp_.Add(std::move(sourceTask_));
     givenUp_.Reap();
     sourceTask_ = std::make_unique<BackgroundTask<SourceView>>(
-        [&fs = fs_, naming = Naming(), offer = offerTypes_, preview = renewPreview_](TaskProgress& progress) {
-            return ViewSource(fs, naming, offer, preview, progress);
-        });
+        [&fs = fs_, naming = Naming(), offer = offerTypes_](TaskProgress& progress) { return ViewSource(fs, naming, offer, progress); });
     WaitForSource(listingWait_);
 }
 
@@ -59,28 +56,22 @@ bool MainModel::WaitForSource(std::optional<std::chrono::milliseconds> limit) {
     if (!sourceTask_ || !sourceTask_->Wait(limit)) return false;
     SourceView view = sourceTask_->Take();
     sourceTask_.reset();
-    TakeSourceView(std::move(view), std::exchange(offerTypes_, false), std::exchange(renewPreview_, false));
+    TakeSourceView(std::move(view), std::exchange(offerTypes_, false));
     return true;
 }
 
 // The count and the preview made with the listing stand unless a value
-// they were made for has changed meanwhile. Only the first listing and a
-// new start of a series make the preview anew: a folder listed again or
-// chosen changes the count alone.
-void MainModel::TakeSourceView(SourceView view, bool offerTypes, bool renewPreview) {
+// they were made for has changed meanwhile; then both are made again from
+// it. Both are always of the listing taken: a preview kept from the folder
+// before would show its extensions, and not say that the counter is too
+// small for the new one.
+void MainModel::TakeSourceView(SourceView view, bool offerTypes) {
     source_ = std::move(view.listing);
     extensions_ = std::move(view.extensions);
     if (offerTypes) OfferFileTypes();
-    const RenameOptions naming = Naming();
-    if (renewPreview) {
-        if (view.naming != naming) return Rename();
-        foundCount_ = view.foundCount;
-        preview_ = std::move(view.preview);
-    } else if (view.naming.filter == naming.filter && view.naming.fileType == naming.fileType) {
-        foundCount_ = view.foundCount;
-    } else {
-        Recount();
-    }
+    if (view.naming != Naming()) return Renumber();
+    foundCount_ = view.foundCount;
+    preview_ = std::move(view.preview);
 }
 
 bool MainModel::ContinueSourceListing() {
@@ -101,14 +92,18 @@ void MainModel::OfferFileTypes() {
     options_.fileType = OfferedFileType(extensions_, options_.fileType);
 }
 
-void MainModel::ChooseSource() { ListSource(true, false); }
+void MainModel::ChooseSource() { ListSource(true); }
 
-void MainModel::RelistSource() { ListSource(false, false); }
+void MainModel::RelistSource() { ListSource(false); }
 
 // The target is only counted: its names and times are never shown.
 void MainModel::RelistTarget() { CountTarget(listingWait_); }
 
+// A count whose listing still opens is given up like a source listing: a
+// slow folder's open would otherwise hold up the window until it ends.
 void MainModel::CountTarget(std::optional<std::chrono::milliseconds> wait) {
+    givenUp_.Add(targetCount_.GiveUpOpening());
+    givenUp_.Reap();
     targetCount_ = FolderCount(fs_, options_.targetDirectory, options_.continueNumbering);
     seriesHighest_.reset();
     seriesScanned_ = 0;
@@ -117,10 +112,6 @@ void MainModel::CountTarget(std::optional<std::chrono::milliseconds> wait) {
     else
         targetCount_.WaitOpen();
     ContinueTargetCount();
-}
-
-void MainModel::Recount() {
-    foundCount_ = static_cast<std::int32_t>(MatchingFiles(source_, options_.filter, options_.fileType).size());
 }
 
 // Only the names of the new slice are looked at: the highest counter of
@@ -147,7 +138,7 @@ void MainModel::Rename() {
 }
 
 void MainModel::Renumber() {
-    Recount();
+    foundCount_ = static_cast<std::int32_t>(MatchingFiles(source_, options_.filter, options_.fileType).size());
     startUsed_ = options_.continueNumbering ? StartAfter(options_, seriesHighest_) : options_.counterStart;
     preview_ = BuildPreview(Naming(), source_, extensions_);
 }
@@ -193,9 +184,10 @@ void MainModel::CopyTargetToSource() {
     ChooseSource();
 }
 
+// The filter decides which files the preview's check names.
 bool MainModel::SetFilter(std::wstring_view text) {
     if (!SetText(options_.filter, text, kNameTextCapacity)) return false;
-    Recount();
+    Renumber();
     return true;
 }
 
@@ -262,7 +254,7 @@ std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::millisecon
     planTask_.reset();
     // The start the plan's names take is the one shown.
     if (options_.continueNumbering) startUsed_ = planning.source.naming.counterStart;
-    TakeSourceView(std::move(planning.source), planOffersTypes_, options_.continueNumbering);
+    TakeSourceView(std::move(planning.source), planOffersTypes_);
     return std::move(planning.plan);
 }
 

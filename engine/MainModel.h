@@ -19,9 +19,9 @@
 // listed when it changes (typed, picked, copied over, or changed on disk)
 // and right before a run; every other edit works on the listings held.
 // The file types offered are the source folder's, taken at the start and
-// whenever the source folder itself is chosen; the found count follows
-// every change; the preview is made anew at the start and after each
-// change of a naming value or the file type, from the listing held then.
+// whenever the source folder itself is chosen; the found count and the
+// preview follow every change, and are always of the listing held and the
+// values shown.
 class MainModel {
 public:
     // A folder's listing is waited for at most `listingWait` (without it, as
@@ -118,13 +118,12 @@ public:
     RenameOptions Naming() const;
 
 private:
-    void ListSource(bool offerTypes, bool renewPreview);
+    void ListSource(bool offerTypes);
     bool WaitForSource(std::optional<std::chrono::milliseconds> limit);
-    void TakeSourceView(SourceView view, bool offerTypes, bool renewPreview);
+    void TakeSourceView(SourceView view, bool offerTypes);
     void OfferFileTypes();
     void ChooseSource();
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
-    void Recount();
     void Rename();
     void Renumber();
 
@@ -133,8 +132,7 @@ private:
     std::optional<std::chrono::milliseconds> listingWait_;
     SourceListing source_;
     std::unique_ptr<BackgroundTask<SourceView>> sourceTask_;
-    bool offerTypes_ = false;    // the listing under way is of a folder just chosen
-    bool renewPreview_ = false;  // and the first one
+    bool offerTypes_ = false;  // the listing under way is of a folder just chosen
     std::unique_ptr<BackgroundTask<RunPlanning>> planTask_;
     bool planOffersTypes_ = false;
     FolderCount targetCount_;

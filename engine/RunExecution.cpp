@@ -259,6 +259,7 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, R
 
 std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, std::wstring_view reason) {
     std::wstring message;
+    const auto count = [&](std::size_t n) { return texts.count ? texts.count(n) : std::to_wstring(n); };
     switch (report.result) {
         case RunResult::completed:
         case RunResult::stopped:
@@ -267,7 +268,6 @@ std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, st
             return FilledText(texts.directoryWarning, {report.sourceDirectory ? texts.sourceDirectory : texts.targetDirectory});
         case RunResult::journalFailed: {
             if (report.stepsDone == 0) return std::wstring(texts.journalFailed);
-            const auto count = [&](std::size_t n) { return texts.count ? texts.count(n) : std::to_wstring(n); };
             return FilledText(texts.journalStopped, {texts.journalFolder, count(report.done), count(report.pairsDone.size())});
         }
         case RunResult::refused:
@@ -276,7 +276,7 @@ std::wstring FormatRunMessage(const RunReport& report, const RunTexts& texts, st
                 const std::wstring_view kind = texts.conflictNames[static_cast<std::size_t>(report.conflict)];
                 if (!kind.empty()) first += L": " + std::wstring(kind);
                 return FilledCountText(report.conflicts, texts.conflictsOne, texts.conflicts,
-                                       {std::to_wstring(report.conflicts), first});
+                                       {count(report.conflicts), first});
             }
             [[fallthrough]];
         case RunResult::fileFailed:

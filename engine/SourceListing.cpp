@@ -137,19 +137,25 @@ FolderCount::FolderCount(FileSystem& fs, std::wstring_view directory, bool keepN
     names_.directory = directory;
     std::wstring folder = ListedFolder(directory);
     if (folder.empty()) return;
-    opening_ = std::async(std::launch::async, [&fs, folder = std::move(folder)] { return fs.OpenListing(folder.c_str()); });
+    opening_ = std::make_unique<Opening>([&fs, folder = std::move(folder)](TaskProgress&) { return fs.OpenListing(folder.c_str()); });
 }
 
 bool FolderCount::WaitOpen(std::chrono::milliseconds limit) {
-    if (!opening_.valid()) return true;
-    if (opening_.wait_for(limit) != std::future_status::ready) return false;
-    cursor_ = opening_.get();
+    if (!opening_) return true;
+    if (!opening_->Wait(limit)) return false;
+    cursor_ = opening_->Take();
+    opening_.reset();
     return true;
 }
 
 void FolderCount::WaitOpen() {
-    if (opening_.valid()) cursor_ = opening_.get();
+    if (!opening_) return;
+    opening_->Wait(std::nullopt);
+    cursor_ = opening_->Take();
+    opening_.reset();
 }
+
+std::unique_ptr<EndingTask> FolderCount::GiveUpOpening() { return std::move(opening_); }
 
 bool FolderCount::Continue(std::size_t entries) {
     if (!WaitOpen(std::chrono::milliseconds(0))) return false;

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <chrono>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,7 +93,8 @@ std::size_t CountFolderFiles(FileSystem& fs, std::wstring_view directory);
 // opened on a thread of its own: on some systems opening a listing of a
 // large folder reads all of it first. A folder that cannot be listed counts
 // 0 files. `fs` must outlive the count; a count given up while its listing
-// opens waits for the open. A count may keep the names it counted.
+// opens waits for the open, unless its opening was handed on with
+// GiveUpOpening. A count may keep the names it counted.
 class FolderCount {
 public:
     FolderCount() = default;
@@ -107,14 +107,18 @@ public:
     // Reads up to `entries` further entries; true once the count is whole.
     // While the listing opens it reads nothing and returns false.
     bool Continue(std::size_t entries);
-    bool Done() const { return !opening_.valid() && cursor_ == nullptr; }
+    bool Done() const { return !opening_ && !cursor_; }
     // The files counted so far.
     std::size_t Count() const { return count_; }
     // The files counted so far, names only, when the count keeps them.
     const SourceListing& Names() const { return names_; }
+    // The opening under way, if any, asked to stop, for a keeper of given-up
+    // tasks (GivenUpTasks): the count then counts no more.
+    std::unique_ptr<EndingTask> GiveUpOpening();
 
 private:
-    std::future<std::unique_ptr<ListingCursor>> opening_;
+    using Opening = BackgroundTask<std::unique_ptr<ListingCursor>>;
+    std::unique_ptr<Opening> opening_;
     std::unique_ptr<ListingCursor> cursor_;
     std::size_t count_ = 0;
     bool keepNames_ = false;

@@ -10,12 +10,12 @@ namespace {
 constexpr std::wstring_view kAllFileTypes = L".*";
 constexpr std::size_t kTargetSlice = 2000;  // entries between two looks at a stop
 
-SourceView MakeView(SourceListing listing, RenameOptions naming, bool offerTypes, bool withPreview) {
+SourceView MakeView(SourceListing listing, RenameOptions naming, bool offerTypes) {
     SourceView view;
     view.extensions = FileExtensions(listing);
     if (offerTypes) naming.fileType = OfferedFileType(view.extensions, naming.fileType);
     view.foundCount = static_cast<std::int32_t>(MatchingFiles(listing, naming.filter, naming.fileType).size());
-    if (withPreview) view.preview = BuildPreview(naming, listing, view.extensions);
+    view.preview = BuildPreview(naming, listing, view.extensions);
     view.listing = std::move(listing);
     view.naming = std::move(naming);
     return view;
@@ -28,9 +28,9 @@ std::wstring OfferedFileType(const std::vector<std::wstring>& extensions, std::w
                                                                                         : std::wstring(kAllFileTypes);
 }
 
-SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, bool withPreview, TaskProgress& progress) {
+SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, TaskProgress& progress) {
     SourceListing listing = ListFolder(fs, naming.sourceDirectory, false, &progress);
-    return MakeView(std::move(listing), std::move(naming), offerTypes, withPreview);
+    return MakeView(std::move(listing), std::move(naming), offerTypes);
 }
 
 RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, TaskProgress& progress) {
@@ -44,8 +44,7 @@ RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, Task
         options.counterStart = ContinuedCounterStart(options, target.Names());
     }
     if (progress.Stopped()) return planning;
-    const bool newStart = options.continueNumbering;
-    planning.source = MakeView(std::move(listing), std::move(options), offerTypes, newStart);
+    planning.source = MakeView(std::move(listing), std::move(options), offerTypes);
     planning.plan = BuildPlan(planning.source.naming, planning.source.listing);
     return planning;
 }

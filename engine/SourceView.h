@@ -18,7 +18,7 @@ struct SourceView {
     std::vector<std::wstring> extensions;
     RenameOptions naming;  // the values the count and the preview were made for
     std::int32_t foundCount = 0;
-    std::vector<std::wstring> preview;  // only where asked for: the dialog keeps its own otherwise
+    std::vector<std::wstring> preview;
 };
 
 // The file type a folder with these extensions offers for `fileType`: the
@@ -27,13 +27,12 @@ std::wstring OfferedFileType(const std::vector<std::wstring>& extensions, std::w
 
 // Lists the source folder of `naming` and makes its view. `offerTypes`: the
 // folder was chosen, and the file type is the one it offers.
-SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, bool withPreview, TaskProgress& progress);
+SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, TaskProgress& progress);
 
 // The listing and the plan a Start runs, made from the folders as they are
 // now: the source listed again (with date keys for a plan by date), and a
 // series that goes on after the whole target's numbers (`options` hold the
-// start the user typed), whose view has a preview only for such a series.
-// A stopped planning holds no plan.
+// start the user typed). A stopped planning holds no plan.
 struct RunPlanning {
     SourceView source;
     Plan plan;

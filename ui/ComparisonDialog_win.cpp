@@ -11,6 +11,7 @@
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "base/UserFormats_win.h"
 #include "engine/JournalFile_win.h"
 #include "engine/Preflight.h"
 #include "engine/RunExecution.h"
@@ -21,6 +22,7 @@
 #include "engine/RunWorker.h"
 #include "ui/DialogAnchors_win.h"
 #include "ui/Dpi_win.h"
+#include "ui/ListColumns_win.h"
 #include "ui/TaskbarProgress_win.h"
 #include "ui/WindowPoster_win.h"
 #include "ui/UndoRun_win.h"
@@ -48,7 +50,6 @@ constexpr auto kCheckAtOnce = std::chrono::milliseconds(100);
 // The owner's property that names its comparison dialog while a run works.
 constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
 // What the list draws beside a column's text, in pixels at 96 DPI.
-constexpr int kColumnPadding = 12;
 
 UINT FileTextId(const Plan& plan) {
     if (!plan.undoes.empty()) return plan.removeCopies ? IDS_UNDO_REMOVING : IDS_UNDO_RESTORING;
@@ -140,11 +141,8 @@ std::wstring DateText(const OrderDate& date, const std::wstring& fileDateText) {
     shown.wHour = static_cast<WORD>(t.hour);
     shown.wMinute = static_cast<WORD>(t.minute);
     shown.wSecond = static_cast<WORD>(t.second);
-    wchar_t day[80] = {};
-    wchar_t time[80] = {};
-    if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &shown, nullptr, day, 80, nullptr)) return {};
-    if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &shown, nullptr, time, 80)) return {};
-    std::wstring text = std::wstring(day) + L' ' + time;
+    std::wstring text = LocalDateTime(shown);
+    if (text.empty()) return {};
     if (date.fileDate) text += L' ' + fileDateText;
     return text;
 }
@@ -184,29 +182,53 @@ std::wstring LineText(const ComparisonState& state, std::size_t index, int colum
     return state.worker && state.worker->PairDone(index) ? state.doneText : std::wstring();
 }
 
-int TextWidth(HWND list, const std::wstring& text) {
-    return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+// The names measured: all of a plan of some thousand pairs, else the
+// longest by their characters, which are the widest but for a few pixels.
+constexpr std::size_t kNamesMeasured = 2000;
+constexpr std::size_t kLongestMeasured = 64;
+
+template <typename Name>
+int NamesWidth(const ColumnFit& fit, const std::wstring& header, const std::vector<PlannedPair>& pairs, Name name) {
+    int width = fit.Width(header);
+    std::vector<const std::wstring*> measured;
+    for (const PlannedPair& pair : pairs) measured.push_back(&name(pair));
+    if (measured.size() > kNamesMeasured) {
+        std::nth_element(measured.begin(), measured.begin() + kLongestMeasured, measured.end(),
+                         [](const std::wstring* a, const std::wstring* b) { return a->size() > b->size(); });
+        measured.resize(kLongestMeasured);
+    }
+    for (const std::wstring* text : measured) width = std::max(width, fit.Width(*text));
+    return width;
 }
 
 // The columns follow their texts in the list's font, which is made for the
 // window's DPI: the state column holds its header and every state it may
-// show whole, and the two names share what it leaves, each at least as wide
-// as its header. A list too narrow for that scrolls sideways.
+// show whole, the date column its header and the widest marked date, and
+// each name column its names; room left over goes to the names. A list
+// too narrow for all of it scrolls sideways.
 void SizeColumns(HWND dialog, const ComparisonState& state) {
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
-    const int padding = ScaleForDpi(kColumnPadding, DpiForWindow(dialog));
-    const auto fit = [&](const std::wstring& text) { return TextWidth(list, text) + padding; };
-    int stateWidth = fit(state.columnTexts[kColumnState]);
-    for (const std::wstring& text : state.stateTexts) stateWidth = std::max(stateWidth, fit(text));
-    // A date column holds its header and a marked date of the first line.
+    const ColumnFit fit(list);
+    int stateWidth = fit.Width(state.columnTexts[kColumnState]);
+    for (const std::wstring& text : state.stateTexts) stateWidth = std::max(stateWidth, fit.Width(text));
     int dateWidth = 0;
-    if (!state.plan.dates.empty())
-        dateWidth = std::max(fit(state.columnTexts[kColumnDate]), fit(DateText({state.plan.dates.front().local, true}, state.fileDateText)));
+    if (!state.plan.dates.empty()) {
+        // Two digits wherever a date may have them.
+        const OrderDate widest{{2027, 12, 28, 20, 58, 58}, true};
+        dateWidth = std::max({fit.Width(state.columnTexts[kColumnDate]), fit.Width(DateText(widest, state.fileDateText)),
+                              fit.Width(DateText({state.plan.dates.front().local, true}, state.fileDateText))});
+    }
+    int oldWidth = NamesWidth(fit, state.columnTexts[kColumnOld], state.plan.pairs, [](const PlannedPair& p) -> const std::wstring& { return p.oldName; });
+    int newWidth = NamesWidth(fit, state.columnTexts[kColumnNew], state.plan.pairs, [](const PlannedPair& p) -> const std::wstring& { return p.newName; });
     RECT client{};
     GetClientRect(list, &client);
-    const int names = std::max(0, static_cast<int>(client.right) - stateWidth - dateWidth);
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnOld, std::max(fit(state.columnTexts[kColumnOld]), names - names / 2));
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnNew, std::max(fit(state.columnTexts[kColumnNew]), names / 2));
+    const int left = static_cast<int>(client.right) - stateWidth - dateWidth - oldWidth - newWidth;
+    if (left > 0) {
+        oldWidth += left - left / 2;
+        newWidth += left / 2;
+    }
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnOld, oldWidth);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnNew, newWidth);
     SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnState, stateWidth);
     if (dateWidth > 0) SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnDate, dateWidth);
 }

@@ -3,12 +3,14 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "base/UserFormats_win.h"
 #include "base/Text.h"
 #include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
@@ -17,6 +19,7 @@
 #include "res/resource.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/DialogAnchors_win.h"
+#include "ui/ListColumns_win.h"
 #include "ui/UndoRun_win.h"
 
 namespace {
@@ -24,7 +27,6 @@ namespace {
 enum Column { kWhen, kWhat, kFiles, kSource, kTarget, kState, kColumns };
 constexpr UINT kColumnIds[kColumns] = {IDS_HISTORY_COLUMN_WHEN,   IDS_HISTORY_COLUMN_WHAT,   IDS_HISTORY_COLUMN_FILES,
                                        IDS_HISTORY_COLUMN_SOURCE, IDS_HISTORY_COLUMN_TARGET, IDS_COLUMN_STATE};
-constexpr int kColumnShares[kColumns] = {15, 7, 6, 14, 14, 10};
 // By RecordKind and RunState.
 constexpr UINT kKindIds[] = {IDS_HISTORY_MOVED, IDS_HISTORY_COPIED, IDS_HISTORY_UNDO, IDS_HISTORY_DAMAGED};
 constexpr UINT kStateIds[] = {IDS_HISTORY_COMPLETED, IDS_HISTORY_STOPPED,       IDS_HISTORY_CUT_SHORT,
@@ -38,12 +40,14 @@ struct HistoryState {
     std::wstring kinds[std::size(kKindIds)];
     std::wstring states[std::size(kStateIds)];
     std::wstring filesText = LoadStringText(IDS_HISTORY_FILES);
+    std::wstring headers[kColumns];
     DialogAnchors layout;
     bool touchedFiles = false;
 
     HistoryState() {
         for (std::size_t i = 0; i < std::size(kKindIds); ++i) kinds[i] = LoadStringText(kKindIds[i]);
         for (std::size_t i = 0; i < std::size(kStateIds); ++i) states[i] = LoadStringText(kStateIds[i]);
+        for (int i = 0; i < kColumns; ++i) headers[i] = LoadStringText(kColumnIds[i]);
     }
 };
 
@@ -58,15 +62,7 @@ SYSTEMTIME LocalTimeOf(FileTime time) {
     return local;
 }
 
-// The date and time in the user's own short forms.
-std::wstring LocalText(FileTime time) {
-    const SYSTEMTIME local = LocalTimeOf(time);
-    wchar_t date[80] = L"";
-    wchar_t clock[80] = L"";
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 80, nullptr);
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, clock, 80);
-    return std::wstring(date) + L" " + clock;
-}
+std::wstring LocalText(FileTime time) { return LocalDateTime(LocalTimeOf(time)); }
 
 std::wstring CellText(const HistoryState& state, std::size_t index, int column) {
     const RecordSummary& record = state.records[index];
@@ -75,11 +71,34 @@ std::wstring CellText(const HistoryState& state, std::size_t index, int column) 
     if (column == kWhat) return state.kinds[static_cast<std::size_t>(line.kind)];
     if (record.damaged) return std::wstring();
     switch (column) {
-        case kFiles: return FilledText(state.filesText, {std::to_wstring(record.filesDone), std::to_wstring(record.files)});
+        case kFiles: return FilledText(state.filesText, {GroupedCount(record.filesDone), GroupedCount(record.files)});
         case kSource: return record.sourceDirectory;
         case kTarget: return record.targetDirectory;
         default: return state.states[static_cast<std::size_t>(line.state)];
     }
+}
+
+// Each column as wide as its header and every text it holds, in the
+// list's font for the window's DPI, each time the lines are read; the
+// folders' columns share what is left of the list's width. A list too
+// narrow scrolls sideways.
+void SizeColumns(HWND list, const HistoryState& state) {
+    const ColumnFit fit(list);
+    int widths[kColumns];
+    for (int column = 0; column < kColumns; ++column) {
+        widths[column] = fit.Width(state.headers[column]);
+        for (std::size_t i = 0; i < state.records.size(); ++i) widths[column] = std::max(widths[column], fit.Width(CellText(state, i, column)));
+    }
+    RECT client{};
+    GetClientRect(list, &client);
+    int used = 0;
+    for (const int width : widths) used += width;
+    const int left = static_cast<int>(client.right) - GetSystemMetrics(SM_CXVSCROLL) - used;
+    if (left > 0) {
+        widths[kSource] += left - left / 2;
+        widths[kTarget] += left / 2;
+    }
+    for (int column = 0; column < kColumns; ++column) SendMessageW(list, LVM_SETCOLUMNWIDTH, column, widths[column]);
 }
 
 int Selected(HWND dialog) {
@@ -120,6 +139,7 @@ void LoadRecords(HWND dialog, HistoryState& state, int select) {
     state.lines = HistoryLines(state.records);
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     SendMessageW(list, LVM_SETITEMCOUNT, state.records.size(), 0);
+    SizeColumns(list, state);
     if (select >= static_cast<int>(state.records.size())) select = static_cast<int>(state.records.size()) - 1;
     if (select >= 0) {
         LVITEMW item{};
@@ -251,17 +271,10 @@ void RemoveSelected(HWND dialog, HistoryState& state) {
 void OnInit(HWND dialog, HistoryState& state) {
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    // The columns share the list's width as the template made it, whatever the DPI.
-    RECT client{};
-    GetClientRect(list, &client);
-    int shares = 0;
-    for (const int share : kColumnShares) shares += share;
     for (int column = 0; column < kColumns; ++column) {
-        const std::wstring text = LoadStringText(kColumnIds[column]);
         LVCOLUMNW item{};
-        item.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        item.pszText = const_cast<wchar_t*>(text.c_str());
-        item.cx = MulDiv(client.right - GetSystemMetrics(SM_CXVSCROLL), kColumnShares[column], shares);
+        item.mask = LVCF_TEXT | LVCF_SUBITEM;
+        item.pszText = const_cast<wchar_t*>(state.headers[column].c_str());
         item.iSubItem = column;
         SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
     }

@@ -10,6 +10,7 @@
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "base/UserFormats_win.h"
 #include "fs/FileSystem_win.h"
 #include "fs/FolderWatch_win.h"
 #include "res/resource.h"
@@ -38,6 +39,9 @@ constexpr UINT_PTR kCountTimer = 2;     // the next slice of the target's count,
 constexpr ULONGLONG kCountAtOnce = 100;  // milliseconds of counting before the dialog answers again
 constexpr UINT_PTR kListTimer = 3;       // a look at the source's listing, or the plan, under way
 constexpr UINT kListInterval = 100;      // milliseconds
+// Posted at a DPI change: the preview is fitted once the dialog manager has
+// given the controls their new fonts.
+constexpr UINT kFitPreviewMessage = WM_APP + 1;
 
 // What the main dialog draws for its DPI: the bold count font and the arrow
 // icons, made again when the DPI changes.
@@ -240,6 +244,28 @@ void ShowChoices(HWND dialog, const RenameOptions& options) {
     SendDlgItemMessageW(dialog, IDC_CONTINUE_NUMBERING, BM_SETCHECK, options.continueNumbering ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+// The preview's height in the template rounds to dialog units, which at
+// some DPIs leaves its sixth line a few pixels short: it grows to six lines
+// of its own font.
+void FitPreviewLines(HWND dialog) {
+    HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
+    HDC dc = GetDC(preview);
+    if (!dc) return;
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(preview, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    const bool measured = GetTextMetricsW(dc, &metrics) != 0;
+    SelectObject(dc, previous);
+    ReleaseDC(preview, dc);
+    RECT client{};
+    GetClientRect(preview, &client);
+    const int needed = static_cast<int>(metrics.tmHeight) * static_cast<int>(kSampleCount);
+    if (!measured || client.bottom >= needed) return;
+    RECT frame{};
+    GetWindowRect(preview, &frame);
+    SetWindowPos(preview, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + needed - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // No field takes more than its option can hold, so nothing typed is cut.
 void LimitFields(HWND dialog) {
     const struct {
@@ -260,6 +286,7 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
     SendMessageW(dialog, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(LoadIconW(ModuleInstance(), MAKEINTRESOURCEW(IDI_TALLIX))));
     MakeDpiParts(dialog, state.dpiParts, DpiForWindow(dialog));
+    FitPreviewLines(dialog);
     LimitFields(dialog);
 
     model.Start();
@@ -360,7 +387,7 @@ bool IsChecked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_
 
 void Warn(HWND dialog, const std::wstring& text) { ShowWarning(dialog, text.c_str()); }
 
-std::wstring FileCount(std::size_t files) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, files, {std::to_wstring(files)}); }
+std::wstring FileCount(std::size_t files) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, files, {GroupedCount(files)}); }
 
 std::wstring CounterMessage(const Plan& plan) {
     return LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, FileCount(plan.counterAllows), FileCount(plan.matchingFiles)});
@@ -551,7 +578,9 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_DPICHANGED:
             OnDpiChanged(dialog, state->dpiParts, HIWORD(wParam), lParam);
+            PostMessageW(dialog, kFitPreviewMessage, 0, 0);
             return FALSE;  // the dialog manager then rescales the other controls and the dialog font
+        case kFitPreviewMessage: FitPreviewLines(dialog); return TRUE;
         case WM_TIMER:
             // While a dialog of its own is up (a run among them) the folders
             // are left alone; a change shows at the first look after it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Strings_win.h"
+#include "base/UserFormats_win.h"
 #include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
 #include "engine/RunHistory.h"
@@ -81,7 +82,7 @@ void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
 }
 
 void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done) {
-    const std::wstring count = std::to_wstring(done);
+    const std::wstring count = GroupedCount(done);
     std::wstring message = undo.plan.removeCopies ? LoadCountText(IDS_UNDO_REMOVED_ONE, IDS_UNDO_REMOVED, done, {count})
                                                   : LoadCountText(IDS_UNDO_DONE_ONE, IDS_UNDO_DONE, done, {count});
     if (!undo.leftAlone.empty()) {
@@ -89,9 +90,9 @@ void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done) {
         const std::size_t shown = std::min(undo.leftAlone.size(), kLeftAloneShown);
         for (std::size_t i = 0; i < shown; ++i) message += L"\n" + undo.leftAlone[i];
         if (undo.leftAlone.size() > shown)
-            message += L"\n" + LoadFilledText(IDS_UNDO_MORE, {std::to_wstring(undo.leftAlone.size() - shown)});
+            message += L"\n" + LoadFilledText(IDS_UNDO_MORE, {GroupedCount(undo.leftAlone.size() - shown)});
     }
-    ShowWarning(owner, message.c_str());
+    ShowInformation(owner, message.c_str());
 }
 
 // The File menu asks this each time it opens: the records' first and last

@@ -196,11 +196,8 @@ TEST_F(Model, ANewSourceFolderBringsItsOwnTypesAndCounts) {
     EXPECT_EQ(model.FileTypes(), (Names{L".*", L".png"}));
     EXPECT_EQ(model.Options().fileType, L".*");
     EXPECT_EQ(model.FoundCount(), 2);
-    // The preview stays until a naming value changes, then shows the new
-    // folder's extensions.
-    const Names before = model.Preview();
-    ASSERT_EQ(before.size(), kSampleCount);
-    EXPECT_NE(before[0], L"Datei0122.png");
+    ASSERT_EQ(model.Preview().size(), kSampleCount);
+    EXPECT_EQ(model.Preview()[0], L"Datei0122.png");
     EXPECT_TRUE(model.SetBeginText(L"Bild"));
     ASSERT_EQ(model.Preview().size(), kSampleCount);
     EXPECT_EQ(model.Preview()[0], L"Bild0122.png");
@@ -444,7 +441,8 @@ TEST_F(Model, ASeriesOnFromTheStartFollowsTheTargetAsItIsCounted) {
 namespace {
 
 // The fake, with the listing of one folder held until the test lets it go:
-// a folder so large that its listing outlasts the dialog's wait.
+// a folder so large that its listing outlasts the dialog's wait, or one on
+// a slow drive whose count's listing takes long to open.
 class HeldListing final : public ForwardingFileSystem {
 public:
     HeldListing(FakeFileSystem& fs, std::wstring folder)
@@ -455,6 +453,10 @@ public:
         if (folder_ == folder) released_.wait();
         return ForwardingFileSystem::List(folder, visitor);
     }
+    std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override {
+        if (folder_ == folder) released_.wait();
+        return ForwardingFileSystem::OpenListing(folder);
+    }
 
 private:
     std::wstring folder_;
@@ -462,8 +464,9 @@ private:
     std::shared_future<void> released_;
 };
 
+// A source not held may be in before the test looks.
 void WaitForSource(MainModel& model) {
-    while (!model.ContinueSourceListing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!model.SourceListed() && !model.ContinueSourceListing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 constexpr std::chrono::milliseconds kNoWait{0};
@@ -546,4 +549,95 @@ TEST_F(Model, AStoppedPlanChangesNothing) {
     EXPECT_FALSE(model.Planning());
     EXPECT_FALSE(model.TakeRunPlan(kNoWait));
     EXPECT_EQ(model.FoundCount(), 3);
+}
+
+// A target whose listing does not open is given up when another target is
+// chosen: the new one is counted at once, and the late listing of the old
+// one counts nowhere. A model that waited for the old open would hang here.
+TEST_F(Model, AnotherTargetIsCountedWhileTheOldOneStillOpens) {
+    fs.AddFile(L"C:\\Slow\\a.bin");
+    fs.AddFile(L"C:\\Slow\\b.bin");
+    HeldListing held(fs, L"C:\\Slow\\");
+    RenameOptions options = Options();
+    options.targetDirectory = L"C:\\Slow";
+    MainModel model(options, held, kNoWait);
+    model.Start();
+    EXPECT_FALSE(model.TargetOpen());
+    EXPECT_FALSE(model.ContinueTargetCount());
+    EXPECT_EQ(model.TargetCount(), 0);
+
+    model.EditDirectory(false, L"C:\\Dst");
+    while (!model.ContinueTargetCount()) {
+    }
+    EXPECT_EQ(model.TargetCount(), 1);
+
+    held.Release();
+    model.ContinueSourceListing();
+    EXPECT_TRUE(model.ContinueTargetCount());
+    EXPECT_EQ(model.TargetCount(), 1);
+}
+
+// The preview is always of the folder listed last and the values shown:
+// a folder chosen, one listed again, or a filter changed shows its own
+// extension, and a counter too small for its files as the error.
+TEST_F(Model, ThePreviewFollowsEveryListingOfTheSource) {
+    for (int i = 1; i <= 50; ++i) fs.AddFile(L"C:\\Few\\f" + std::to_wstring(i) + L".dat");
+    for (int i = 1; i <= 120; ++i) fs.AddFile(L"C:\\Big\\f" + std::to_wstring(i) + L".dat");
+    struct Case {
+        const char* what;
+        std::function<void(MainModel&, HeldListing&)> change;
+        std::int32_t found;
+        std::wstring firstSample;  // empty: the counter's error
+        bool large = false;        // C:\Big's listing outlasts the dialog's wait
+    };
+    const std::vector<Case> cases = {
+        {"a small folder typed", [](MainModel& m, HeldListing&) { m.EditDirectory(true, L"C:\\Few"); }, 50, L"Datei0122.dat"},
+        {"a large folder typed, in once its listing is",
+         [](MainModel& m, HeldListing& held) {
+             m.EditDirectory(true, L"C:\\Big");
+             EXPECT_FALSE(m.SourceListed());
+             held.Release();
+             WaitForSource(m);
+         },
+         120, L"", true},
+        {"a folder picked", [](MainModel& m, HeldListing&) { m.PickDirectory(true, L"C:\\Few"); }, 50, L"Datei0122.dat"},
+        {"files come on disk",
+         [&](MainModel& m, HeldListing&) {
+             for (int i = 1; i <= 100; ++i) fs.AddFile(L"C:\\Src\\n" + std::to_wstring(i) + L".txt");
+             m.RelistSource();
+         },
+         103, L""},
+        {"files come, then a Start",
+         [&](MainModel& m, HeldListing&) {
+             for (int i = 1; i <= 100; ++i) fs.AddFile(L"C:\\Src\\n" + std::to_wstring(i) + L".txt");
+             EXPECT_EQ(m.PlanForRun().error, PlanError::counterOverflow);
+         },
+         103, L""},
+        {"a filter that leaves few of many",
+         [&](MainModel& m, HeldListing&) {
+             m.EditDirectory(true, L"C:\\Big");
+             m.SetFilter(L"f1?");
+             EXPECT_EQ(m.Preview().front(), L"Datei0122.dat");
+             m.SetFilter(L"*");
+         },
+         120, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem kept = fs;
+        HeldListing held(fs, c.large ? L"C:\\Big\\" : L"");
+        MainModel model(Options(), held, c.large ? std::optional(kNoWait) : std::nullopt);
+        model.Start();
+        WaitForSource(model);
+        ASSERT_EQ(model.Preview().front(), L"Datei0122.txt");
+        c.change(model, held);
+        EXPECT_EQ(model.FoundCount(), c.found);
+        if (c.firstSample.empty()) {
+            EXPECT_TRUE(model.Preview().empty());
+        } else {
+            ASSERT_EQ(model.Preview().size(), kSampleCount);
+            EXPECT_EQ(model.Preview()[0], c.firstSample);
+        }
+        fs = kept;
+    }
 }

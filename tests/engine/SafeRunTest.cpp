@@ -635,6 +635,8 @@ TEST(FormatRunMessage, NamesTheFirstConflictAndAddsTheUndoHint) {
     EXPECT_EQ(FormatRunMessage(midway, texts), L"Stopped, see C:\\J: #1 of #3 renamed.");
     midway.done = 0;
     EXPECT_EQ(FormatRunMessage(midway, texts), L"Stopped, see C:\\J: #0 of #3 renamed.") << "a file parked is no file renamed, yet moved";
+    EXPECT_EQ(FormatRunMessage(refused, texts), L"#3 names conflict, the first: \"c:\\s\\a\" to \"c:\\s\\n\": the same name twice")
+        << "every count of a message is written alike";
     texts.conflicts = {};
     EXPECT_EQ(FormatRunMessage(refused, texts), L"Error moving the file \"c:\\s\\a\" to \"c:\\s\\n\" !");
 }

@@ -279,6 +279,7 @@ bool FakeFileSystem::List(const wchar_t* folder, ListingVisitor& visitor) {
 
 std::unique_ptr<ListingCursor> FakeFileSystem::OpenListing(const wchar_t* folder) {
     const std::wstring_view text(folder);
+    const std::lock_guard<std::mutex> lock(listing_.mutex);
     lastListed_ = text;
     if (Failing(FakeOperation::list, text) != 0) return nullptr;
     if (text.empty() || text.back() != L'\\') return nullptr;

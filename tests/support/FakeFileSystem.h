@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -122,6 +123,15 @@ private:
     wchar_t currentDrive_ = L'C';
     std::uint64_t nextOrder_ = 0;
     int zoneOffsetMinutes_ = 0;
+    // The source's listing and the target's count open theirs on threads of
+    // their own, at the same time. A copy of the fake has a lock of its own.
+    struct ListingLock {
+        std::mutex mutex;
+        ListingLock() = default;
+        ListingLock(const ListingLock&) {}
+        ListingLock& operator=(const ListingLock&) { return *this; }
+    };
+    ListingLock listing_;
     std::wstring lastListed_;
     int calls_[static_cast<int>(FakeOperation::count)] = {};
     std::vector<std::pair<int, std::uint32_t>> failAt_[static_cast<int>(FakeOperation::count)];

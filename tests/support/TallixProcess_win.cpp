@@ -8,6 +8,7 @@ struct FindRequest {
     DWORD processId;
     std::wstring_view title;
     const wchar_t* className;
+    HWND except;
     HWND found = nullptr;
 };
 
@@ -15,7 +16,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
     auto* request = reinterpret_cast<FindRequest*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid != request->processId || !IsWindowVisible(window)) return TRUE;
+    if (pid != request->processId || window == request->except || !IsWindowVisible(window)) return TRUE;
     if (request->className) {
         wchar_t cls[64];
         GetClassNameW(window, cls, 64);
@@ -64,16 +65,16 @@ bool TallixProcess::Start(std::wstring_view arguments) {
     return true;
 }
 
-HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className) {
-    FindRequest request{processId, title, className};
+HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, HWND except) {
+    FindRequest request{processId, title, className, except};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&request));
     return request.found;
 }
 
-HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs) {
+HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs, HWND except) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
-        if (HWND w = FindProcessWindow(processId, title, className)) return w;
+        if (HWND w = FindProcessWindow(processId, title, className, except)) return w;
         if (GetTickCount64() > deadline) return nullptr;
         Sleep(20);
     }

@@ -38,11 +38,13 @@ private:
     DWORD processId_ = 0;
 };
 
-// Finds a visible top-level window of a process.
-HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className);
-// Waits until a window of the process (other than `except`) with this class
-// is enabled and visible, e.g. a message box; null on time-out.
-HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs = 30000);
+// Finds a visible top-level window of a process other than `except`: a
+// message box captioned with the program's title is found beside the main
+// dialog of that title.
+HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, HWND except = nullptr);
+// Waits until such a window is visible; null on time-out.
+HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs = 30000,
+                          HWND except = nullptr);
 
 std::wstring WindowText(HWND window);
 std::wstring ControlText(HWND dialog, int id);

@@ -29,22 +29,6 @@ SYSTEMTIME Day(WORD day) {
     return t;
 }
 
-// The width of a text in the font of another process's list view: the text
-// must be in that process's memory.
-int ListTextWidth(HWND list, const std::wstring& text) {
-    DWORD processId = 0;
-    GetWindowThreadProcessId(list, &processId);
-    KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
-    if (!process) return -1;
-    const SIZE_T size = (text.size() + 1) * sizeof(wchar_t);
-    void* remote = VirtualAllocEx(process.Get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-    if (!remote) return -1;
-    WriteProcessMemory(process.Get(), remote, text.c_str(), size, nullptr);
-    const int width = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(remote)));
-    VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
-    return width;
-}
-
 // The screen's DPI for the programs started meanwhile: Wine reads it from
 // the prefix's registry as a program starts. The value is put back after.
 class ScreenDpi {
@@ -408,7 +392,7 @@ TEST_F(ComparisonDialogTest, ColumnsHoldTheirTextsWholeInTheUserLanguageAtEachDp
     scratch.MakeDir(L"src");
     scratch.MakeDir(L"dst");
     scratch.WriteFile(L"src\\a.txt");
-    scratch.WriteFile(L"src\\b.txt");
+    scratch.WriteFile(L"src\\Geburtstag von Oma Hildegard 2024.txt");
     scratch.WriteFile(L"dst\\Datei0222.txt");
     settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt");
     const std::wstring headers[3] = {RunsInGerman() ? L"Alter Name" : L"Old name", RunsInGerman() ? L"Neuer Name" : L"New name",

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/RenameOptions.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
+#include "tests/support/ForeignFormats_win.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 
@@ -66,7 +69,7 @@ protected:
     }
 
     static std::wstring AnswerBox(RunningTallix& run, const wchar_t* caption) {
-        HWND box = WaitForProcessWindow(run.process.ProcessId(), caption, L"#32770", 60000);
+        HWND box = run.WaitForBox(caption);
         if (!box) return L"(no box)";
         const std::wstring text = MessageBoxText(box);
         PostClick(box, IDOK);
@@ -75,10 +78,12 @@ protected:
     }
 
     // Undo run on a row: the undo's own comparison dialog runs and ends with its message.
-    static std::wstring UndoRow(RunningTallix& run, HWND history, int row) {
+    // A refusal comes as a warning, the news that it was done under the
+    // program's title.
+    static std::wstring UndoRow(RunningTallix& run, HWND history, int row, bool refused = false) {
         SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), row);
         PostClick(history, IDC_HISTORY_UNDO);
-        return AnswerBox(run, RunsInGerman() ? L"Information" : L"information");
+        return AnswerBox(run, !refused ? kProgramTitle : RunsInGerman() ? L"Information" : L"information");
     }
 
     StoredSettings settings;
@@ -97,6 +102,10 @@ TEST_F(HistoryTest, AnOlderRunIsUndoneAndTheNewerOneLeftAlone) {
 
     RunningTallix run;
     ASSERT_TRUE(run.Start());
+    const bool german = RunsInGerman();
+    // The dates are the user's locale's even when the stored formats became
+    // another locale's once the program had started.
+    const ForeignFormats foreign(german);
     HWND history = OpenHistory(run);
     ASSERT_NE(history, nullptr);
     Rows rows = RowsOf(history);
@@ -104,8 +113,16 @@ TEST_F(HistoryTest, AnOlderRunIsUndoneAndTheNewerOneLeftAlone) {
     EXPECT_EQ(rows[0][kSource], scratch.Sub(L"src2"));
     EXPECT_EQ(rows[0][kTarget], scratch.Sub(L"dst2"));
     EXPECT_EQ(rows[1][kSource], scratch.Sub(L"src1"));
-    EXPECT_FALSE(rows[0][kWhen].empty());
-    const bool german = RunsInGerman();
+    // Every text shows whole in its column, in the list's font.
+    HWND list = GetDlgItem(history, IDC_HISTORY_LIST);
+    for (int column = 0; column < kColumns; ++column) {
+        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+        for (const auto& row : rows) EXPECT_GT(width, ListTextWidth(list, row[column])) << testing::PrintToString(row[column]);
+    }
+    const std::wstring& when = rows[0][kWhen];
+    EXPECT_EQ(when.find(L'.') != std::wstring::npos, german) << testing::PrintToString(when);
+    EXPECT_EQ(when.find(L'/') != std::wstring::npos, !german) << testing::PrintToString(when);
+    EXPECT_EQ(when.find(L"M") != std::wstring::npos, !german) << testing::PrintToString(when);
     for (const auto& row : rows) {
         EXPECT_EQ(row[kWhat], german ? L"verschoben" : L"moved");
         EXPECT_EQ(row[kFiles], german ? L"2 von 2" : L"2 of 2");
@@ -181,7 +198,7 @@ TEST_F(HistoryTest, AnOlderRunWaitsUntilTheLaterRunOnItsFilesIsUndone) {
     HWND history = OpenHistory(run);
     ASSERT_NE(history, nullptr);
     ASSERT_EQ(RowsOf(history).size(), 2u);
-    const std::wstring refusal = UndoRow(run, history, 1);
+    const std::wstring refusal = UndoRow(run, history, 1, true);
     EXPECT_NE(refusal.find(RunsInGerman() ? L"späterer Lauf" : L"a later run"), std::wstring::npos) << testing::PrintToString(refusal);
     EXPECT_NE(refusal.find(scratch.Sub(L"mid") + (RunsInGerman() ? L" nach " : L" to ") + scratch.Sub(L"dst")), std::wstring::npos)
         << testing::PrintToString(refusal);

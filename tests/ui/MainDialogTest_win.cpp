@@ -243,26 +243,34 @@ TEST_F(MainDialogTest, OnlyChangedValuesTriggerWork) {
         Lines({L"Datei0122.txt", L"Datei0222.txt", L"Datei0322.txt", L"Datei0422.txt", L"Datei0522.txt", L"Datei0622.txt"});
     ASSERT_EQ(ControlText(tallix.main, IDC_PREVIEW), textPreview);
 
-    // A new source refills the types and recounts but keeps the preview.
+    // A new source refills the types, recounts and shows its own preview.
     EnterText(tallix.main, IDC_SOURCE_PATH, scratch.Sub(L"images"));
     EXPECT_EQ(ComboItems(tallix.main, IDC_FILE_TYPE), (std::vector<std::wstring>{L".*", L".jpg"}));
     EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), L"2");
-    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), textPreview);
-    // So does a new filter, and leaving a naming field unchanged.
+    const std::wstring imagePreview =
+        Lines({L"Datei0122.jpg", L"Datei0222.jpg", L"Datei0322.jpg", L"Datei0422.jpg", L"Datei0522.jpg", L"Datei0622.jpg"});
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), imagePreview);
+    // A new filter recounts; leaving a naming field unchanged does nothing.
     EnterText(tallix.main, IDC_FILTER, L"a*");
     EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), L"1");
     EnterText(tallix.main, IDC_BEGIN_TEXT, L"Datei");
     EnterText(tallix.main, IDC_COUNTER_START, L"1");
-    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), textPreview);
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), imagePreview);
     // Copy and sort settings change nothing on screen.
     ClickCheck(tallix.main, IDC_COPY_FILES, false);
     ClickCheck(tallix.main, IDC_SORT_NUMERIC, false);
     ClickCheck(tallix.main, IDC_SORT_DATE, true);
-    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), textPreview);
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), imagePreview);
     // A changed naming value brings the preview up to date.
     EnterText(tallix.main, IDC_BEGIN_TEXT, L"Foto");
     EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW),
               Lines({L"Foto0122.jpg", L"Foto0222.jpg", L"Foto0322.jpg", L"Foto0422.jpg", L"Foto0522.jpg", L"Foto0622.jpg"}));
+    // A folder of more files than the counter numbers shows the error.
+    scratch.MakeDir(L"many");
+    for (int i = 0; i < 100; ++i) scratch.WriteFile(L"many\\a" + std::to_wstring(i) + L".dat");
+    EnterText(tallix.main, IDC_SOURCE_PATH, scratch.Sub(L"many"));
+    EXPECT_EQ(ControlText(tallix.main, IDC_FOUND_COUNT), L"100");
+    EXPECT_EQ(ControlText(tallix.main, IDC_PREVIEW), RunsInGerman() ? L"<Fehler beim Generieren !!>" : L"<Error generating !!>");
 
     EXPECT_EQ(tallix.Exit(), 105u);
     EXPECT_EQ(settings.Int(kSectionSelection, kValueCopyFiles), 0);

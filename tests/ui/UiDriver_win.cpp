@@ -252,6 +252,21 @@ RECT ClientRectOnScreen(HWND window) {
     return r;
 }
 
+// The text must be in that process's memory.
+int ListTextWidth(HWND list, const std::wstring& text) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) return -1;
+    const SIZE_T size = (text.size() + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process.Get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return -1;
+    WriteProcessMemory(process.Get(), remote, text.c_str(), size, nullptr);
+    const int width = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(remote)));
+    VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
+    return width;
+}
+
 std::wstring LocalDateText(const SYSTEMTIME& time) {
     wchar_t day[80] = {};
     wchar_t clock[80] = {};

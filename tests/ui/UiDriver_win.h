@@ -78,6 +78,8 @@ ScreenPixels CaptureScreen(const RECT& area);
 ScreenPixels SettledCapture(const RECT& area);
 RECT WindowRectOnScreen(HWND window);
 RECT ClientRectOnScreen(HWND window);
+// The width of a text in the font of another process's list view.
+int ListTextWidth(HWND list, const std::wstring& text);
 
 // A date and time in the user's short date and time format, as the
 // comparison list's date column shows them.
@@ -93,6 +95,9 @@ std::wstring FoldAsciiText(std::wstring_view text);
 // test program asks for German.
 bool RunsInGerman();
 
+// The main dialog's title, which also captions news of something done.
+inline constexpr wchar_t kProgramTitle[] = L"Tallix Files";
+
 // The comparison dialog's title, the same in both languages.
 inline constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 
@@ -103,6 +108,11 @@ struct RunningTallix {
     // False when the program or its main dialog did not come up.
     bool Start();
     HWND WaitForDialog(std::wstring_view title) const { return process.WaitForWindow(title, L"#32770", 20000); }
+    // A message box with this caption, never the main dialog: news of
+    // something done is captioned with the program's title (kProgramTitle).
+    HWND WaitForBox(std::wstring_view caption, DWORD timeoutMs = 60000) const {
+        return WaitForProcessWindow(process.ProcessId(), caption, L"#32770", timeoutMs, main);
+    }
     // Clicks Start and waits for the comparison dialog; null when none came.
     HWND ClickStart() const;
     // Ends the program with Exit and returns its exit code.

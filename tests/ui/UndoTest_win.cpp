@@ -30,12 +30,19 @@ void RunThrough(RunningTallix& run) {
 
 // Undo lists and checks both folders first, which takes a while on a busy machine.
 std::wstring AnswerBox(RunningTallix& run, const wchar_t* caption, int button) {
-    HWND box = run.process.WaitForWindow(caption, L"#32770", 60000);
+    HWND box = run.WaitForBox(caption);
     if (!box) return L"(no box)";
     const std::wstring text = MessageBoxText(box);
     PostClick(box, button);
     WaitForWindowGone(box);
     return text;
+}
+
+// A count as the English messages write it, grouped by thousands.
+std::wstring Grouped(std::size_t count) {
+    std::wstring digits = std::to_wstring(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, L",");
+    return digits;
 }
 
 // Undo with nothing to undo is handled at once, without a dialog: the
@@ -73,7 +80,7 @@ TEST_F(UndoTest, UndoLastRunRestoresAMoveAndRemovesACopy) {
         RunThrough(run);
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
         PostCommand(run.main, IDM_UNDO);
-        EXPECT_EQ(AnswerBox(run, L"information", IDOK), copy ? L"3 copies were removed." : L"3 files were restored.");
+        EXPECT_EQ(AnswerBox(run, kProgramTitle, IDOK), copy ? L"3 copies were removed." : L"3 files were restored.");
         EXPECT_EQ(folder.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
         EXPECT_TRUE(folder.FileNames(L"dst").empty());
         EXPECT_EQ(WaitForControlText(run.main, IDC_FOUND_COUNT, L"3"), L"3");
@@ -103,7 +110,7 @@ TEST_F(UndoTest, UndoLeavesAChangedFileAlone) {
         RunThrough(run);
         folder.WriteFile(L"dst\\Datei0222.txt", "changed by the user");
         PostCommand(run.main, IDM_UNDO);
-        const std::wstring text = AnswerBox(run, L"information", IDOK);
+        const std::wstring text = AnswerBox(run, kProgramTitle, IDOK);
         EXPECT_EQ(text.substr(0, text.find(L'\n')), copy ? L"1 copy was removed." : L"1 file was restored.");
         EXPECT_NE(text.find(L"These files were left alone"), std::wstring::npos) << testing::PrintToString(text);
         EXPECT_NE(text.find(folder.Sub(L"dst\\Datei0222.txt")), std::wstring::npos) << testing::PrintToString(text);
@@ -148,7 +155,7 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         RunningTallix again;
         ASSERT_NE(StartAndAnswer(again, answer).find(L"was cut short"), std::wstring::npos);
         if (answer == IDYES) {
-            HWND done = WaitForProcessWindow(again.process.ProcessId(), L"information", L"#32770");
+            HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770");
             ASSERT_NE(done, nullptr);
             PostClick(done, IDOK);
             EXPECT_TRUE(folder.FileNames(L"dst").empty());
@@ -161,7 +168,7 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         if (answer == IDNO) {
             // The run stays there to undo from the menu.
             PostCommand(again.main, IDM_UNDO);
-            EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
+            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(moved) + L" files were restored.");
             EXPECT_TRUE(folder.FileNames(L"dst").empty());
             EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));
         }
@@ -180,7 +187,7 @@ TEST_F(UndoTest, UndoKeepsCopiesWhoseOriginalsAreGone) {
     ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\a.txt").c_str()));
     ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\b.txt").c_str()));
     PostCommand(run.main, IDM_UNDO);
-    const std::wstring text = AnswerBox(run, L"information", IDOK);
+    const std::wstring text = AnswerBox(run, kProgramTitle, IDOK);
     EXPECT_EQ(text.substr(0, text.find(L'\n')), L"1 copy was removed.");
     EXPECT_NE(text.find(L"Datei0122.txt"), std::wstring::npos) << testing::PrintToString(text);
     EXPECT_NE(text.find(L"Datei0222.txt"), std::wstring::npos) << testing::PrintToString(text);
@@ -205,7 +212,7 @@ TEST_F(UndoTest, AStoppedUndoGoesOnWhereItStopped) {
         EXPECT_EQ(folder.FileNames(L"src"), std::vector<std::wstring>{L"c.txt"});
     }
     PostCommand(run.main, IDM_UNDO);
-    EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"2 files were restored.");
+    EXPECT_EQ(AnswerBox(run, kProgramTitle, IDOK), L"2 files were restored.");
     EXPECT_EQ(Sorted(folder.FileNames(L"src")), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
     EXPECT_TRUE(folder.FileNames(L"dst").empty());
     EXPECT_TRUE(UndoFindsNothing(run));
@@ -239,7 +246,7 @@ TEST_F(UndoTest, UndoNamesTheFolderItCannotReachAndCountsWhatItLeftAlone) {
     RunThrough(run);
     for (int i = 0; i < 12; ++i) ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\f" + std::to_wstring(10 + i) + L".txt").c_str()));
     PostCommand(run.main, IDM_UNDO);
-    const std::wstring text = AnswerBox(run, L"information", IDOK);
+    const std::wstring text = AnswerBox(run, kProgramTitle, IDOK);
     std::vector<std::wstring> lines;
     for (std::size_t at = 0; at <= text.size();) {
         const std::size_t end = std::min(text.find(L'\n', at), text.size());
@@ -319,9 +326,9 @@ TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
     RunningTallix again;
     const std::wstring question = StartAndAnswer(again, IDYES);
     EXPECT_NE(question.find(L"The undo of the last run"), std::wstring::npos) << testing::PrintToString(question);
-    HWND done = WaitForProcessWindow(again.process.ProcessId(), L"information", L"#32770");
+    HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770");
     ASSERT_NE(done, nullptr);
-    EXPECT_EQ(MessageBoxText(done), std::to_wstring(kManyFiles - back) + L" files were restored.");
+    EXPECT_EQ(MessageBoxText(done), Grouped(kManyFiles - back) + L" files were restored.");
     PostClick(done, IDOK);
     ASSERT_TRUE(WaitForWindowGone(done));
     EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
@@ -377,7 +384,7 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
             // with its message; the new run's comes after it.
             HWND undoing = again.WaitForDialog(kComparisonTitle);
             ASSERT_NE(undoing, nullptr);
-            EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
+            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(moved) + L" files were restored.");
             ASSERT_TRUE(WaitForWindowGone(undoing));
             EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
         }
@@ -390,9 +397,9 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
         if (!undoFirst) {
             // The new run is undone first, then the one cut short.
             PostCommand(again.main, IDM_UNDO);
-            EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(kManyFiles - moved) + L" files were restored.");
+            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(kManyFiles - moved) + L" files were restored.");
             PostCommand(again.main, IDM_UNDO);
-            EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
+            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(moved) + L" files were restored.");
             EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
         }
         EXPECT_EQ(again.Exit(), 105u);

@@ -262,7 +262,16 @@ std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::millisecon
     planTask_.reset();
     // The start the plan's names take is the one shown.
     if (options_.continueNumbering) startUsed_ = planning.source.naming.counterStart;
-    TakeSourceView(std::move(planning.source), planOffersTypes_, options_.continueNumbering);
+    planListedWhole_ = planning.wholeListing;
+    planListing_ = SourceListing();
+    if (planning.wholeListing) {
+        TakeSourceView(std::move(planning.source), planOffersTypes_, options_.continueNumbering);
+    } else {
+        // The values stay while a plan is made, so the view was made for those shown.
+        foundCount_ = planning.source.foundCount;
+        if (options_.continueNumbering) preview_ = std::move(planning.source.preview);
+        if (options_.sortOrder == kSortByDateTaken) planListing_ = std::move(planning.source.listing);
+    }
     return std::move(planning.plan);
 }
 

@@ -102,7 +102,9 @@ public:
     bool SourceExists() const;
     // Lists the source folder again and plans from that listing, on a thread
     // of its own; a series that goes on lists the whole target again first.
-    // The listing it plans from is the one shown once the plan is taken.
+    // The plan's found count (and a series' start and preview) is the one
+    // shown once the plan is taken; where the plan listed the whole folder,
+    // so is its listing, else the one held stays for the edits after it.
     void BeginRunPlan();
     bool Planning() const { return planTask_ != nullptr; }
     // The plan, once made within `limit` (without it, as long as it takes).
@@ -112,7 +114,7 @@ public:
     Plan PlanForRun();
     // The listing the last plan was made from, for the capture times, and those
     // read so far, kept over the listings of the source.
-    SourceListing& SourceForDates() { return source_; }
+    SourceListing& SourceForDates() { return planListedWhole_ ? source_ : planListing_; }
     TakenTimeCache& TakenTimes() { return takenTimes_; }
     // The options the plans are made with: the counter starts where CounterStartUsed says.
     RenameOptions Naming() const;
@@ -137,6 +139,10 @@ private:
     bool renewPreview_ = false;  // and the first one
     std::unique_ptr<BackgroundTask<RunPlanning>> planTask_;
     bool planOffersTypes_ = false;
+    // The last plan's listing, where it held only the names the plan could
+    // take; kept for a plan by date taken alone.
+    bool planListedWhole_ = true;
+    SourceListing planListing_;
     FolderCount targetCount_;
     std::vector<std::wstring> extensions_;
     std::vector<std::wstring> fileTypes_;

@@ -65,10 +65,10 @@ std::wstring ListedFolder(std::wstring_view directory) {
 
 // False when the folder could not be listed.
 template <typename Take>
-bool ListAccepted(FileSystem& fs, std::wstring_view directory, TaskProgress* progress, Take take) {
+bool ListAccepted(FileSystem& fs, std::wstring_view directory, std::wstring_view names, TaskProgress* progress, Take take) {
     const std::wstring folder = ListedFolder(directory);
     AcceptedFiles<Take> visitor(take, progress);
-    return !folder.empty() && fs.List(folder.c_str(), visitor);
+    return !folder.empty() && fs.List(folder.c_str(), names, visitor);
 }
 
 }  // namespace
@@ -117,10 +117,11 @@ ListedFile& SourceListing::Add(std::wstring_view name, std::uint64_t size, FileT
     return files.back();
 }
 
-SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys, TaskProgress* progress) {
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys, TaskProgress* progress,
+                         std::wstring_view names) {
     SourceListing listing;
     listing.directory = directory;
-    listing.listed = ListAccepted(fs, directory, progress, [&](const FoundFile& file, std::wstring_view name) {
+    listing.listed = ListAccepted(fs, directory, names, progress, [&](const FoundFile& file, std::wstring_view name) {
         listing.Add(name, file.size, file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{});
     });
     return listing;

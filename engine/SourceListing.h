@@ -79,8 +79,11 @@ private:
 // keys take a conversion to local time per file; a listing without them
 // holds empty keys and is not for a sort by date. With `progress` each file
 // taken is counted there, and a stop asked for there ends the listing
-// early (its result is then not the folder's).
-SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true, TaskProgress* progress = nullptr);
+// early (its result is then not the folder's). With `names` (a pattern as
+// MatchPattern makes it) the system is asked only for the names it can
+// match: the listing holds every file that matches, and perhaps others.
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true, TaskProgress* progress = nullptr,
+                         std::wstring_view names = {});
 
 // How many files a listing of the folder would hold, without their names
 // and times.

@@ -51,7 +51,8 @@ void MainModel::ListSource(bool offerTypes, bool renewPreview) {
     sourceTask_ = std::make_unique<BackgroundTask<SourceView>>(
         [&fs = fs_, naming = Naming(), offer = offerTypes_, preview = renewPreview_](TaskProgress& progress) {
             return ViewSource(fs, naming, offer, preview, progress);
-        });
+        },
+        listed_);
     WaitForSource(listingWait_);
 }
 
@@ -253,7 +254,8 @@ void MainModel::BeginRunPlan() {
     offerTypes_ = false;
     givenUp_.Add(std::move(planTask_));
     planTask_ = std::make_unique<BackgroundTask<RunPlanning>>(
-        [&fs = fs_, options = options_, offer = planOffersTypes_](TaskProgress& progress) { return PlanRun(fs, options, offer, progress); });
+        [&fs = fs_, options = options_, offer = planOffersTypes_](TaskProgress& progress) { return PlanRun(fs, options, offer, progress); },
+        listed_);
 }
 
 std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::milliseconds> limit) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,10 @@ public:
     void RelistSource();
     void RelistTarget();
 
+    // Called on the listing's own thread whenever a listing of the source or
+    // a plan has ended, so a window can take it at once instead of looking
+    // now and then. It must not block.
+    void NotifyWhenListed(std::function<void()> ended) { listed_ = std::move(ended); }
     // False while the source's listing is still being made; until it is in,
     // the counts and the preview are those of the listing before it.
     bool SourceListed() const { return !sourceTask_; }
@@ -134,6 +139,7 @@ private:
     FileSystem& fs_;
     std::optional<std::chrono::milliseconds> listingWait_;
     SourceListing source_;
+    std::function<void()> listed_;
     std::unique_ptr<BackgroundTask<SourceView>> sourceTask_;
     bool offerTypes_ = false;    // the listing under way is of a folder just chosen
     bool renewPreview_ = false;  // and the first one

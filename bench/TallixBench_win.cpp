@@ -52,6 +52,7 @@ constexpr wchar_t kMainTitle[] = L"Tallix Files";
 constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr wchar_t kSettingsKey[] = L"Software\\Brevanta\\Tallix";
 constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
+constexpr double kWaitBound = 0.05;  // seconds any message may wait from a click on Start on
 constexpr double kVisibleBound = 0.5;  // seconds until the main dialog shows, at any folder size
 constexpr double kHistoryBound = 0.3;  // seconds the run history's list may take to read its records
 constexpr char kUsage[] =
@@ -199,11 +200,12 @@ RenameOptions BenchOptions(const Sample& sample, std::int32_t sortOrder, bool co
     return options;
 }
 
-// The bare listing: names into a vector, sorted.
-std::vector<std::wstring> BareListing(const std::wstring& directory) {
+// The bare listing: names into a vector, sorted. The pattern goes to the
+// system's search, as a program that wants only those names gives it.
+std::vector<std::wstring> BareListing(const std::wstring& directory, const wchar_t* pattern = L"*.txt") {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileW((directory + L"\\*.txt").c_str(), &data));
+    FindHandle find(FindFirstFileW((directory + L"\\" + pattern).c_str(), &data));
     if (!find) Fail("cannot list the sample");
     do {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
@@ -647,6 +649,12 @@ public:
         if (!GetProcessMemoryInfo(process_.Get(), &counters, sizeof counters)) Fail("cannot read a working set");
         return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
     }
+    double WorkingSetMB() const {
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        if (!GetProcessMemoryInfo(process_.Get(), &counters, sizeof counters)) Fail("cannot read a working set");
+        return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
+    }
     void Close(HWND window, int command) {
         if (command) PostCommand(window, command);
         else PostMessageW(window, WM_CLOSE, 0, 0);
@@ -702,7 +710,7 @@ bool ShowsWithin(HWND window, int id, const std::wstring& text, ULONGLONG ms) {
 // Start-up with n files in the source and n in the target folder, against
 // the bare program showing its empty dialog after one listing of the source.
 void MeasureStartup(const Sample& sample) {
-    std::vector<double> tallix, bare, empty, floor;
+    std::vector<double> tallix, bare, empty, floor, counted, bareCounted;
     // Tallix.exe with both folders empty: what its start costs without any listing work.
     Sample none = sample;
     none.source = sample.root + L"\\empty";
@@ -722,11 +730,13 @@ void MeasureStartup(const Sample& sample) {
             if (ControlText(main.Window(), IDC_FOUND_COUNT) != std::to_wstring(sample.files) ||
                 !ShowsWithin(main.Window(), IDC_TARGET_COUNT, std::to_wstring(sample.files), 30000))
                 Fail("Tallix.exe shows other counts than the sample's");
+            counted.push_back(main.WorkingSetMB());
             CloseTallix(main);
         }
         {
             Started listed(BareCommand(L"--list", sample.source), kBareTitle);
             bare.push_back(listed.Seconds());
+            bareCounted.push_back(listed.WorkingSetMB());
             listed.Close(listed.Window(), 0);
         }
         {
@@ -735,7 +745,9 @@ void MeasureStartup(const Sample& sample) {
             nothing.Close(nothing.Window(), 0);
         }
     }
-    Record(Paired("startup", sample.files, tallix, bare, 1.3));
+    Record(Paired("startup", sample.files, tallix, bare, 1.2));
+    if (sample.files == 1000) Record(Paired("startup", 0, floor, empty, 1.2));
+    if (sample.files >= 100000) Record(Paired("memory count", sample.files, counted, bareCounted, 1.2, "MB"));
     Note("startup n=%zu: the empty dialog alone %.4f s; one bare listing %.4f s in the bench; Tallix.exe with empty folders %.4f s",
          sample.files, Median(empty), Seconds([&] { BareListing(sample.source); }), Median(floor));
 }
@@ -818,46 +830,83 @@ void MeasureEdits(const Sample& sample) {
     CloseTallix(main);
 }
 
+// From a click on Start in a running Tallix.exe, its main dialog drawn, to
+// its comparison dialog visible and answering with `lines` lines and Start
+// enabled (a plan by date taken shows its lines once the dates are read).
+// Meanwhile a WM_NULL is sent to the dialog that is up, one after another:
+// the longest one waited is the longest any message waited.
+struct Opened {
+    double seconds = 0;
+    double longestWait = 0;
+    HWND comparison = nullptr;
+};
+
+Opened ClickToComparison(const Started& main, LRESULT lines) {
+    Opened opened;
+    WaitForInputIdle(main.Process(), 10000);
+    RedrawWindow(main.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const double click = Now();
+    PostClick(main.Window(), IDOK);
+    const auto answers = [&](HWND window) {
+        const double sent = Now();
+        if (!Answers(window)) Fail("Tallix.exe does not answer");
+        opened.longestWait = std::max(opened.longestWait, Now() - sent);
+        if (Now() - click > 300) Fail("no comparison dialog with every line after Start");
+    };
+    while (!(opened.comparison = FindProcessWindow(main.Id(), kComparisonTitle, L"#32770"))) answers(main.Window());
+    for (;;) {
+        answers(opened.comparison);
+        if (SendMessageW(GetDlgItem(opened.comparison, IDC_COMPARISON_LIST), LVM_GETITEMCOUNT, 0, 0) == lines &&
+            IsWindowEnabled(GetDlgItem(opened.comparison, IDOK)))
+            break;
+    }
+    opened.seconds = Now() - click;
+    return opened;
+}
+
+void CloseComparison(HWND comparison) {
+    PostClick(comparison, IDCANCEL);
+    for (int i = 0; i < 3000 && IsWindow(comparison); ++i) Sleep(10);
+}
+
+// The bare comparison's work with a pattern given to the listing, and
+// with `heads` each file's first 64 KiB read as well.
+double BareComparisonSeconds(const std::wstring& folder, const wchar_t* pattern, HWND owner, bool heads = false);
+
 // A large source from outside, as a user meets it: the seconds from
 // CreateProcess until the main dialog is visible and answering, and then
 // the longest that a sent message waits from a click on Start until the
 // comparison dialog is up. Over 100,000 files the filter takes the 100,000
 // with six-digit numbers from 100000 on, which the widest counter names.
-void MeasureStart(const Sample& sample) {
+void MeasureStart(const Sample& sample, HWND owner) {
     const std::wstring target = sample.root + L"\\start-target";
     CreateDirectoryW(target.c_str(), nullptr);
     const bool filtered = sample.files > 100000;
     const std::wstring found = std::to_wstring(filtered ? 100000 : sample.files);
-    std::vector<double> visible, listed, longest, opened;
-    for (int r = 0; r < 2; ++r) {
-        StoreSettings(sample, target);
-        if (filtered) SetSetting(kSectionSelection, kValueFilter, L"Scan 1????? *");
-        Started main(TallixCommand(), kMainTitle);
-        visible.push_back(main.Seconds());
-        HWND dialog = main.Window();
-        const double shown = Now();
-        if (!ShowsWithin(dialog, IDC_FOUND_COUNT, found, 120000)) Fail("the main dialog does not show the sample's count");
-        listed.push_back(Now() - shown);
-        const double click = Now();
-        PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-        double worst = 0;
-        HWND comparison = nullptr;
-        while (!(comparison = FindProcessWindow(main.Id(), kComparisonTitle, L"#32770"))) {
-            const double sent = Now();
-            if (!Answers(dialog)) Fail("the main dialog does not answer");
-            worst = std::max(worst, Now() - sent);
-            if (Now() - click > 120) Fail("no comparison dialog after Start");
-        }
-        opened.push_back(Now() - click);
-        longest.push_back(worst);
-        PostCommand(comparison, IDCANCEL);
-        while (IsWindow(comparison)) Sleep(10);
-        CloseTallix(main);
+    const wchar_t* pattern = filtered ? L"Scan 1????? *.txt" : L"*.txt";
+    std::vector<double> visible, listed, longest, opened, bare;
+    for (int r = 0; r < 4; ++r) {
+        const auto timeTallix = [&] {
+            StoreSettings(sample, target);
+            if (filtered) SetSetting(kSectionSelection, kValueFilter, L"Scan 1????? *");
+            Started main(TallixCommand(), kMainTitle);
+            visible.push_back(main.Seconds());
+            HWND dialog = main.Window();
+            const double shown = Now();
+            if (!ShowsWithin(dialog, IDC_FOUND_COUNT, found, 120000)) Fail("the main dialog does not show the sample's count");
+            listed.push_back(Now() - shown);
+            const Opened comparison = ClickToComparison(main, std::stol(found));
+            opened.push_back(comparison.seconds);
+            longest.push_back(comparison.longestWait);
+            CloseComparison(comparison.comparison);
+            CloseTallix(main);
+        };
+        InTurn(r, timeTallix, [&] { bare.push_back(BareComparisonSeconds(sample.source, pattern, owner)); });
     }
     Record({"startup visible", sample.files, Median(visible), 0, kVisibleBound, "bound"});
-    Record({"start longest wait", sample.files, *std::max_element(longest.begin(), longest.end()), 0, kEditBound, "bound"});
-    Note("start n=%zu: the source's count shown %.2f s after the dialog; the comparison dialog %.2f s after the click",
-         sample.files, Median(listed), Median(opened));
+    Record(Alternated("start comparison", sample.files, opened, bare, 1.1));
+    Record({"start longest wait", sample.files, *std::max_element(longest.begin(), longest.end()), 0, kWaitBound, "bound"});
+    Note("start n=%zu: the source's count shown %.2f s after the dialog", sample.files, Median(listed));
 }
 
 // The bare comparison: listing, sort, new names and an owner-data list view
@@ -930,11 +979,16 @@ void Pump() {
     }
 }
 
-double BareComparisonSeconds(const Sample& sample, HWND owner) {
+double BareComparisonSeconds(const std::wstring& folder, const wchar_t* pattern, HWND owner, bool heads) {
     BareComparison bare;
     idleAt = 0;
     const double start = Now();
-    bare.names = BareListing(sample.source);
+    bare.names = BareListing(folder, pattern);
+    if (heads) {
+        std::vector<std::wstring> paths;
+        for (const std::wstring& name : bare.names) paths.push_back(folder + L"\\" + name);
+        BareHeads(paths);
+    }
     wchar_t number[16];
     bare.newNames.reserve(bare.names.size());
     for (std::size_t i = 0; i < bare.names.size(); ++i) {
@@ -997,7 +1051,7 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
             CloseTallix(main);
         }
         if (timing) {
-            bare.push_back(BareComparisonSeconds(sample, owner));
+            bare.push_back(BareComparisonSeconds(sample.source, L"*.txt", owner));
             RenameOptions options = BenchOptions(sample, kSortNumeric, true);
             options.counterPattern = L"00000";
             options.counterStart = 0;
@@ -1012,12 +1066,46 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
         }
     }
     if (timing) {
-        Record(Paired("comparison", sample.files, tallix, bare, 1.5));
+        Record(Paired("comparison", sample.files, tallix, bare, 1.0));
         Note("comparison n=%zu split in this process: listing and plan %.4f s, ShowComparisonDialog to waiting %.4f s",
              sample.files, Median(plans), Median(dialog));
         Note("comparison n=%zu: every line marked by the check after %.4f s", sample.files, Median(checked));
     }
-    if (memory) Record(Paired("memory", sample.files, peak, barePeak, 1.5, "MB"));
+    if (memory) Record(Paired("memory", sample.files, peak, barePeak, 1.2, "MB"));
+}
+
+// A plan by date taken from outside: from a click on Start in Tallix.exe,
+// its source the sample's photos and the cache of dates empty (a fresh
+// process), to the comparison dialog with every line, against the bare
+// listing, the read of each file's head, the sort and the bare comparison
+// dialog, the side that goes first alternating.
+void MeasureStartTaken(const Sample& sample, HWND owner) {
+    const std::wstring photos = sample.root + L"\\jpg";
+    if (GetFileAttributesW(photos.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    const std::wstring target = sample.root + L"\\start-target";
+    CreateDirectoryW(target.c_str(), nullptr);
+    Sample source = sample;
+    source.source = photos;
+    std::vector<double> tallix, bare, longest;
+    BareComparisonSeconds(photos, L"*.jpg", owner, true);  // the files in the host's cache for both sides
+    for (int r = 0; r < 6; ++r) {
+        const auto timeTallix = [&] {
+            StoreSettings(source, target);
+            SetSetting(kSectionSelection, kValueExtend, L".jpg");
+            SetNumber(kSectionSelection, kValueSortIndex, kSortByDateTaken);
+            Started main(TallixCommand(), kMainTitle);
+            if (!ShowsWithin(main.Window(), IDC_FOUND_COUNT, std::to_wstring(sample.files), 120000))
+                Fail("the main dialog does not show the photos' count");
+            const Opened comparison = ClickToComparison(main, static_cast<LRESULT>(sample.files));
+            tallix.push_back(comparison.seconds);
+            longest.push_back(comparison.longestWait);
+            CloseComparison(comparison.comparison);
+            CloseTallix(main);
+        };
+        InTurn(r, timeTallix, [&] { bare.push_back(BareComparisonSeconds(photos, L"*.jpg", owner, true)); });
+    }
+    Record(Alternated("start taken", sample.files, tallix, bare, 1.15));
+    Record({"start taken longest wait", sample.files, *std::max_element(longest.begin(), longest.end()), 0, kWaitBound, "bound"});
 }
 
 void PrintTable() {
@@ -1102,7 +1190,8 @@ int wmain(int argc, wchar_t** argv) {
         if (wanted(L"startup")) MeasureStartup(sample);
         // The edits are what users wait for with large folders; their bound is absolute.
         if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);
-        if (wanted(L"start") && n >= 100000) MeasureStart(sample);
+        if (wanted(L"start") && n >= 100000) MeasureStart(sample, owner);
+        if (wanted(L"taken")) MeasureStartTaken(sample, owner);
         if (wanted(L"comparison") || (wanted(L"memory") && n >= 100000))
             MeasureComparison(sample, owner, wanted(L"comparison"), wanted(L"memory") && n >= 100000);
     }

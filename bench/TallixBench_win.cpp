@@ -1187,7 +1187,8 @@ int wmain(int argc, wchar_t** argv) {
             MeasureUndo(sample);
         }
         if (wanted(L"history") && n == 10000) MeasureHistory(sample);
-        if (wanted(L"startup")) MeasureStartup(sample);
+        // Larger folders are met from a click on Start, with an empty target.
+        if (wanted(L"startup") && n <= 100000) MeasureStartup(sample);
         // The edits are what users wait for with large folders; their bound is absolute.
         if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);
         if (wanted(L"start") && n >= 100000) MeasureStart(sample, owner);

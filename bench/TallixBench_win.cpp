@@ -617,7 +617,7 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
-        const double start = Now();
+        start_ = Now();
         if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
             Fail("cannot start a program");
         process_.Reset(info.hProcess);
@@ -630,7 +630,7 @@ public:
             Sleep(1);
         }
         if (!Answers(window_)) Fail("a started program does not answer");
-        seconds_ = Now() - start;
+        seconds_ = Now() - start_;
     }
     ~Started() {
         if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.Get(), 1);
@@ -640,6 +640,8 @@ public:
     Started& operator=(const Started&) = delete;
 
     double Seconds() const { return seconds_; }
+    // The seconds from CreateProcess until now.
+    double SinceStart() const { return Now() - start_; }
     HWND Window() const { return window_; }
     DWORD Id() const { return id_; }
     HANDLE Process() const { return process_.Get(); }
@@ -666,6 +668,7 @@ private:
     KernelHandle process_;
     DWORD id_ = 0;
     HWND window_ = nullptr;
+    double start_ = 0;
     double seconds_ = 0;
 };
 
@@ -707,8 +710,10 @@ bool ShowsWithin(HWND window, int id, const std::wstring& text, ULONGLONG ms) {
     return true;
 }
 
-// Start-up with n files in the source and n in the target folder, against
-// the bare program showing its empty dialog after one listing of the source.
+// Start-up with n files in the source and n in the target folder, from
+// CreateProcess until the main dialog answers with the source's count,
+// against the bare program showing its empty dialog after one listing of
+// the source. The working sets are taken once the target's count is whole.
 void MeasureStartup(const Sample& sample) {
     std::vector<double> tallix, bare, empty, floor, counted, bareCounted;
     // Tallix.exe with both folders empty: what its start costs without any listing work.
@@ -725,11 +730,14 @@ void MeasureStartup(const Sample& sample) {
         StoreSettings(sample, sample.full);
         {
             Started main(TallixCommand(), kMainTitle);
-            tallix.push_back(main.Seconds());
+            const std::wstring found = std::to_wstring(sample.files);
+            while (ControlText(main.Window(), IDC_FOUND_COUNT) != found) {
+                if (main.SinceStart() > 120) Fail("Tallix.exe shows another count than the sample's");
+                Sleep(1);
+            }
+            tallix.push_back(main.SinceStart());
             // A target too large to count at once is counted while the dialog answers.
-            if (ControlText(main.Window(), IDC_FOUND_COUNT) != std::to_wstring(sample.files) ||
-                !ShowsWithin(main.Window(), IDC_TARGET_COUNT, std::to_wstring(sample.files), 30000))
-                Fail("Tallix.exe shows other counts than the sample's");
+            if (!ShowsWithin(main.Window(), IDC_TARGET_COUNT, found, 30000)) Fail("Tallix.exe shows another target count than the sample's");
             counted.push_back(main.WorkingSetMB());
             CloseTallix(main);
         }

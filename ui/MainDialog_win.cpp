@@ -40,6 +40,8 @@ constexpr UINT_PTR kListTimer = 3;       // how far the source's listing, or the
 constexpr UINT kListInterval = 100;      // milliseconds
 // From the listing's thread: the source's listing or the plan has ended.
 constexpr UINT kListedMessage = WM_APP + 10;
+// Posted at the start: the offer of a run cut short, once the dialog answers.
+constexpr UINT kRecoveryMessage = WM_APP + 11;
 
 // What the main dialog draws for its DPI: the bold count font and the arrow
 // icons, made again when the DPI changes.
@@ -545,6 +547,11 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         // the first key press.
         SendMessageW(dialog, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         SetTimer(dialog, kWatchTimer, kWatchInterval, nullptr);
+        // A run cut short by a crash is offered for undo before the dialog
+        // takes any input: a posted message comes before every click and
+        // key. Reading the history waits until the dialog shows; an undo
+        // taken then changes the folders, which the watches see.
+        PostMessageW(dialog, kRecoveryMessage, 0, 0);
         return TRUE;
     }
     MainDialogState* state = StateOf(dialog);
@@ -564,6 +571,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (wParam == kCountTimer) CountTargetSlice(dialog, state->Model());
             if (wParam == kListTimer) CheckListing(dialog, *state);
             return TRUE;
+        case kRecoveryMessage: OfferRecovery(dialog, state->context.windowTitle); return TRUE;
         case kListedMessage:
             if (state->followsReading) CheckListing(dialog, *state);
             return TRUE;

@@ -8,6 +8,7 @@ struct FindRequest {
     DWORD processId;
     std::wstring_view title;
     const wchar_t* className;
+    Owned owned;
     HWND found = nullptr;
 };
 
@@ -22,6 +23,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
         if (std::wstring_view(cls) != request->className) return TRUE;
     }
     if (WindowText(window) != request->title) return TRUE;
+    if (request->owned != Owned::any && (GetWindow(window, GW_OWNER) != nullptr) != (request->owned == Owned::yes)) return TRUE;
     request->found = window;
     return FALSE;
 }
@@ -64,23 +66,23 @@ bool TallixProcess::Start(std::wstring_view arguments) {
     return true;
 }
 
-HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className) {
-    FindRequest request{processId, title, className};
+HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, Owned owned) {
+    FindRequest request{processId, title, className, owned};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&request));
     return request.found;
 }
 
-HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs) {
+HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs, Owned owned) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
-        if (HWND w = FindProcessWindow(processId, title, className)) return w;
+        if (HWND w = FindProcessWindow(processId, title, className, owned)) return w;
         if (GetTickCount64() > deadline) return nullptr;
         Sleep(20);
     }
 }
 
-HWND TallixProcess::WaitForWindow(std::wstring_view title, const wchar_t* className, DWORD timeoutMs) const {
-    return WaitForProcessWindow(processId_, title, className, timeoutMs);
+HWND TallixProcess::WaitForWindow(std::wstring_view title, const wchar_t* className, DWORD timeoutMs, Owned owned) const {
+    return WaitForProcessWindow(processId_, title, className, timeoutMs, owned);
 }
 
 bool TallixProcess::WaitForExit(DWORD& exitCode, DWORD timeoutMs) const {

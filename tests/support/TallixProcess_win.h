@@ -9,6 +9,10 @@
 
 #include "base/ScopedHandle_win.h"
 
+// Which windows of a title a search takes: a message box has the main
+// dialog's caption and class, and the main dialog as its owner.
+enum class Owned { any, yes, no };
+
 class TallixProcess {
 public:
     TallixProcess() = default;
@@ -26,8 +30,9 @@ public:
     bool Start(std::wstring_view arguments = {});
     // The visible top-level window of this process with this title (and
     // class, when given), waited for up to the timeout; null when none came.
-    HWND WaitForWindow(std::wstring_view title, const wchar_t* className = L"#32770", DWORD timeoutMs = 30000) const;
-    HWND WaitForMainDialog(DWORD timeoutMs = 30000) const { return WaitForWindow(L"Tallix Files", L"#32770", timeoutMs); }
+    HWND WaitForWindow(std::wstring_view title, const wchar_t* className = L"#32770", DWORD timeoutMs = 30000,
+                       Owned owned = Owned::any) const;
+    HWND WaitForMainDialog(DWORD timeoutMs = 30000) const { return WaitForWindow(L"Tallix Files", L"#32770", timeoutMs, Owned::no); }
     // Waits for the process to end; false on time-out.
     bool WaitForExit(DWORD& exitCode, DWORD timeoutMs = 30000) const;
     bool IsRunning() const;
@@ -39,10 +44,11 @@ private:
 };
 
 // Finds a visible top-level window of a process.
-HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className);
+HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, Owned owned = Owned::any);
 // Waits until a window of the process (other than `except`) with this class
 // is enabled and visible, e.g. a message box; null on time-out.
-HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs = 30000);
+HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs = 30000,
+                          Owned owned = Owned::any);
 
 std::wstring WindowText(HWND window);
 std::wstring ControlText(HWND dialog, int id);

@@ -109,6 +109,7 @@ struct RunningTallix {
     DWORD Exit();
 };
 
-// Starts the program and answers the question it asks before its main
-// dialog (a run cut short); returns the question's text, or what failed.
+// Starts the program and answers the question it asks over its main
+// dialog before it takes any input (a run cut short); returns the
+// question's text, or what failed.
 std::wstring StartAndAnswer(RunningTallix& run, int answer);

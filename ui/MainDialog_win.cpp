@@ -266,8 +266,8 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
     MakeDpiParts(dialog, state.dpiParts, DpiForWindow(dialog));
     LimitFields(dialog);
 
+    // The target beyond its first slice is counted once the dialog answers.
     model.Start();
-    CountTargetAtOnce(model);
     const RenameOptions& options = model.Options();
     SetText(dialog, IDC_SOURCE_PATH, options.sourceDirectory);
     SetText(dialog, IDC_TARGET_PATH, options.targetDirectory);

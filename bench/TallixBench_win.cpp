@@ -715,7 +715,7 @@ bool ShowsWithin(HWND window, int id, const std::wstring& text, ULONGLONG ms) {
 // against the bare program showing its empty dialog after one listing of
 // the source. The working sets are taken once the target's count is whole.
 void MeasureStartup(const Sample& sample) {
-    std::vector<double> tallix, bare, empty, floor, counted, bareCounted;
+    std::vector<double> tallix, bare, empty, floor, counted, bareCounted, floorSet, emptySet;
     // Tallix.exe with both folders empty: what its start costs without any listing work.
     Sample none = sample;
     none.source = sample.root + L"\\empty";
@@ -725,6 +725,7 @@ void MeasureStartup(const Sample& sample) {
         {
             Started main(TallixCommand(), kMainTitle);
             floor.push_back(main.Seconds());
+            floorSet.push_back(main.WorkingSetMB());
             CloseTallix(main);
         }
         StoreSettings(sample, sample.full);
@@ -750,6 +751,7 @@ void MeasureStartup(const Sample& sample) {
         {
             Started nothing(BareCommand({}, {}), kBareTitle);
             empty.push_back(nothing.Seconds());
+            emptySet.push_back(nothing.WorkingSetMB());
             nothing.Close(nothing.Window(), 0);
         }
     }
@@ -758,6 +760,8 @@ void MeasureStartup(const Sample& sample) {
     if (sample.files >= 100000) Record(Paired("memory count", sample.files, counted, bareCounted, 1.2, "MB"));
     Note("startup n=%zu: the empty dialog alone %.4f s; one bare listing %.4f s in the bench; Tallix.exe with empty folders %.4f s",
          sample.files, Median(empty), Seconds([&] { BareListing(sample.source); }), Median(floor));
+    Note("startup n=%zu: working set with empty folders %.1f MB, the empty dialog's %.1f MB", sample.files, Median(floorSet),
+         Median(emptySet));
 }
 
 // One edit of the main dialog: what a user's input sends, then the time
@@ -1201,7 +1205,8 @@ int wmain(int argc, wchar_t** argv) {
         if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);
         if (wanted(L"start") && n >= 100000) MeasureStart(sample, owner);
         if (wanted(L"taken")) MeasureStartTaken(sample, owner);
-        if (wanted(L"comparison") || (wanted(L"memory") && n >= 100000))
+        // Larger folders are met with a filter (the start figures).
+        if ((wanted(L"comparison") || (wanted(L"memory") && n >= 100000)) && n <= 100000)
             MeasureComparison(sample, owner, wanted(L"comparison"), wanted(L"memory") && n >= 100000);
     }
     DestroyWindow(owner);

@@ -48,6 +48,8 @@
 namespace {
 
 constexpr wchar_t kBareTitle[] = L"Bare Dialog";
+constexpr wchar_t kBareComparisonTitle[] = L"Bare Comparison";
+constexpr int kBareListId = 100;
 constexpr wchar_t kMainTitle[] = L"Tallix Files";
 constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr wchar_t kSettingsKey[] = L"Software\\Brevanta\\Tallix";
@@ -844,7 +846,8 @@ void MeasureEdits(const Sample& sample) {
 
 // From a click on Start in a running Tallix.exe, its main dialog drawn, to
 // its comparison dialog visible and answering with `lines` lines and Start
-// enabled (a plan by date taken shows its lines once the dates are read).
+// enabled (a plan by date taken shows its lines once the dates are read);
+// the same for the bare program's dialogs, whose comparison has no Start.
 // Meanwhile a WM_NULL is sent to the dialog that is up, one after another:
 // the longest one waited is the longest any message waited.
 struct Opened {
@@ -853,7 +856,8 @@ struct Opened {
     HWND comparison = nullptr;
 };
 
-Opened ClickToComparison(const Started& main, LRESULT lines) {
+Opened ClickToComparison(const Started& main, LRESULT lines, const wchar_t* title = kComparisonTitle,
+                         int listId = IDC_COMPARISON_LIST, bool withStart = true) {
     Opened opened;
     WaitForInputIdle(main.Process(), 10000);
     RedrawWindow(main.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -865,11 +869,11 @@ Opened ClickToComparison(const Started& main, LRESULT lines) {
         opened.longestWait = std::max(opened.longestWait, Now() - sent);
         if (Now() - click > 300) Fail("no comparison dialog with every line after Start");
     };
-    while (!(opened.comparison = FindProcessWindow(main.Id(), kComparisonTitle, L"#32770"))) answers(main.Window());
+    while (!(opened.comparison = FindProcessWindow(main.Id(), title, L"#32770"))) answers(main.Window());
     for (;;) {
         answers(opened.comparison);
-        if (SendMessageW(GetDlgItem(opened.comparison, IDC_COMPARISON_LIST), LVM_GETITEMCOUNT, 0, 0) == lines &&
-            IsWindowEnabled(GetDlgItem(opened.comparison, IDOK)))
+        if (SendMessageW(GetDlgItem(opened.comparison, listId), LVM_GETITEMCOUNT, 0, 0) == lines &&
+            (!withStart || IsWindowEnabled(GetDlgItem(opened.comparison, IDOK))))
             break;
     }
     opened.seconds = Now() - click;
@@ -881,16 +885,27 @@ void CloseComparison(HWND comparison) {
     for (int i = 0; i < 3000 && IsWindow(comparison); ++i) Sleep(10);
 }
 
-// The bare comparison's work with a pattern given to the listing, and
-// with `heads` each file's first 64 KiB read as well.
-double BareComparisonSeconds(const std::wstring& folder, const wchar_t* pattern, HWND owner, bool heads = false);
+// The bare comparison as a program of its own, timed as Tallix.exe is:
+// from the click in its dialog to its comparison dialog answering with
+// every line. The listing is given the pattern; with `heads` each file's
+// first 64 KiB is read as well.
+double BareComparisonFromOutside(const std::wstring& folder, const wchar_t* pattern, bool heads, LRESULT lines) {
+    std::wstring line = BareCommand(L"--compare", folder) + L" " + Quoted(pattern);
+    if (heads) line += L" --heads";
+    Started bare(line, kBareTitle);
+    const Opened opened = ClickToComparison(bare, lines, kBareComparisonTitle, kBareListId, false);
+    PostMessageW(opened.comparison, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 3000 && IsWindow(opened.comparison); ++i) Sleep(10);
+    bare.Close(bare.Window(), 0);
+    return opened.seconds;
+}
 
 // A large source from outside, as a user meets it: the seconds from
 // CreateProcess until the main dialog is visible and answering, and then
 // the longest that a sent message waits from a click on Start until the
 // comparison dialog is up. Over 100,000 files the filter takes the 100,000
 // with six-digit numbers from 100000 on, which the widest counter names.
-void MeasureStart(const Sample& sample, HWND owner) {
+void MeasureStart(const Sample& sample) {
     const std::wstring target = sample.root + L"\\start-target";
     CreateDirectoryW(target.c_str(), nullptr);
     const bool filtered = sample.files > 100000;
@@ -913,49 +928,12 @@ void MeasureStart(const Sample& sample, HWND owner) {
             CloseComparison(comparison.comparison);
             CloseTallix(main);
         };
-        InTurn(r, timeTallix, [&] { bare.push_back(BareComparisonSeconds(sample.source, pattern, owner)); });
+        InTurn(r, timeTallix, [&] { bare.push_back(BareComparisonFromOutside(sample.source, pattern, false, std::stol(found))); });
     }
     Record({"startup visible", sample.files, Median(visible), 0, kVisibleBound, "bound"});
     Record(Alternated("start comparison", sample.files, opened, bare, 1.1));
     Record({"start longest wait", sample.files, *std::max_element(longest.begin(), longest.end()), 0, kWaitBound, "bound"});
     Note("start n=%zu: the source's count shown %.2f s after the dialog", sample.files, Median(listed));
-}
-
-// The bare comparison: listing, sort, new names and an owner-data list view
-// in a dialog of the program's own template, shown until it waits for input.
-struct BareComparison {
-    std::vector<std::wstring> names;
-    std::vector<std::wstring> newNames;
-};
-
-INT_PTR CALLBACK BareComparisonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
-        auto* bare = reinterpret_cast<BareComparison*>(lParam);
-        HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
-        column.cx = 120;
-        column.pszText = const_cast<wchar_t*>(L"old");
-        SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-        column.pszText = const_cast<wchar_t*>(L"new");
-        SendMessageW(list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
-        SendMessageW(list, LVM_SETITEMCOUNT, bare->names.size(), LVSICF_NOINVALIDATEALL);
-        return TRUE;
-    }
-    auto* bare = reinterpret_cast<BareComparison*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-    if (!bare) return FALSE;
-    if (message == WM_NOTIFY) {
-        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
-        if (info->hdr.code == LVN_GETDISPINFOW && (info->item.mask & LVIF_TEXT)) {
-            const auto i = static_cast<std::size_t>(info->item.iItem);
-            const std::wstring& text = info->item.iSubItem == 0 ? bare->names[i] : bare->newNames[i];
-            lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
-        }
-        return TRUE;
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 2);
-    return FALSE;
 }
 
 // The modal loop of a dialog shown here sends its owner WM_ENTERIDLE once
@@ -991,29 +969,6 @@ void Pump() {
     }
 }
 
-double BareComparisonSeconds(const std::wstring& folder, const wchar_t* pattern, HWND owner, bool heads) {
-    BareComparison bare;
-    idleAt = 0;
-    const double start = Now();
-    bare.names = BareListing(folder, pattern);
-    if (heads) {
-        std::vector<std::wstring> paths;
-        for (const std::wstring& name : bare.names) paths.push_back(folder + L"\\" + name);
-        BareHeads(paths);
-    }
-    wchar_t number[16];
-    bare.newNames.reserve(bare.names.size());
-    for (std::size_t i = 0; i < bare.names.size(); ++i) {
-        std::swprintf(number, 16, L"%05zu", i);
-        bare.newNames.push_back(L"Bench " + std::wstring(number) + L".txt");
-    }
-    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_COMPARISON), owner, BareComparisonProc,
-                    reinterpret_cast<LPARAM>(&bare));
-    if (idleAt == 0) Fail("the bare comparison dialog did not wait for input");
-    Pump();
-    return idleAt - start;
-}
-
 // Tallix's own comparison dialog in this process on a plan made here: the
 // dialog's share of the figure measured from outside.
 double InProcessDialogSeconds(const Plan& plan, HWND owner) {
@@ -1025,45 +980,38 @@ double InProcessDialogSeconds(const Plan& plan, HWND owner) {
     return idleAt - start;
 }
 
-// From a click on Start in the real Tallix.exe to its comparison dialog
-// visible and answering with every line; then, with it open, the peak
+// From a click on Start in the real Tallix.exe, once it shows its count,
+// to its comparison dialog answering with every line, against the bare
+// program doing the listing, sort, new names and list view, timed alike,
+// the side that goes first alternating; then, with it open, the peak
 // working set against the bare program holding the same names and lines.
 void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memory) {
     std::vector<double> tallix, checked, bare, peak, barePeak, plans, dialog;
+    const LRESULT lines = static_cast<LRESULT>(sample.files);
     for (int r = 0; r < RunsFor(sample.files); ++r) {
-        StoreSettings(sample, sample.full);
-        {
+        const auto timeTallix = [&] {
+            StoreSettings(sample, sample.full);
             Started main(TallixCommand(), kMainTitle);
-            // A user clicks Start on a dialog already drawn: its first paint,
-            // which comes after it first answers, is not the comparison's.
-            WaitForInputIdle(main.Process(), 10000);
-            RedrawWindow(main.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            const double start = Now();
-            PostClick(main.Window(), IDOK);
-            HWND comparison = nullptr;
-            const ULONGLONG deadline = GetTickCount64() + 120000;
-            while (!(comparison = FindProcessWindow(main.Id(), kComparisonTitle, L"#32770"))) {
-                if (GetTickCount64() > deadline) Fail("Tallix.exe did not open its comparison dialog");
-                Sleep(1);
-            }
-            if (!Answers(comparison)) Fail("the comparison dialog does not answer");
-            tallix.push_back(Now() - start);
+            if (!ShowsWithin(main.Window(), IDC_FOUND_COUNT, std::to_wstring(sample.files), 120000))
+                Fail("the main dialog does not show the sample's count");
+            const Opened opened = ClickToComparison(main, lines);
+            tallix.push_back(opened.seconds);
             // A large plan's check goes on behind the answering dialog; its
             // line says so until the marks are in.
-            while (!ControlText(comparison, IDC_COMPARISON_FILE).empty()) {
-                if (GetTickCount64() > deadline) Fail("the comparison dialog did not end its check");
+            const double shown = Now();
+            while (!ControlText(opened.comparison, IDC_COMPARISON_FILE).empty()) {
+                if (Now() - shown > 120) Fail("the comparison dialog did not end its check");
                 Sleep(1);
             }
-            checked.push_back(Now() - start);
-            const LRESULT lines = SendMessageW(GetDlgItem(comparison, IDC_COMPARISON_LIST), LVM_GETITEMCOUNT, 0, 0);
-            if (lines != static_cast<LRESULT>(sample.files)) Fail("the comparison list of Tallix.exe misses lines");
+            checked.push_back(opened.seconds + (Now() - shown));
             peak.push_back(main.PeakWorkingSetMB());
-            PostClick(comparison, IDCANCEL);
-            for (int i = 0; i < 3000 && IsWindow(comparison); ++i) Sleep(10);
+            CloseComparison(opened.comparison);
             CloseTallix(main);
-        }
+        };
+        InTurn(r, timeTallix, [&] {
+            if (timing) bare.push_back(BareComparisonFromOutside(sample.source, L"*.txt", false, lines));
+        });
         if (timing) {
-            bare.push_back(BareComparisonSeconds(sample.source, L"*.txt", owner));
             RenameOptions options = BenchOptions(sample, kSortNumeric, true);
             options.counterPattern = L"00000";
             options.counterStart = 0;
@@ -1091,7 +1039,7 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
 // process), to the comparison dialog with every line, against the bare
 // listing, the read of each file's head, the sort and the bare comparison
 // dialog, the side that goes first alternating.
-void MeasureStartTaken(const Sample& sample, HWND owner) {
+void MeasureStartTaken(const Sample& sample) {
     const std::wstring photos = sample.root + L"\\jpg";
     if (GetFileAttributesW(photos.c_str()) == INVALID_FILE_ATTRIBUTES) return;
     const std::wstring target = sample.root + L"\\start-target";
@@ -1099,7 +1047,7 @@ void MeasureStartTaken(const Sample& sample, HWND owner) {
     Sample source = sample;
     source.source = photos;
     std::vector<double> tallix, bare, longest;
-    BareComparisonSeconds(photos, L"*.jpg", owner, true);  // the files in the host's cache for both sides
+    BareComparisonFromOutside(photos, L"*.jpg", true, static_cast<LRESULT>(sample.files));  // the files in the host's cache for both sides
     for (int r = 0; r < 6; ++r) {
         const auto timeTallix = [&] {
             StoreSettings(source, target);
@@ -1114,7 +1062,8 @@ void MeasureStartTaken(const Sample& sample, HWND owner) {
             CloseComparison(comparison.comparison);
             CloseTallix(main);
         };
-        InTurn(r, timeTallix, [&] { bare.push_back(BareComparisonSeconds(photos, L"*.jpg", owner, true)); });
+        InTurn(r, timeTallix,
+               [&] { bare.push_back(BareComparisonFromOutside(photos, L"*.jpg", true, static_cast<LRESULT>(sample.files))); });
     }
     Record(Alternated("start taken", sample.files, tallix, bare, 1.15));
     Record({"start taken longest wait", sample.files, *std::max_element(longest.begin(), longest.end()), 0, kWaitBound, "bound"});
@@ -1203,8 +1152,8 @@ int wmain(int argc, wchar_t** argv) {
         if (wanted(L"startup") && n <= 100000) MeasureStartup(sample);
         // The edits are what users wait for with large folders; their bound is absolute.
         if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);
-        if (wanted(L"start") && n >= 100000) MeasureStart(sample, owner);
-        if (wanted(L"taken")) MeasureStartTaken(sample, owner);
+        if (wanted(L"start") && n >= 100000) MeasureStart(sample);
+        if (wanted(L"taken")) MeasureStartTaken(sample);
         // Larger folders are met with a filter (the start figures).
         if ((wanted(L"comparison") || (wanted(L"memory") && n >= 100000)) && n <= 100000)
             MeasureComparison(sample, owner, wanted(L"comparison"), wanted(L"memory") && n >= 100000);

@@ -9,7 +9,6 @@
 #include "res/resource.h"
 #include "settings/RegistryBackend_win.h"
 #include "ui/MainDialog_win.h"
-#include "ui/UndoRun_win.h"
 
 namespace {
 
@@ -63,10 +62,6 @@ int RunTallix(HINSTANCE instance) {
     // cannot both miss each other. The handle is held until the process ends.
     KernelHandle mutex(CreateMutexW(nullptr, FALSE, kInstanceMutexName));
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) return WarnAboutRunningInstance(windowTitle);
-
-    // A run cut short by a crash is offered for undo before the main
-    // dialog can start another.
-    OfferRecovery(nullptr, windowTitle);
 
     RenameOptions options = DefaultOptions(WindowsDirectory());
     LoadSettings(options, className, PlatformRegistry(), PlatformFileSystem());

@@ -48,10 +48,13 @@
 namespace {
 
 constexpr wchar_t kBareTitle[] = L"Bare Dialog";
+constexpr wchar_t kBareComparisonTitle[] = L"Bare Comparison";
+constexpr int kBareListId = 100;
 constexpr wchar_t kMainTitle[] = L"Tallix Files";
 constexpr wchar_t kComparisonTitle[] = L"Vergleich";
 constexpr wchar_t kSettingsKey[] = L"Software\\Brevanta\\Tallix";
 constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
+constexpr double kWaitBound = 0.05;  // seconds any message may wait from a click on Start on
 constexpr double kVisibleBound = 0.5;  // seconds until the main dialog shows, at any folder size
 constexpr double kHistoryBound = 0.3;  // seconds the run history's list may take to read its records
 constexpr char kUsage[] =
@@ -199,11 +202,12 @@ RenameOptions BenchOptions(const Sample& sample, std::int32_t sortOrder, bool co
     return options;
 }
 
-// The bare listing: names into a vector, sorted.
-std::vector<std::wstring> BareListing(const std::wstring& directory) {
+// The bare listing: names into a vector, sorted. The pattern goes to the
+// system's search, as a program that wants only those names gives it.
+std::vector<std::wstring> BareListing(const std::wstring& directory, const wchar_t* pattern = L"*.txt") {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
-    FindHandle find(FindFirstFileW((directory + L"\\*.txt").c_str(), &data));
+    FindHandle find(FindFirstFileW((directory + L"\\" + pattern).c_str(), &data));
     if (!find) Fail("cannot list the sample");
     do {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
@@ -615,7 +619,7 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
-        const double start = Now();
+        start_ = Now();
         if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
             Fail("cannot start a program");
         process_.Reset(info.hProcess);
@@ -628,7 +632,7 @@ public:
             Sleep(1);
         }
         if (!Answers(window_)) Fail("a started program does not answer");
-        seconds_ = Now() - start;
+        seconds_ = Now() - start_;
     }
     ~Started() {
         if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.Get(), 1);
@@ -638,6 +642,8 @@ public:
     Started& operator=(const Started&) = delete;
 
     double Seconds() const { return seconds_; }
+    // The seconds from CreateProcess until now.
+    double SinceStart() const { return Now() - start_; }
     HWND Window() const { return window_; }
     DWORD Id() const { return id_; }
     HANDLE Process() const { return process_.Get(); }
@@ -646,6 +652,12 @@ public:
         counters.cb = sizeof counters;
         if (!GetProcessMemoryInfo(process_.Get(), &counters, sizeof counters)) Fail("cannot read a working set");
         return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+    }
+    double WorkingSetMB() const {
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        if (!GetProcessMemoryInfo(process_.Get(), &counters, sizeof counters)) Fail("cannot read a working set");
+        return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
     }
     void Close(HWND window, int command) {
         if (command) PostCommand(window, command);
@@ -658,6 +670,7 @@ private:
     KernelHandle process_;
     DWORD id_ = 0;
     HWND window_ = nullptr;
+    double start_ = 0;
     double seconds_ = 0;
 };
 
@@ -699,10 +712,12 @@ bool ShowsWithin(HWND window, int id, const std::wstring& text, ULONGLONG ms) {
     return true;
 }
 
-// Start-up with n files in the source and n in the target folder, against
-// the bare program showing its empty dialog after one listing of the source.
+// Start-up with n files in the source and n in the target folder, from
+// CreateProcess until the main dialog answers with the source's count,
+// against the bare program showing its empty dialog after one listing of
+// the source. The working sets are taken once the target's count is whole.
 void MeasureStartup(const Sample& sample) {
-    std::vector<double> tallix, bare, empty, floor;
+    std::vector<double> tallix, bare, empty, floor, counted, bareCounted, floorSet, emptySet;
     // Tallix.exe with both folders empty: what its start costs without any listing work.
     Sample none = sample;
     none.source = sample.root + L"\\empty";
@@ -712,32 +727,43 @@ void MeasureStartup(const Sample& sample) {
         {
             Started main(TallixCommand(), kMainTitle);
             floor.push_back(main.Seconds());
+            floorSet.push_back(main.WorkingSetMB());
             CloseTallix(main);
         }
         StoreSettings(sample, sample.full);
         {
             Started main(TallixCommand(), kMainTitle);
-            tallix.push_back(main.Seconds());
+            const std::wstring found = std::to_wstring(sample.files);
+            while (ControlText(main.Window(), IDC_FOUND_COUNT) != found) {
+                if (main.SinceStart() > 120) Fail("Tallix.exe shows another count than the sample's");
+                Sleep(1);
+            }
+            tallix.push_back(main.SinceStart());
             // A target too large to count at once is counted while the dialog answers.
-            if (ControlText(main.Window(), IDC_FOUND_COUNT) != std::to_wstring(sample.files) ||
-                !ShowsWithin(main.Window(), IDC_TARGET_COUNT, std::to_wstring(sample.files), 30000))
-                Fail("Tallix.exe shows other counts than the sample's");
+            if (!ShowsWithin(main.Window(), IDC_TARGET_COUNT, found, 30000)) Fail("Tallix.exe shows another target count than the sample's");
+            counted.push_back(main.WorkingSetMB());
             CloseTallix(main);
         }
         {
             Started listed(BareCommand(L"--list", sample.source), kBareTitle);
             bare.push_back(listed.Seconds());
+            bareCounted.push_back(listed.WorkingSetMB());
             listed.Close(listed.Window(), 0);
         }
         {
             Started nothing(BareCommand({}, {}), kBareTitle);
             empty.push_back(nothing.Seconds());
+            emptySet.push_back(nothing.WorkingSetMB());
             nothing.Close(nothing.Window(), 0);
         }
     }
-    Record(Paired("startup", sample.files, tallix, bare, 1.3));
+    Record(Paired("startup", sample.files, tallix, bare, 1.2));
+    if (sample.files == 1000) Record(Paired("startup", 0, floor, empty, 1.2));
+    if (sample.files >= 100000) Record(Paired("memory count", sample.files, counted, bareCounted, 1.2, "MB"));
     Note("startup n=%zu: the empty dialog alone %.4f s; one bare listing %.4f s in the bench; Tallix.exe with empty folders %.4f s",
          sample.files, Median(empty), Seconds([&] { BareListing(sample.source); }), Median(floor));
+    Note("startup n=%zu: working set with empty folders %.1f MB, the empty dialog's %.1f MB", sample.files, Median(floorSet),
+         Median(emptySet));
 }
 
 // One edit of the main dialog: what a user's input sends, then the time
@@ -818,6 +844,62 @@ void MeasureEdits(const Sample& sample) {
     CloseTallix(main);
 }
 
+// From a click on Start in a running Tallix.exe, its main dialog drawn, to
+// its comparison dialog visible and answering with `lines` lines and Start
+// enabled (a plan by date taken shows its lines once the dates are read);
+// the same for the bare program's dialogs, whose comparison has no Start.
+// Meanwhile a WM_NULL is sent to the dialog that is up, one after another:
+// the longest one waited is the longest any message waited.
+struct Opened {
+    double seconds = 0;
+    double longestWait = 0;
+    HWND comparison = nullptr;
+};
+
+Opened ClickToComparison(const Started& main, LRESULT lines, const wchar_t* title = kComparisonTitle,
+                         int listId = IDC_COMPARISON_LIST, bool withStart = true) {
+    Opened opened;
+    WaitForInputIdle(main.Process(), 10000);
+    RedrawWindow(main.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const double click = Now();
+    PostClick(main.Window(), IDOK);
+    const auto answers = [&](HWND window) {
+        const double sent = Now();
+        if (!Answers(window)) Fail("Tallix.exe does not answer");
+        opened.longestWait = std::max(opened.longestWait, Now() - sent);
+        if (Now() - click > 300) Fail("no comparison dialog with every line after Start");
+    };
+    while (!(opened.comparison = FindProcessWindow(main.Id(), title, L"#32770"))) answers(main.Window());
+    for (;;) {
+        answers(opened.comparison);
+        if (SendMessageW(GetDlgItem(opened.comparison, listId), LVM_GETITEMCOUNT, 0, 0) == lines &&
+            (!withStart || IsWindowEnabled(GetDlgItem(opened.comparison, IDOK))))
+            break;
+    }
+    opened.seconds = Now() - click;
+    return opened;
+}
+
+void CloseComparison(HWND comparison) {
+    PostClick(comparison, IDCANCEL);
+    for (int i = 0; i < 3000 && IsWindow(comparison); ++i) Sleep(10);
+}
+
+// The bare comparison as a program of its own, timed as Tallix.exe is:
+// from the click in its dialog to its comparison dialog answering with
+// every line. The listing is given the pattern; with `heads` each file's
+// first 64 KiB is read as well.
+double BareComparisonFromOutside(const std::wstring& folder, const wchar_t* pattern, bool heads, LRESULT lines) {
+    std::wstring line = BareCommand(L"--compare", folder) + L" " + Quoted(pattern);
+    if (heads) line += L" --heads";
+    Started bare(line, kBareTitle);
+    const Opened opened = ClickToComparison(bare, lines, kBareComparisonTitle, kBareListId, false);
+    PostMessageW(opened.comparison, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 3000 && IsWindow(opened.comparison); ++i) Sleep(10);
+    bare.Close(bare.Window(), 0);
+    return opened.seconds;
+}
+
 // A large source from outside, as a user meets it: the seconds from
 // CreateProcess until the main dialog is visible and answering, and then
 // the longest that a sent message waits from a click on Start until the
@@ -828,73 +910,30 @@ void MeasureStart(const Sample& sample) {
     CreateDirectoryW(target.c_str(), nullptr);
     const bool filtered = sample.files > 100000;
     const std::wstring found = std::to_wstring(filtered ? 100000 : sample.files);
-    std::vector<double> visible, listed, longest, opened;
-    for (int r = 0; r < 2; ++r) {
-        StoreSettings(sample, target);
-        if (filtered) SetSetting(kSectionSelection, kValueFilter, L"Scan 1????? *");
-        Started main(TallixCommand(), kMainTitle);
-        visible.push_back(main.Seconds());
-        HWND dialog = main.Window();
-        const double shown = Now();
-        if (!ShowsWithin(dialog, IDC_FOUND_COUNT, found, 120000)) Fail("the main dialog does not show the sample's count");
-        listed.push_back(Now() - shown);
-        const double click = Now();
-        PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-        double worst = 0;
-        HWND comparison = nullptr;
-        while (!(comparison = FindProcessWindow(main.Id(), kComparisonTitle, L"#32770"))) {
-            const double sent = Now();
-            if (!Answers(dialog)) Fail("the main dialog does not answer");
-            worst = std::max(worst, Now() - sent);
-            if (Now() - click > 120) Fail("no comparison dialog after Start");
-        }
-        opened.push_back(Now() - click);
-        longest.push_back(worst);
-        PostCommand(comparison, IDCANCEL);
-        while (IsWindow(comparison)) Sleep(10);
-        CloseTallix(main);
+    const wchar_t* pattern = filtered ? L"Scan 1????? *.txt" : L"*.txt";
+    std::vector<double> visible, listed, longest, opened, bare;
+    for (int r = 0; r < 4; ++r) {
+        const auto timeTallix = [&] {
+            StoreSettings(sample, target);
+            if (filtered) SetSetting(kSectionSelection, kValueFilter, L"Scan 1????? *");
+            Started main(TallixCommand(), kMainTitle);
+            visible.push_back(main.Seconds());
+            HWND dialog = main.Window();
+            const double shown = Now();
+            if (!ShowsWithin(dialog, IDC_FOUND_COUNT, found, 120000)) Fail("the main dialog does not show the sample's count");
+            listed.push_back(Now() - shown);
+            const Opened comparison = ClickToComparison(main, std::stol(found));
+            opened.push_back(comparison.seconds);
+            longest.push_back(comparison.longestWait);
+            CloseComparison(comparison.comparison);
+            CloseTallix(main);
+        };
+        InTurn(r, timeTallix, [&] { bare.push_back(BareComparisonFromOutside(sample.source, pattern, false, std::stol(found))); });
     }
     Record({"startup visible", sample.files, Median(visible), 0, kVisibleBound, "bound"});
-    Record({"start longest wait", sample.files, *std::max_element(longest.begin(), longest.end()), 0, kEditBound, "bound"});
-    Note("start n=%zu: the source's count shown %.2f s after the dialog; the comparison dialog %.2f s after the click",
-         sample.files, Median(listed), Median(opened));
-}
-
-// The bare comparison: listing, sort, new names and an owner-data list view
-// in a dialog of the program's own template, shown until it waits for input.
-struct BareComparison {
-    std::vector<std::wstring> names;
-    std::vector<std::wstring> newNames;
-};
-
-INT_PTR CALLBACK BareComparisonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
-        auto* bare = reinterpret_cast<BareComparison*>(lParam);
-        HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
-        column.cx = 120;
-        column.pszText = const_cast<wchar_t*>(L"old");
-        SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-        column.pszText = const_cast<wchar_t*>(L"new");
-        SendMessageW(list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
-        SendMessageW(list, LVM_SETITEMCOUNT, bare->names.size(), LVSICF_NOINVALIDATEALL);
-        return TRUE;
-    }
-    auto* bare = reinterpret_cast<BareComparison*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-    if (!bare) return FALSE;
-    if (message == WM_NOTIFY) {
-        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
-        if (info->hdr.code == LVN_GETDISPINFOW && (info->item.mask & LVIF_TEXT)) {
-            const auto i = static_cast<std::size_t>(info->item.iItem);
-            const std::wstring& text = info->item.iSubItem == 0 ? bare->names[i] : bare->newNames[i];
-            lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
-        }
-        return TRUE;
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 2);
-    return FALSE;
+    Record(Alternated("start comparison", sample.files, opened, bare, 1.1));
+    Record({"start longest wait", sample.files, *std::max_element(longest.begin(), longest.end()), 0, kWaitBound, "bound"});
+    Note("start n=%zu: the source's count shown %.2f s after the dialog", sample.files, Median(listed));
 }
 
 // The modal loop of a dialog shown here sends its owner WM_ENTERIDLE once
@@ -930,24 +969,6 @@ void Pump() {
     }
 }
 
-double BareComparisonSeconds(const Sample& sample, HWND owner) {
-    BareComparison bare;
-    idleAt = 0;
-    const double start = Now();
-    bare.names = BareListing(sample.source);
-    wchar_t number[16];
-    bare.newNames.reserve(bare.names.size());
-    for (std::size_t i = 0; i < bare.names.size(); ++i) {
-        std::swprintf(number, 16, L"%05zu", i);
-        bare.newNames.push_back(L"Bench " + std::wstring(number) + L".txt");
-    }
-    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_COMPARISON), owner, BareComparisonProc,
-                    reinterpret_cast<LPARAM>(&bare));
-    if (idleAt == 0) Fail("the bare comparison dialog did not wait for input");
-    Pump();
-    return idleAt - start;
-}
-
 // Tallix's own comparison dialog in this process on a plan made here: the
 // dialog's share of the figure measured from outside.
 double InProcessDialogSeconds(const Plan& plan, HWND owner) {
@@ -959,45 +980,38 @@ double InProcessDialogSeconds(const Plan& plan, HWND owner) {
     return idleAt - start;
 }
 
-// From a click on Start in the real Tallix.exe to its comparison dialog
-// visible and answering with every line; then, with it open, the peak
+// From a click on Start in the real Tallix.exe, once it shows its count,
+// to its comparison dialog answering with every line, against the bare
+// program doing the listing, sort, new names and list view, timed alike,
+// the side that goes first alternating; then, with it open, the peak
 // working set against the bare program holding the same names and lines.
 void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memory) {
     std::vector<double> tallix, checked, bare, peak, barePeak, plans, dialog;
+    const LRESULT lines = static_cast<LRESULT>(sample.files);
     for (int r = 0; r < RunsFor(sample.files); ++r) {
-        StoreSettings(sample, sample.full);
-        {
+        const auto timeTallix = [&] {
+            StoreSettings(sample, sample.full);
             Started main(TallixCommand(), kMainTitle);
-            // A user clicks Start on a dialog already drawn: its first paint,
-            // which comes after it first answers, is not the comparison's.
-            WaitForInputIdle(main.Process(), 10000);
-            RedrawWindow(main.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            const double start = Now();
-            PostClick(main.Window(), IDOK);
-            HWND comparison = nullptr;
-            const ULONGLONG deadline = GetTickCount64() + 120000;
-            while (!(comparison = FindProcessWindow(main.Id(), kComparisonTitle, L"#32770"))) {
-                if (GetTickCount64() > deadline) Fail("Tallix.exe did not open its comparison dialog");
-                Sleep(1);
-            }
-            if (!Answers(comparison)) Fail("the comparison dialog does not answer");
-            tallix.push_back(Now() - start);
+            if (!ShowsWithin(main.Window(), IDC_FOUND_COUNT, std::to_wstring(sample.files), 120000))
+                Fail("the main dialog does not show the sample's count");
+            const Opened opened = ClickToComparison(main, lines);
+            tallix.push_back(opened.seconds);
             // A large plan's check goes on behind the answering dialog; its
             // line says so until the marks are in.
-            while (!ControlText(comparison, IDC_COMPARISON_FILE).empty()) {
-                if (GetTickCount64() > deadline) Fail("the comparison dialog did not end its check");
+            const double shown = Now();
+            while (!ControlText(opened.comparison, IDC_COMPARISON_FILE).empty()) {
+                if (Now() - shown > 120) Fail("the comparison dialog did not end its check");
                 Sleep(1);
             }
-            checked.push_back(Now() - start);
-            const LRESULT lines = SendMessageW(GetDlgItem(comparison, IDC_COMPARISON_LIST), LVM_GETITEMCOUNT, 0, 0);
-            if (lines != static_cast<LRESULT>(sample.files)) Fail("the comparison list of Tallix.exe misses lines");
+            checked.push_back(opened.seconds + (Now() - shown));
             peak.push_back(main.PeakWorkingSetMB());
-            PostClick(comparison, IDCANCEL);
-            for (int i = 0; i < 3000 && IsWindow(comparison); ++i) Sleep(10);
+            CloseComparison(opened.comparison);
             CloseTallix(main);
-        }
+        };
+        InTurn(r, timeTallix, [&] {
+            if (timing) bare.push_back(BareComparisonFromOutside(sample.source, L"*.txt", false, lines));
+        });
         if (timing) {
-            bare.push_back(BareComparisonSeconds(sample, owner));
             RenameOptions options = BenchOptions(sample, kSortNumeric, true);
             options.counterPattern = L"00000";
             options.counterStart = 0;
@@ -1012,12 +1026,47 @@ void MeasureComparison(const Sample& sample, HWND owner, bool timing, bool memor
         }
     }
     if (timing) {
-        Record(Paired("comparison", sample.files, tallix, bare, 1.5));
+        Record(Paired("comparison", sample.files, tallix, bare, 1.0));
         Note("comparison n=%zu split in this process: listing and plan %.4f s, ShowComparisonDialog to waiting %.4f s",
              sample.files, Median(plans), Median(dialog));
         Note("comparison n=%zu: every line marked by the check after %.4f s", sample.files, Median(checked));
     }
-    if (memory) Record(Paired("memory", sample.files, peak, barePeak, 1.5, "MB"));
+    if (memory) Record(Paired("memory", sample.files, peak, barePeak, 1.2, "MB"));
+}
+
+// A plan by date taken from outside: from a click on Start in Tallix.exe,
+// its source the sample's photos and the cache of dates empty (a fresh
+// process), to the comparison dialog with every line, against the bare
+// listing, the read of each file's head, the sort and the bare comparison
+// dialog, the side that goes first alternating.
+void MeasureStartTaken(const Sample& sample) {
+    const std::wstring photos = sample.root + L"\\jpg";
+    if (GetFileAttributesW(photos.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    const std::wstring target = sample.root + L"\\start-target";
+    CreateDirectoryW(target.c_str(), nullptr);
+    Sample source = sample;
+    source.source = photos;
+    std::vector<double> tallix, bare, longest;
+    BareComparisonFromOutside(photos, L"*.jpg", true, static_cast<LRESULT>(sample.files));  // the files in the host's cache for both sides
+    for (int r = 0; r < 6; ++r) {
+        const auto timeTallix = [&] {
+            StoreSettings(source, target);
+            SetSetting(kSectionSelection, kValueExtend, L".jpg");
+            SetNumber(kSectionSelection, kValueSortIndex, kSortByDateTaken);
+            Started main(TallixCommand(), kMainTitle);
+            if (!ShowsWithin(main.Window(), IDC_FOUND_COUNT, std::to_wstring(sample.files), 120000))
+                Fail("the main dialog does not show the photos' count");
+            const Opened comparison = ClickToComparison(main, static_cast<LRESULT>(sample.files));
+            tallix.push_back(comparison.seconds);
+            longest.push_back(comparison.longestWait);
+            CloseComparison(comparison.comparison);
+            CloseTallix(main);
+        };
+        InTurn(r, timeTallix,
+               [&] { bare.push_back(BareComparisonFromOutside(photos, L"*.jpg", true, static_cast<LRESULT>(sample.files))); });
+    }
+    Record(Alternated("start taken", sample.files, tallix, bare, 1.15));
+    Record({"start taken longest wait", sample.files, *std::max_element(longest.begin(), longest.end()), 0, kWaitBound, "bound"});
 }
 
 void PrintTable() {
@@ -1099,11 +1148,14 @@ int wmain(int argc, wchar_t** argv) {
             MeasureUndo(sample);
         }
         if (wanted(L"history") && n == 10000) MeasureHistory(sample);
-        if (wanted(L"startup")) MeasureStartup(sample);
+        // Larger folders are met from a click on Start, with an empty target.
+        if (wanted(L"startup") && n <= 100000) MeasureStartup(sample);
         // The edits are what users wait for with large folders; their bound is absolute.
         if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);
         if (wanted(L"start") && n >= 100000) MeasureStart(sample);
-        if (wanted(L"comparison") || (wanted(L"memory") && n >= 100000))
+        if (wanted(L"taken")) MeasureStartTaken(sample);
+        // Larger folders are met with a filter (the start figures).
+        if ((wanted(L"comparison") || (wanted(L"memory") && n >= 100000)) && n <= 100000)
             MeasureComparison(sample, owner, wanted(L"comparison"), wanted(L"memory") && n >= 100000);
     }
     DestroyWindow(owner);

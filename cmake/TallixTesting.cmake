@@ -23,6 +23,7 @@ function(tallix_add_gtest name)
   # Case tables name only the fields a row needs; the rest keep their defaults.
   target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
   target_link_libraries(${name} PRIVATE tallix_test_support tallix_app GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
+  tallix_debug_info_apart(${name})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT WIN32)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)

@@ -48,7 +48,8 @@ void MainModel::ListSource(bool offerTypes) {
     givenUp_.Add(std::move(sourceTask_));
     givenUp_.Reap();
     sourceTask_ = std::make_unique<BackgroundTask<SourceView>>(
-        [&fs = fs_, naming = Naming(), offer = offerTypes_](TaskProgress& progress) { return ViewSource(fs, naming, offer, progress); });
+        [&fs = fs_, naming = Naming(), offer = offerTypes_](TaskProgress& progress) { return ViewSource(fs, naming, offer, progress); },
+        listed_);
     WaitForSource(listingWait_);
 }
 
@@ -245,7 +246,8 @@ void MainModel::BeginRunPlan() {
     offerTypes_ = false;
     givenUp_.Add(std::move(planTask_));
     planTask_ = std::make_unique<BackgroundTask<RunPlanning>>(
-        [&fs = fs_, options = options_, offer = planOffersTypes_](TaskProgress& progress) { return PlanRun(fs, options, offer, progress); });
+        [&fs = fs_, options = options_, offer = planOffersTypes_](TaskProgress& progress) { return PlanRun(fs, options, offer, progress); },
+        listed_);
 }
 
 std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::milliseconds> limit) {
@@ -254,7 +256,16 @@ std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::millisecon
     planTask_.reset();
     // The start the plan's names take is the one shown.
     if (options_.continueNumbering) startUsed_ = planning.source.naming.counterStart;
-    TakeSourceView(std::move(planning.source), planOffersTypes_);
+    planListedWhole_ = planning.wholeListing;
+    planListing_ = SourceListing();
+    if (planning.wholeListing) {
+        TakeSourceView(std::move(planning.source), planOffersTypes_);
+    } else {
+        // The values stay while a plan is made, so the view was made for those shown.
+        foundCount_ = planning.source.foundCount;
+        preview_ = std::move(planning.source.preview);
+        if (options_.sortOrder == kSortByDateTaken) planListing_ = std::move(planning.source.listing);
+    }
     return std::move(planning.plan);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,10 @@ public:
     void RelistSource();
     void RelistTarget();
 
+    // Called on the listing's own thread whenever a listing of the source or
+    // a plan has ended, so a window can take it at once instead of looking
+    // now and then. It must not block.
+    void NotifyWhenListed(std::function<void()> ended) { listed_ = std::move(ended); }
     // False while the source's listing is still being made; until it is in,
     // the counts and the preview are those of the listing before it.
     bool SourceListed() const { return !sourceTask_; }
@@ -102,7 +107,9 @@ public:
     bool SourceExists() const;
     // Lists the source folder again and plans from that listing, on a thread
     // of its own; a series that goes on lists the whole target again first.
-    // The listing it plans from is the one shown once the plan is taken.
+    // The plan's found count (and a series' start and preview) is the one
+    // shown once the plan is taken; where the plan listed the whole folder,
+    // so is its listing, else the one held stays for the edits after it.
     void BeginRunPlan();
     bool Planning() const { return planTask_ != nullptr; }
     // The plan, once made within `limit` (without it, as long as it takes).
@@ -112,7 +119,7 @@ public:
     Plan PlanForRun();
     // The listing the last plan was made from, for the capture times, and those
     // read so far, kept over the listings of the source.
-    SourceListing& SourceForDates() { return source_; }
+    SourceListing& SourceForDates() { return planListedWhole_ ? source_ : planListing_; }
     TakenTimeCache& TakenTimes() { return takenTimes_; }
     // The options the plans are made with: the counter starts where CounterStartUsed says.
     RenameOptions Naming() const;
@@ -131,10 +138,15 @@ private:
     FileSystem& fs_;
     std::optional<std::chrono::milliseconds> listingWait_;
     SourceListing source_;
+    std::function<void()> listed_;
     std::unique_ptr<BackgroundTask<SourceView>> sourceTask_;
     bool offerTypes_ = false;  // the listing under way is of a folder just chosen
     std::unique_ptr<BackgroundTask<RunPlanning>> planTask_;
     bool planOffersTypes_ = false;
+    // The last plan's listing, where it held only the names the plan could
+    // take; kept for a plan by date taken alone.
+    bool planListedWhole_ = true;
+    SourceListing planListing_;
     FolderCount targetCount_;
     std::vector<std::wstring> extensions_;
     std::vector<std::wstring> fileTypes_;

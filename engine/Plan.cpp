@@ -134,7 +134,7 @@ CalendarTime FromDateKey(const DateKey& key) {
 }
 
 OrderDate DateOf(const SourceListing& listing, std::size_t index, std::int32_t sortOrder) {
-    if (sortOrder == kSortByDate) return {FromDateKey(listing.files[index].dateKey), false};
+    if (sortOrder == kSortByDate) return {FromDateKey(listing.DateKeyOf(index)), false};
     if (index >= listing.takenTimes.size()) return {};
     const TakenTime& taken = listing.takenTimes[index];
     return {taken.time.calendar, taken.fileDate};

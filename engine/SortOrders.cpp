@@ -124,7 +124,7 @@ void SortFiles(std::vector<std::size_t>& order, const SourceListing& listing, st
         // Packed once, side by side: a sort compares each key some twenty times.
         std::vector<PackedDate> keys;
         keys.reserve(order.size());
-        for (const std::size_t i : order) keys.emplace_back(files[i].dateKey);
+        for (const std::size_t i : order) keys.emplace_back(listing.DateKeyOf(i));
         std::vector<std::size_t> at(order.size());
         for (std::size_t k = 0; k < at.size(); ++k) at[k] = k;
         SortStable(at, [&](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });

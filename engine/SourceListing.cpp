@@ -65,18 +65,18 @@ std::wstring ListedFolder(std::wstring_view directory) {
 
 // False when the folder could not be listed.
 template <typename Take>
-bool ListAccepted(FileSystem& fs, std::wstring_view directory, TaskProgress* progress, Take take) {
+bool ListAccepted(FileSystem& fs, std::wstring_view directory, std::wstring_view names, TaskProgress* progress, Take take) {
     const std::wstring folder = ListedFolder(directory);
     AcceptedFiles<Take> visitor(take, progress);
-    return !folder.empty() && fs.List(folder.c_str(), visitor);
+    return !folder.empty() && fs.List(folder.c_str(), names, visitor);
 }
 
 }  // namespace
 
 SourceListing::SourceListing(const SourceListing& other)
-    : directory(other.directory), listed(other.listed), takenTimes(other.takenTimes) {
+    : directory(other.directory), listed(other.listed), dateKeys(other.dateKeys), takenTimes(other.takenTimes) {
     files.reserve(other.files.size());
-    for (const ListedFile& file : other.files) Add(file.name, file.size, file.lastWriteTime, file.dateKey);
+    for (const ListedFile& file : other.files) Add(file.name, file.size, file.lastWriteTime);
 }
 
 SourceListing& SourceListing::operator=(const SourceListing& other) {
@@ -97,13 +97,14 @@ void SourceListing::Swap(SourceListing& other) noexcept {
     std::swap(directory, other.directory);
     std::swap(listed, other.listed);
     std::swap(files, other.files);
+    std::swap(dateKeys, other.dateKeys);
     std::swap(takenTimes, other.takenTimes);
     std::swap(blocks_, other.blocks_);
     std::swap(next_, other.next_);
     std::swap(blockLeft_, other.blockLeft_);
 }
 
-ListedFile& SourceListing::Add(std::wstring_view name, std::uint64_t size, FileTime lastWriteTime, DateKey dateKey) {
+ListedFile& SourceListing::Add(std::wstring_view name, std::uint64_t size, FileTime lastWriteTime) {
     if (name.size() > blockLeft_) {
         blockLeft_ = std::max(kBlockUnits, name.size());
         blocks_.push_back(std::make_unique_for_overwrite<wchar_t[]>(blockLeft_));
@@ -113,15 +114,17 @@ ListedFile& SourceListing::Add(std::wstring_view name, std::uint64_t size, FileT
     std::copy(name.begin(), name.end(), at);
     next_ += name.size();
     blockLeft_ -= name.size();
-    files.push_back({std::wstring_view(at, name.size()), size, lastWriteTime, dateKey});
+    files.push_back({std::wstring_view(at, name.size()), size, lastWriteTime});
     return files.back();
 }
 
-SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys, TaskProgress* progress) {
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys, TaskProgress* progress,
+                         std::wstring_view names) {
     SourceListing listing;
     listing.directory = directory;
-    listing.listed = ListAccepted(fs, directory, progress, [&](const FoundFile& file, std::wstring_view name) {
-        listing.Add(name, file.size, file.lastWriteTime, withDateKeys ? MakeDateKey(fs, file.lastWriteTime) : DateKey{});
+    listing.listed = ListAccepted(fs, directory, names, progress, [&](const FoundFile& file, std::wstring_view name) {
+        listing.Add(name, file.size, file.lastWriteTime);
+        if (withDateKeys) listing.dateKeys.push_back(MakeDateKey(fs, file.lastWriteTime));
     });
     return listing;
 }

@@ -39,7 +39,6 @@ struct ListedFile {
     std::wstring_view name;
     std::uint64_t size = 0;
     FileTime lastWriteTime;
-    DateKey dateKey;
 };
 
 // The files of one folder as one listing found them: not ".", "..",
@@ -57,11 +56,16 @@ public:
     SourceListing& operator=(SourceListing&& other) noexcept;
 
     // Adds a file with a copy of its name.
-    ListedFile& Add(std::wstring_view name, std::uint64_t size = 0, FileTime lastWriteTime = {}, DateKey dateKey = {});
+    ListedFile& Add(std::wstring_view name, std::uint64_t size = 0, FileTime lastWriteTime = {});
+    // The file's date key; empty where the listing took none.
+    DateKey DateKeyOf(std::size_t index) const { return index < dateKeys.size() ? dateKeys[index] : DateKey{}; }
 
     std::wstring directory;
     bool listed = false;  // false when the folder could not be listed at all
     std::vector<ListedFile> files;  // filled through Add
+    // One per file where the listing took date keys, for a sort by date;
+    // none otherwise, which at 100,000 files keeps 2.4 MB back.
+    std::vector<DateKey> dateKeys;
     // One per file once ReadTakenTimes (engine/TakenTimes) has read them, for
     // a sort by date taken.
     std::vector<TakenTime> takenTimes;
@@ -79,10 +83,13 @@ private:
 // a folder too deep for a search of its names ("*.*") to fit in a path is
 // refused rather than cut. The date
 // keys take a conversion to local time per file; a listing without them
-// holds empty keys and is not for a sort by date. With `progress` each file
+// holds none and is not for a sort by date. With `progress` each file
 // taken is counted there, and a stop asked for there ends the listing
-// early (its result is then not the folder's).
-SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true, TaskProgress* progress = nullptr);
+// early (its result is then not the folder's). With `names` (a pattern as
+// MatchPattern makes it) the system is asked only for the names it can
+// match: the listing holds every file that matches, and perhaps others.
+SourceListing ListFolder(FileSystem& fs, std::wstring_view directory, bool withDateKeys = true, TaskProgress* progress = nullptr,
+                         std::wstring_view names = {});
 
 // How many files a listing of the folder would hold, without their names
 // and times.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/SeriesContinuation.h"
+#include "fs/WildcardPattern.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, Tas
 
 RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, TaskProgress& progress) {
     RunPlanning planning;
-    SourceListing listing = ListFolder(fs, options.sourceDirectory, options.sortOrder == kSortByDate, &progress);
+    std::wstring names = offerTypes ? std::wstring() : MatchPattern(options.filter, options.fileType);
+    if (SearchPattern(names).find_first_not_of(L'*') == std::wstring::npos) names.clear();
+    planning.wholeListing = names.empty();
+    SourceListing listing = ListFolder(fs, options.sourceDirectory, options.sortOrder == kSortByDate, &progress, names);
     if (options.continueNumbering) {
         // The whole target: a start taken from part of it could clash.
         FolderCount target(fs, options.targetDirectory, true);

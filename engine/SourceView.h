@@ -32,9 +32,15 @@ SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, Tas
 // The listing and the plan a Start runs, made from the folders as they are
 // now: the source listed again (with date keys for a plan by date), and a
 // series that goes on after the whole target's numbers (`options` hold the
-// start the user typed). A stopped planning holds no plan.
+// start the user typed).
+// The source is listed whole only where the folder was just chosen and
+// offers its types from this listing, or where every name may match;
+// otherwise the system is asked for the names the plan can take, and the
+// view's listing and extensions are of those alone. A stopped planning
+// holds no plan.
 struct RunPlanning {
     SourceView source;
+    bool wholeListing = true;
     Plan plan;
 };
 RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, TaskProgress& progress);

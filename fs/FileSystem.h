@@ -106,7 +106,11 @@ public:
     // Every entry of one folder, given as a path ending in a backslash
     // ("C:\", "C:\Photos\"): "." and ".." too, except at a volume's root.
     // False when the folder could not be listed; an empty one lists nothing.
-    virtual bool List(const wchar_t* folder, ListingVisitor& visitor) = 0;
+    // With `names`, a pattern of the platform's wildcard rule (MatchesWildcard),
+    // the system is asked only for the entries it may match: the listing
+    // holds at least those, and may hold others.
+    virtual bool List(const wchar_t* folder, std::wstring_view names, ListingVisitor& visitor) = 0;
+    bool List(const wchar_t* folder, ListingVisitor& visitor) { return List(folder, {}, visitor); }
     // The same listing a slice at a time; null when it could not be started.
     virtual std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) = 0;
     // Creates an empty file exclusively and closes it again; one that cannot

@@ -14,6 +14,7 @@
 
 #include "base/ScopedHandle_win.h"
 #include "fs/QuietErrors_win.h"
+#include "fs/WildcardPattern.h"
 
 namespace {
 
@@ -91,14 +92,19 @@ class FolderCursor final : public ListingCursor {
 public:
     // The scans list a directory text as it stands, which may sit on a
     // drive whose medium has gone.
-    bool Open(const wchar_t* folder) {
+    // With `names`, only the entries the system's search matches are read.
+    bool Open(const wchar_t* folder, std::wstring_view names = {}) {
         const QuietErrors quiet;
         // Shared for every use, so the listing never stands in a run's way.
         folder_.Reset(CreateFileW(folder, FILE_LIST_DIRECTORY | SYNCHRONIZE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!folder_) return false;
-        const NTSTATUS status = Read(true);
+        std::wstring search = SearchPattern(names);
+        UNICODE_STRING mask{};
+        mask.Buffer = search.data();
+        mask.Length = mask.MaximumLength = static_cast<USHORT>(search.size() * sizeof(wchar_t));
+        const NTSTATUS status = Read(true, search.empty() ? nullptr : &mask);
         // An empty volume root has not even "." to report.
         return NT_SUCCESS(status) || status == kStatusNoMoreFiles || status == kStatusNoSuchFile;
     }
@@ -132,11 +138,12 @@ private:
     }
 
     // Reads the next buffer from its start; the listing ends (the folder is
-    // closed) when there is none.
-    NTSTATUS Read(bool restart) {
+    // closed) when there is none. The system keeps the first read's pattern
+    // for the reads after it.
+    NTSTATUS Read(bool restart, UNICODE_STRING* names = nullptr) {
         IO_STATUS_BLOCK io{};
         const NTSTATUS status = NtQueryDirectoryFile(folder_.Get(), nullptr, nullptr, nullptr, &io, buffer_.get(),
-                                                     kBufferBytes, FileDirectoryInformation, FALSE, nullptr, restart);
+                                                     kBufferBytes, FileDirectoryInformation, FALSE, names, restart);
         next_ = 0;
         if (!NT_SUCCESS(status) || io.Information == 0) folder_.Reset();
         return status;
@@ -203,10 +210,11 @@ public:
         return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
     }
 
-    bool List(const wchar_t* folder, ListingVisitor& visitor) override {
-        const std::unique_ptr<ListingCursor> cursor = OpenListing(folder);
-        if (!cursor) return false;
-        cursor->Continue(static_cast<std::size_t>(-1), visitor);
+    using FileSystem::List;
+    bool List(const wchar_t* folder, std::wstring_view names, ListingVisitor& visitor) override {
+        FolderCursor cursor;
+        if (!cursor.Open(folder, names)) return false;
+        cursor.Continue(static_cast<std::size_t>(-1), visitor);
         return true;
     }
 

@@ -2,7 +2,9 @@
 """Writes the benchmark's sample folders for the sizes given with --sizes
 (default 1000,10000,100000): ROOT/<n>/src, n files with shuffled numbers in
 their names and last-write times in another order, so every sort order has
-real work, ROOT/<n>/full, n other files for the target folder at start-up,
+real work, ROOT/<n>/full, n other files (at most 100,000: larger folders
+are measured only from a click on Start, into an empty target) for the
+target folder at start-up,
 and up to 10,000 files ROOT/<n>/jpg, n small JPEG files whose EXIF
 DateTimeOriginal lies in a third order, for the plan by date taken.
 Written from the Unix side because Wine reads the whole folder for every
@@ -13,6 +15,7 @@ import sys
 
 FILETIME_2001 = 978307200  # 2001-01-01 00:00 UTC in Unix seconds
 MOST_JPEG_FILES = 10000
+MOST_FULL_FILES = 100000
 
 
 def shuffled(n, seed):
@@ -75,7 +78,7 @@ def make(root, n):
             f.write(b"Tallix benchmark")
         when = FILETIME_2001 + minute * 60
         os.utime(path, (when, when))
-    for number in range(1, n + 1):
+    for number in range(1, min(n, MOST_FULL_FILES) + 1):
         with open(os.path.join(full, f"Kept {number}.txt"), "wb") as f:
             f.write(b"Tallix benchmark")
     if n <= MOST_JPEG_FILES:

@@ -106,7 +106,8 @@ def read(path):
 
 
 def plot(rows, out):
-    timed = [r for r in rows if r["unit"] == "s"]
+    # The start-up of empty folders (0 files) has no place on a log scale.
+    timed = [r for r in rows if r["unit"] == "s" and int(r["files"]) > 0]
     names = list(dict.fromkeys(r["figure"] for r in timed))
     width, height = 980, 620
     left, top, right, bottom = 80, 50, 700, 560
@@ -174,7 +175,7 @@ def table(rows, notes):
         lines += ["", "For the progress figures, \"bare\" is the same journalled run with an observer that does nothing."]
     lines += ["", "| growth (Tallix) | 10x files | 100x files | exponent |", "|---|---:|---:|---:|"]
     for name in dict.fromkeys(r["figure"] for r in rows):
-        series = sorted((int(r["files"]), float(r["tallix"])) for r in rows if r["figure"] == name)
+        series = sorted((int(r["files"]), float(r["tallix"])) for r in rows if r["figure"] == name and int(r["files"]) > 0)
         if len(series) < 2 or series[0][1] <= 0:
             continue
         n0, t0 = series[0]

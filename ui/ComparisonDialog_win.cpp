@@ -43,10 +43,6 @@ constexpr UINT kCheckedMessage = kRunFinishedMessage + 2;
 constexpr UINT kDatesReadMessage = kRunFinishedMessage + 3;
 // How far the reading is, shown at the pace of a run's progress.
 constexpr UINT_PTR kReadingTimer = 1;
-// How long the dialog waits for its check (and before it the reading of the
-// dates taken) before it shows: a plan of a few thousand files shows with
-// its marks, a larger one shows at once and gets them a moment later.
-constexpr auto kCheckAtOnce = std::chrono::milliseconds(100);
 // The owner's property that names its comparison dialog while a run works.
 constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
 // What the list draws beside a column's text, in pixels at 96 DPI.
@@ -464,21 +460,13 @@ void TakeCheck(HWND dialog, ComparisonState& state) {
     if (state.startWhenChecked) BeginRun(dialog, state);
 }
 
-// What is left of the wait before the dialog shows at `shown`.
-std::chrono::milliseconds LeftUntil(std::chrono::steady_clock::time_point shown) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(shown - std::chrono::steady_clock::now());
-    return std::max(left, std::chrono::milliseconds(0));
-}
-
 // Every conflict is marked before the run starts; the run refuses the
-// whole plan while one is left, and lists the source again for it.
-void StartCheck(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
+// whole plan while one is left, and lists the source again for it. The
+// dialog does not wait for the check: its marks come with its message.
+void StartCheck(HWND dialog, ComparisonState& state) {
     state.check.emplace(state.plan, PlatformFileSystem(), SourceCheck::asPlanned,
                         [dialog] { PostMessageW(dialog, kCheckedMessage, 0, 0); });
-    if (state.check->WaitFor(LeftUntil(shown)))
-        TakeCheck(dialog, state);
-    else
-        SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, LoadStringText(IDS_CHECKING).c_str());
+    SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, LoadStringText(IDS_CHECKING).c_str());
 }
 
 void ShowReading(HWND dialog, const ComparisonState& state) {
@@ -489,7 +477,7 @@ void ShowReading(HWND dialog, const ComparisonState& state) {
 }
 
 // Once the dates are in: the plan they order, its lines, then its check.
-void TakeDates(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
+void TakeDates(HWND dialog, ComparisonState& state) {
     if (!state.reading || !state.reading->Wait(std::chrono::milliseconds(0))) return;
     KillTimer(dialog, kReadingTimer);
     const bool complete = state.reading->Take();
@@ -500,12 +488,13 @@ void TakeDates(HWND dialog, ComparisonState& state, std::chrono::steady_clock::t
     SizeColumns(dialog, state);
     SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, 0, 0);
     EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
-    StartCheck(dialog, state, shown);
+    StartCheck(dialog, state);
 }
 
 // The dates taken are read on a thread of their own while the dialog
-// answers and shows how far the reading is; Start waits for the plan.
-void StartReading(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
+// answers and shows how far the reading is; Start waits for the plan,
+// whose lines come with the reading's message.
+void StartReading(HWND dialog, ComparisonState& state) {
     const DatesToRead& dates = *state.dates;
     std::vector<std::size_t> files = MatchingFiles(dates.listing, dates.naming.filter, dates.naming.fileType);
     state.readingTotal = files.size();
@@ -514,7 +503,6 @@ void StartReading(HWND dialog, ComparisonState& state, std::chrono::steady_clock
             return ReadTakenTimes(dates.fs, dates.listing, files, dates.cache, &progress);
         },
         [dialog] { PostMessageW(dialog, kDatesReadMessage, 0, 0); });
-    if (state.reading->Wait(LeftUntil(shown))) return TakeDates(dialog, state, shown);
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETRANGE32, 0,
                         static_cast<LPARAM>(std::min<std::size_t>(state.readingTotal, 0x7FFFFFFF)));
@@ -534,12 +522,11 @@ void OnInit(HWND dialog, ComparisonState& state) {
         Layout(dialog, state);
         return;
     }
-    const auto shown = std::chrono::steady_clock::now() + kCheckAtOnce;
     if (state.dates) {
-        StartReading(dialog, state, shown);
+        StartReading(dialog, state);
     } else {
         ShowPairs(dialog, state);
-        StartCheck(dialog, state, shown);
+        StartCheck(dialog, state);
     }
     TakeAnchors(dialog, state);
     RestoreComparisonSize(dialog, ApplicationName(), state.layout.minimum);
@@ -592,7 +579,7 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
             return TRUE;
         case kRunFinishedMessage: FinishRun(dialog, *state); return TRUE;
         case kCheckedMessage: TakeCheck(dialog, *state); return TRUE;
-        case kDatesReadMessage: TakeDates(dialog, *state, std::chrono::steady_clock::now()); return TRUE;
+        case kDatesReadMessage: TakeDates(dialog, *state); return TRUE;
         case WM_TIMER:
             if (wParam != kReadingTimer) return FALSE;
             if (state->reading) ShowReading(dialog, *state);

@@ -37,11 +37,15 @@ constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchInterval = 500;  // milliseconds: a look at two folder times
 constexpr UINT_PTR kCountTimer = 2;     // the next slice of the target's count, when the queue is idle
 constexpr ULONGLONG kCountAtOnce = 100;  // milliseconds of counting before the dialog answers again
-constexpr UINT_PTR kListTimer = 3;       // a look at the source's listing, or the plan, under way
+constexpr UINT_PTR kListTimer = 3;       // how far the source's listing, or the plan, has come
 constexpr UINT kListInterval = 100;      // milliseconds
 // Posted at a DPI change: the preview is fitted once the dialog manager has
 // given the controls their new fonts.
 constexpr UINT kFitPreviewMessage = WM_APP + 1;
+// From the listing's thread: the source's listing or the plan has ended.
+constexpr UINT kListedMessage = WM_APP + 10;
+// Posted at the start: the offer of a run cut short, once the dialog answers.
+constexpr UINT kRecoveryMessage = WM_APP + 11;
 
 // What the main dialog draws for its DPI: the bold count font and the arrow
 // icons, made again when the DPI changes.
@@ -289,8 +293,8 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
     FitPreviewLines(dialog);
     LimitFields(dialog);
 
+    // The target beyond its first slice is counted once the dialog answers.
     model.Start();
-    CountTargetAtOnce(model);
     const RenameOptions& options = model.Options();
     SetText(dialog, IDC_SOURCE_PATH, options.sourceDirectory);
     SetText(dialog, IDC_TARGET_PATH, options.targetDirectory);
@@ -406,12 +410,14 @@ void StartRun(HWND dialog, MainDialogState& state) {
     if (ControlText(dialog, IDC_TARGET_PATH) != model.Options().targetDirectory) TakeField(dialog, state, IDC_TARGET_PATH);
     for (int id : {IDC_FILTER, IDC_BEGIN_TEXT, IDC_END_TEXT, IDC_COUNTER_PATTERN, IDC_COUNTER_START, IDC_COUNTER_STEP})
         TakeField(dialog, state, id);
-    // A plan of a small folder is there at once; a large one is made while
-    // the dialog answers and shows how far the listing has come. The wait
-    // is half a listing's: a message sent with the click waits it out too.
+    // The click answers at once: the plan is made while the dialog answers,
+    // taken as soon as it is in, and a plan not in by the list timer's
+    // first tick shows how far its listing has come.
     model.BeginRunPlan();
-    if (std::optional<Plan> plan = model.TakeRunPlan(kListingAtOnce / 2)) return RunPlanned(dialog, state, *plan);
-    ShowDerived(dialog, model);
+    if (!state.followsReading) {
+        state.followsReading = true;
+        SetTimer(dialog, kListTimer, kListInterval, nullptr);
+    }
 }
 
 void StopFollowingReading(HWND dialog, MainDialogState& state) {
@@ -528,7 +534,7 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
 }
 
 // The listing or the plan under way: taken once it is in, else how far it
-// has come shown.
+// has come shown. A notice of a listing given up meanwhile finds nothing.
 void CheckListing(HWND dialog, MainDialogState& state) {
     MainModel& model = state.Model();
     if (model.Planning()) {
@@ -557,6 +563,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     if (message == WM_INITDIALOG) {
         auto* state = reinterpret_cast<MainDialogState*>(lParam);
         SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+        state->Model().NotifyWhenListed([dialog] { PostMessageW(dialog, kListedMessage, 0, 0); });
         RestorePlacement(dialog, state->context.registryAppName);
         InitMainControls(dialog, *state);
         AttachBrowseButtons(dialog);
@@ -567,6 +574,11 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         // the first key press.
         SendMessageW(dialog, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         SetTimer(dialog, kWatchTimer, kWatchInterval, nullptr);
+        // A run cut short by a crash is offered for undo before the dialog
+        // takes any input: a posted message comes before every click and
+        // key. Reading the history waits until the dialog shows; an undo
+        // taken then changes the folders, which the watches see.
+        PostMessageW(dialog, kRecoveryMessage, 0, 0);
         return TRUE;
     }
     MainDialogState* state = StateOf(dialog);
@@ -587,6 +599,10 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (wParam == kWatchTimer && IsWindowEnabled(dialog)) CheckWatches(dialog, *state);
             if (wParam == kCountTimer) CountTargetSlice(dialog, state->Model());
             if (wParam == kListTimer) CheckListing(dialog, *state);
+            return TRUE;
+        case kRecoveryMessage: OfferRecovery(dialog, state->context.windowTitle); return TRUE;
+        case kListedMessage:
+            if (state->followsReading) CheckListing(dialog, *state);
             return TRUE;
         case WM_SETCURSOR:
             // The pointer shows that the folder is still being read.

@@ -6,9 +6,10 @@
 
 #include "engine/MainModel.h"
 
-// How long the main dialog waits for a folder's listing, or a plan, to be
-// made; a larger folder is read behind the answering dialog.
-inline constexpr std::chrono::milliseconds kListingAtOnce{100};
+// How long the main dialog waits for a folder's listing to be made; a
+// larger folder is read behind the answering dialog, which takes it as soon
+// as it is in. A plan is never waited for.
+inline constexpr std::chrono::milliseconds kListingAtOnce{50};
 
 // What the main dialog works with: the model it shows and edits, and the
 // names it is shown and stored under.

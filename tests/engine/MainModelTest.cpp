@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/MainModel.h"
+#include "tests/engine/PlanAtClickCases.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/ForwardingFileSystem.h"
 
@@ -298,6 +299,41 @@ TEST_F(Model, PlanForRunListsTheSourceAgain) {
     EXPECT_EQ(plan.pairs[3].newName, L"Datei0422.txt");
 }
 
+TEST(PlanAtClick, HoldsTheFolderAsItIsAtTheClick) {
+    for (const planatclick::Case& c : planatclick::Cases()) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem fs;
+        for (const std::wstring& name : planatclick::kSourceFiles) fs.AddFile(L"C:\\Src\\" + name);
+        fs.AddFolder(L"C:\\Dst");
+        planatclick::ExpectThePlanOfTheFolderAtTheClick(fs, L"C:\\Src", L"C:\\Dst", c);
+        EXPECT_EQ(fs.LastNames(), L"*.txt");
+    }
+}
+
+// A pattern that every name matches is listed whole (as is a folder whose
+// types come from the plan's listing).
+TEST_F(Model, APlanListsOnlyTheNamesItCanTake) {
+    struct Case {
+        std::wstring filter;
+        std::wstring fileType;
+        std::wstring asked;
+    };
+    const std::vector<Case> cases = {
+        {L"*", L".txt", L"*.txt"},
+        {L"?", L".*", L"?.*"},
+        {L"*", L".*", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.filter << " " << c.fileType);
+        RenameOptions options = Options(c.fileType);
+        options.filter = c.filter;
+        MainModel model(options, fs);
+        model.Start();
+        model.PlanForRun();
+        EXPECT_EQ(fs.LastNames(), c.asked);
+    }
+}
+
 // The dialog shows no times: only a plan sorted by date converts them.
 TEST_F(Model, OnlyAPlanByDateTakesTheFilesLocalTimes) {
     int second = 0;
@@ -449,9 +485,10 @@ public:
         : ForwardingFileSystem(fs), folder_(std::move(folder)), released_(release_.get_future().share()) {}
     void Release() { release_.set_value(); }
 
-    bool List(const wchar_t* folder, ListingVisitor& visitor) override {
+    using FileSystem::List;
+    bool List(const wchar_t* folder, std::wstring_view names, ListingVisitor& visitor) override {
         if (folder_ == folder) released_.wait();
-        return ForwardingFileSystem::List(folder, visitor);
+        return ForwardingFileSystem::List(folder, names, visitor);
     }
     std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override {
         if (folder_ == folder) released_.wait();

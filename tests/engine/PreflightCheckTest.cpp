@@ -53,9 +53,10 @@ public:
         : ForwardingFileSystem(fs), stop_(stop), left_(entries) {}
     int Visited() const { return visited_; }
 
-    bool List(const wchar_t* folder, ListingVisitor& visitor) override {
+    using FileSystem::List;
+    bool List(const wchar_t* folder, std::wstring_view names, ListingVisitor& visitor) override {
         Counting counting(*this, visitor);
-        return ForwardingFileSystem::List(folder, counting);
+        return ForwardingFileSystem::List(folder, names, counting);
     }
 
 private:

@@ -171,7 +171,7 @@ TEST(DateOrder, KeyIsTheLocalTimeAsDigits) {
         fs.SetZoneOffset(c.zoneOffsetMinutes);
         const SourceListing listing = ListDated(fs, {{L"f", c.utc}});
         ASSERT_EQ(listing.files.size(), 1u);
-        EXPECT_EQ(listing.files[0].dateKey.View(), c.key);
+        EXPECT_EQ(listing.DateKeyOf(0).View(), c.key);
     }
 }
 
@@ -181,7 +181,7 @@ TEST(DateOrder, UnconvertibleTimeSortsFirst) {
     const SourceListing listing =
         ListDated(fs, {{L"a", {2021, 1, 1, 0, 0, 0}}, {L"broken", {2022, 1, 1, 0, 0, 0}}, {L"c", {2020, 1, 1, 0, 0, 0}}});
     ASSERT_EQ(listing.files.size(), 3u);
-    EXPECT_TRUE(listing.files[1].dateKey.View().empty());
+    EXPECT_TRUE(listing.DateKeyOf(1).View().empty());
     EXPECT_EQ(SortedNames(listing, kSortByDate), (Names{L"broken", L"c", L"a"}));
 }
 

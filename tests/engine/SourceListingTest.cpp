@@ -54,7 +54,7 @@ TEST_F(Listing, KeepsVisibleFilesInListingOrderWithTheirSizesAndTimes) {
     EXPECT_EQ(NamesOf(listing), expected);
     EXPECT_EQ(listing.files.back().size, 7u);
     EXPECT_EQ(listing.files.back().lastWriteTime.Ticks(), written.Ticks());
-    EXPECT_EQ(listing.files.back().dateKey.View(), "20210304050607");
+    EXPECT_EQ(listing.dateKeys.back().View(), "20210304050607");
     EXPECT_EQ(listing.files.front().size, 0u);
     // A copy keeps them.
     const SourceListing copy(listing);

@@ -12,6 +12,7 @@
 #include "fs/DirectoryPath.h"
 #include "engine/SourceListing.h"
 #include "fs/FileSystem_win.h"
+#include "fs/WildcardPattern.h"
 #include "tests/fs/SameFolderCases.h"
 #include "tests/support/ScratchFolder_win.h"
 
@@ -300,6 +301,35 @@ TEST(PlatformFileSystem, ListsEveryEntryOfAFolderOnce) {
     EXPECT_FALSE(fs.List((folder + L"missing\\").c_str(), none));
     EXPECT_FALSE(fs.List((folder + written[0] + L"\\").c_str(), none));  // a file, not a folder
     EXPECT_TRUE(none.names.empty());
+}
+
+// The system's search with a pattern hands back at least every name the
+// wildcard rule matches, across letter cases, the end-of-name rule of
+// ".*", names of several dots and beyond Latin-1; the rule then keeps
+// exactly those the whole listing would give.
+TEST(PlatformFileSystem, AListingOfAPatternHoldsEveryNameItMatches) {
+    ScratchFolder scratch;
+    const std::wstring folder = scratch.Path() + L"\\";
+    for (const wchar_t* name : {L"photo1.jpg", L"Photo22.JPG", L"notes", L"notes.txt", L"x.tar.gz", L"123456.dat",
+                                L"12345.dat", L"\u00e4rger.txt", L"\u00c4RGER2.txt", L".hidden", L"a b.jpg"})
+        scratch.WriteFile(name, "x");
+    FileSystem& fs = PlatformFileSystem();
+    SortedNames whole;
+    ASSERT_TRUE(fs.List(folder.c_str(), whole));
+    const std::vector<std::wstring> all = whole.Sorted();
+    for (const wchar_t* pattern : {L"*.jpg", L"photo?.jpg", L"*.*", L"notes.*", L"??????.*", L"*.gz", L"*.tar.*",
+                                   L"12345?.dat", L"\u00e4*", L"*.TXT", L"notes", L"*.", L"?", L"a b.*", L"nothing*"}) {
+        SCOPED_TRACE(testing::Message() << "pattern " << testing::PrintToString(std::wstring(pattern)));
+        std::vector<std::wstring> expected;
+        for (const std::wstring& name : all)
+            if (MatchesWildcard(pattern, name)) expected.push_back(name);
+        SortedNames found;
+        ASSERT_TRUE(fs.List(folder.c_str(), pattern, found));
+        std::vector<std::wstring> kept;
+        for (const std::wstring& name : found.Sorted())
+            if (MatchesWildcard(pattern, name)) kept.push_back(name);
+        EXPECT_EQ(kept, expected);
+    }
 }
 
 TEST(PlatformFileSystem, NeverReplacesAFile) {

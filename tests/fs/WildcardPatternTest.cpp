@@ -26,4 +26,21 @@ TEST(Wildcard, MatchesLikeThePlatform) {
     }
 }
 
+// The system's own search knows no end-of-name rule (Windows' does not; Wine
+// happens to apply one), so a name without a dot that "IMG_*.*" matches is
+// found only through "IMG_**".
+TEST(Wildcard, TheSystemsSearchPatternFindsEveryMatchingName) {
+    struct Case {
+        const wchar_t* pattern;
+        const wchar_t* search;
+    };
+    const Case cases[] = {
+        {L"*.*", L"**"}, {L"IMG_*.*", L"IMG_**"}, {L"a.b.**", L"a.b*"}, {L"*.txt", L"*.txt"}, {L"x.", L"x."}, {L"?", L"?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pattern " << c.pattern);
+        EXPECT_EQ(SearchPattern(c.pattern), c.search);
+    }
+}
+
 }  // namespace

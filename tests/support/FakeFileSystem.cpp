@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/NameFolding.h"
+#include "fs/WildcardPattern.h"
 
 namespace {
 
@@ -270,16 +271,37 @@ private:
 
 }  // namespace
 
-bool FakeFileSystem::List(const wchar_t* folder, ListingVisitor& visitor) {
+namespace {
+
+// The entries whose names a pattern matches, as the system's search with
+// that pattern hands them on.
+class MatchingOnly final : public ListingVisitor {
+public:
+    MatchingOnly(std::wstring_view names, ListingVisitor& inner) : names_(names), inner_(inner) {}
+    bool Visit(const FoundFile& file) override { return !MatchesWildcard(names_, file.name) || inner_.Visit(file); }
+
+private:
+    std::wstring_view names_;
+    ListingVisitor& inner_;
+};
+
+}  // namespace
+
+bool FakeFileSystem::List(const wchar_t* folder, std::wstring_view names, ListingVisitor& visitor) {
     const std::unique_ptr<ListingCursor> cursor = OpenListing(folder);
+    {
+        const std::lock_guard guard(listingLock_);
+        lastNames_ = names;
+    }
     if (!cursor) return false;
-    cursor->Continue(static_cast<std::size_t>(-1), visitor);
+    MatchingOnly matching(names, visitor);
+    cursor->Continue(static_cast<std::size_t>(-1), names.empty() ? visitor : matching);
     return true;
 }
 
 std::unique_ptr<ListingCursor> FakeFileSystem::OpenListing(const wchar_t* folder) {
     const std::wstring_view text(folder);
-    const std::lock_guard<std::mutex> lock(listing_.mutex);
+    const std::lock_guard guard(listingLock_);
     lastListed_ = text;
     if (Failing(FakeOperation::list, text) != 0) return nullptr;
     if (text.empty() || text.back() != L'\\') return nullptr;

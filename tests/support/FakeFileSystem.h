@@ -60,6 +60,8 @@ public:
     int Calls(FakeOperation op) const { return calls_[static_cast<int>(op)]; }
     // The folder of the latest listing, as it was given.
     const std::wstring& LastListed() const { return lastListed_; }
+    // The pattern of names the latest whole listing asked for; empty for all.
+    const std::wstring& LastNames() const { return lastNames_; }
     // Minutes added to UTC by ToLocalCalendar.
     void SetZoneOffset(int minutes) { zoneOffsetMinutes_ = minutes; }
 
@@ -74,7 +76,8 @@ public:
     static FileTime TimeOf(const CalendarTime& utc);
 
     bool VolumeAnswers(const wchar_t* root) override;
-    bool List(const wchar_t* folder, ListingVisitor& visitor) override;
+    using FileSystem::List;
+    bool List(const wchar_t* folder, std::wstring_view names, ListingVisitor& visitor) override;
     std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override;
     CreateResult CreateNewFile(const wchar_t* path) override;
     bool RemoveFile(const wchar_t* path) override;
@@ -123,16 +126,16 @@ private:
     wchar_t currentDrive_ = L'C';
     std::uint64_t nextOrder_ = 0;
     int zoneOffsetMinutes_ = 0;
-    // The source's listing and the target's count open theirs on threads of
-    // their own, at the same time. A copy of the fake has a lock of its own.
-    struct ListingLock {
-        std::mutex mutex;
-        ListingLock() = default;
-        ListingLock(const ListingLock&) {}
-        ListingLock& operator=(const ListingLock&) { return *this; }
+    // A given-up listing may still be opening while the next one opens. A
+    // copy of the fake has a lock of its own.
+    struct Lock : std::mutex {
+        Lock() = default;
+        Lock(const Lock&) : std::mutex() {}
+        Lock& operator=(const Lock&) { return *this; }
     };
-    ListingLock listing_;
+    Lock listingLock_;
     std::wstring lastListed_;
+    std::wstring lastNames_;
     int calls_[static_cast<int>(FakeOperation::count)] = {};
     std::vector<std::pair<int, std::uint32_t>> failAt_[static_cast<int>(FakeOperation::count)];
     std::vector<std::pair<std::wstring, std::uint32_t>> failPaths_[static_cast<int>(FakeOperation::count)];

@@ -9,7 +9,10 @@ public:
     explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
 
     bool VolumeAnswers(const wchar_t* root) override { return inner_.VolumeAnswers(root); }
-    bool List(const wchar_t* folder, ListingVisitor& visitor) override { return inner_.List(folder, visitor); }
+    using FileSystem::List;
+    bool List(const wchar_t* folder, std::wstring_view names, ListingVisitor& visitor) override {
+        return inner_.List(folder, names, visitor);
+    }
     std::unique_ptr<ListingCursor> OpenListing(const wchar_t* folder) override { return inner_.OpenListing(folder); }
     CreateResult CreateNewFile(const wchar_t* path) override { return inner_.CreateNewFile(path); }
     bool RemoveFile(const wchar_t* path) override { return inner_.RemoveFile(path); }

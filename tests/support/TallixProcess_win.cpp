@@ -8,6 +8,7 @@ struct FindRequest {
     DWORD processId;
     std::wstring_view title;
     const wchar_t* className;
+    Owned owned;
     HWND except;
     HWND found = nullptr;
 };
@@ -23,6 +24,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
         if (std::wstring_view(cls) != request->className) return TRUE;
     }
     if (WindowText(window) != request->title) return TRUE;
+    if (request->owned != Owned::any && (GetWindow(window, GW_OWNER) != nullptr) != (request->owned == Owned::yes)) return TRUE;
     request->found = window;
     return FALSE;
 }
@@ -65,23 +67,24 @@ bool TallixProcess::Start(std::wstring_view arguments) {
     return true;
 }
 
-HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, HWND except) {
-    FindRequest request{processId, title, className, except};
+HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, Owned owned, HWND except) {
+    FindRequest request{processId, title, className, owned, except};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&request));
     return request.found;
 }
 
-HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs, HWND except) {
+HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs, Owned owned,
+                          HWND except) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
-        if (HWND w = FindProcessWindow(processId, title, className, except)) return w;
+        if (HWND w = FindProcessWindow(processId, title, className, owned, except)) return w;
         if (GetTickCount64() > deadline) return nullptr;
         Sleep(20);
     }
 }
 
-HWND TallixProcess::WaitForWindow(std::wstring_view title, const wchar_t* className, DWORD timeoutMs) const {
-    return WaitForProcessWindow(processId_, title, className, timeoutMs);
+HWND TallixProcess::WaitForWindow(std::wstring_view title, const wchar_t* className, DWORD timeoutMs, Owned owned) const {
+    return WaitForProcessWindow(processId_, title, className, timeoutMs, owned);
 }
 
 bool TallixProcess::WaitForExit(DWORD& exitCode, DWORD timeoutMs) const {

@@ -9,6 +9,10 @@
 
 #include "base/ScopedHandle_win.h"
 
+// Which windows of a title a search takes: a message box has the main
+// dialog's caption and class, and the main dialog as its owner.
+enum class Owned { any, yes, no };
+
 class TallixProcess {
 public:
     TallixProcess() = default;
@@ -26,8 +30,9 @@ public:
     bool Start(std::wstring_view arguments = {});
     // The visible top-level window of this process with this title (and
     // class, when given), waited for up to the timeout; null when none came.
-    HWND WaitForWindow(std::wstring_view title, const wchar_t* className = L"#32770", DWORD timeoutMs = 30000) const;
-    HWND WaitForMainDialog(DWORD timeoutMs = 30000) const { return WaitForWindow(L"Tallix Files", L"#32770", timeoutMs); }
+    HWND WaitForWindow(std::wstring_view title, const wchar_t* className = L"#32770", DWORD timeoutMs = 30000,
+                       Owned owned = Owned::any) const;
+    HWND WaitForMainDialog(DWORD timeoutMs = 30000) const { return WaitForWindow(L"Tallix Files", L"#32770", timeoutMs, Owned::no); }
     // Waits for the process to end; false on time-out.
     bool WaitForExit(DWORD& exitCode, DWORD timeoutMs = 30000) const;
     bool IsRunning() const;
@@ -41,10 +46,11 @@ private:
 // Finds a visible top-level window of a process other than `except`: a
 // message box captioned with the program's title is found beside the main
 // dialog of that title.
-HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, HWND except = nullptr);
+HWND FindProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, Owned owned = Owned::any,
+                       HWND except = nullptr);
 // Waits until such a window is visible; null on time-out.
 HWND WaitForProcessWindow(DWORD processId, std::wstring_view title, const wchar_t* className, DWORD timeoutMs = 30000,
-                          HWND except = nullptr);
+                          Owned owned = Owned::any, HWND except = nullptr);
 
 std::wstring WindowText(HWND window);
 std::wstring ControlText(HWND dialog, int id);

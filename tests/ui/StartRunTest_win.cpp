@@ -440,7 +440,7 @@ TEST_F(StartRunTest, AJournalWhoseDriveFillsUpStopsTheRunAndSaysHowFarItGot) {
     ASSERT_TRUE(DeleteFileW(small.Sub(L"filler").c_str()));
     RunningTallix again;
     ASSERT_NE(StartAndAnswer(again, IDYES).find(L"was cut short"), std::wstring::npos);
-    HWND restored = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770");
+    HWND restored = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770", 30000, Owned::yes);
     ASSERT_NE(restored, nullptr);
     PostClick(restored, IDOK);
     EXPECT_EQ(scratch.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));

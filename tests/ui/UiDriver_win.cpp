@@ -301,12 +301,11 @@ HWND RunningTallix::ClickStart() const {
 
 std::wstring StartAndAnswer(RunningTallix& run, int answer) {
     if (!run.process.Start()) return L"(not started)";
-    HWND question = run.process.WaitForWindow(L"Tallix Files", L"#32770", 30000);
+    // The question comes over the main dialog, with its caption.
+    HWND question = run.process.WaitForWindow(L"Tallix Files", L"#32770", 30000, Owned::yes);
     if (!question) return L"(no question)";
     const std::wstring text = MessageBoxText(question);
     PostClick(question, answer);
-    // The question has the main dialog's caption: it must be gone before
-    // the main dialog is looked for.
     if (!WaitForWindowGone(question)) return L"(question still up)";
     return text;
 }

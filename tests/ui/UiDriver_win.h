@@ -111,7 +111,7 @@ struct RunningTallix {
     // A message box with this caption, never the main dialog: news of
     // something done is captioned with the program's title (kProgramTitle).
     HWND WaitForBox(std::wstring_view caption, DWORD timeoutMs = 60000) const {
-        return WaitForProcessWindow(process.ProcessId(), caption, L"#32770", timeoutMs, main);
+        return WaitForProcessWindow(process.ProcessId(), caption, L"#32770", timeoutMs, Owned::any, main);
     }
     // Clicks Start and waits for the comparison dialog; null when none came.
     HWND ClickStart() const;
@@ -119,6 +119,7 @@ struct RunningTallix {
     DWORD Exit();
 };
 
-// Starts the program and answers the question it asks before its main
-// dialog (a run cut short); returns the question's text, or what failed.
+// Starts the program and answers the question it asks over its main
+// dialog before it takes any input (a run cut short); returns the
+// question's text, or what failed.
 std::wstring StartAndAnswer(RunningTallix& run, int answer);

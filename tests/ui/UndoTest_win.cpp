@@ -155,7 +155,7 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         RunningTallix again;
         ASSERT_NE(StartAndAnswer(again, answer).find(L"was cut short"), std::wstring::npos);
         if (answer == IDYES) {
-            HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770");
+            HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770", 30000, Owned::yes);
             ASSERT_NE(done, nullptr);
             PostClick(done, IDOK);
             EXPECT_TRUE(folder.FileNames(L"dst").empty());
@@ -326,7 +326,7 @@ TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
     RunningTallix again;
     const std::wstring question = StartAndAnswer(again, IDYES);
     EXPECT_NE(question.find(L"The undo of the last run"), std::wstring::npos) << testing::PrintToString(question);
-    HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770");
+    HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770", 30000, Owned::yes);
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(MessageBoxText(done), Grouped(kManyFiles - back) + L" files were restored.");
     PostClick(done, IDOK);

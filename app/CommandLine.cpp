@@ -21,23 +21,23 @@ bool TakesOptions(TlxCommand command) { return command == TlxCommand::plan || co
 
 // The setting's value in the form a setup writes it, or none when the
 // command line does not take it.
-std::optional<std::wstring> OptionValue(const SettingSpec& spec, std::wstring_view text) {
-    switch (spec.kind) {
+std::optional<std::wstring> OptionValue(const SettingRow& row, std::wstring_view text) {
+    switch (row.kind) {
         case SettingKind::directory:
             if (text.empty()) return std::nullopt;
             [[fallthrough]];
         case SettingKind::text:
-            if (text.size() >= spec.capacity) return std::nullopt;
+            if (text.size() >= row.capacity) return std::nullopt;
             return std::wstring(text);
         case SettingKind::pattern:
-            if (text.empty() || text.size() >= spec.capacity || text.find_first_not_of(L'0') != std::wstring_view::npos)
+            if (text.empty() || text.size() >= row.capacity || text.find_first_not_of(L'0') != std::wstring_view::npos)
                 return std::nullopt;
             return std::wstring(text);
         case SettingKind::number: {
-            if (!spec.words.empty()) {
-                const auto word = std::ranges::find(spec.words, text);
-                if (word == spec.words.end()) return std::nullopt;
-                return std::to_wstring(word - spec.words.begin() + 1);
+            if (!row.words.empty()) {
+                const auto word = std::ranges::find(row.words, text);
+                if (word == row.words.end()) return std::nullopt;
+                return std::to_wstring(word - row.words.begin() + 1);
             }
             // A count the dialog's field would take: digits, within the signed range.
             const std::optional<std::uint32_t> number = ParseStoredNumber(text);
@@ -83,16 +83,16 @@ CommandLine ParseCommandLine(std::span<const std::wstring> arguments) {
             line.keepCutShort = true;
             continue;
         }
-        const SettingSpec* spec = nullptr;
+        const SettingRow* row = nullptr;
         bool on = true;
-        for (const SettingSpec& candidate : kSettings) {
-            if (!candidate.option.empty() && candidate.option == name) spec = &candidate;
-            if (!candidate.offOption.empty() && candidate.offOption == name) spec = &candidate, on = false;
+        for (const SettingRow& candidate : kSettings) {
+            if (!candidate.option.empty() && candidate.option == name) row = &candidate;
+            if (!candidate.offOption.empty() && candidate.offOption == name) row = &candidate, on = false;
         }
-        if (!spec && name != kSetupOption) return Failed(line, ArgumentError::unknownOption, option);
-        if (spec && spec->kind == SettingKind::flag) {
+        if (!row && name != kSetupOption) return Failed(line, ArgumentError::unknownOption, option);
+        if (row && row->kind == SettingKind::flag) {
             if (equals != std::wstring::npos) return Failed(line, ArgumentError::badValue, option, argument.substr(equals + 1));
-            line.given[static_cast<std::size_t>(spec->setting)] = on ? L"1" : L"0";
+            line.given[static_cast<std::size_t>(row->setting)] = on ? L"1" : L"0";
             continue;
         }
         std::wstring value;
@@ -103,14 +103,14 @@ CommandLine ParseCommandLine(std::span<const std::wstring> arguments) {
         } else {
             return Failed(line, ArgumentError::missingValue, option);
         }
-        if (!spec) {
+        if (!row) {
             if (value.empty()) return Failed(line, ArgumentError::badValue, option, value);
             line.setupPath = value;
             continue;
         }
-        std::optional<std::wstring> taken = OptionValue(*spec, value);
+        std::optional<std::wstring> taken = OptionValue(*row, value);
         if (!taken) return Failed(line, ArgumentError::badValue, option, value);
-        line.given[static_cast<std::size_t>(spec->setting)] = std::move(*taken);
+        line.given[static_cast<std::size_t>(row->setting)] = std::move(*taken);
     }
     if (line.command == TlxCommand::log && line.runId.empty()) return Failed(line, ArgumentError::missingValue, L"log");
     return line;
@@ -118,22 +118,22 @@ CommandLine ParseCommandLine(std::span<const std::wstring> arguments) {
 
 std::wstring OptionsHelp() {
     std::wstring help = L"  --" + std::wstring(kSetupOption) + L" FILE\n";
-    for (const SettingSpec& spec : kSettings) {
-        if (spec.option.empty()) continue;
-        help += L"  --" + std::wstring(spec.option);
-        switch (spec.kind) {
+    for (const SettingRow& row : kSettings) {
+        if (row.option.empty()) continue;
+        help += L"  --" + std::wstring(row.option);
+        switch (row.kind) {
             case SettingKind::directory: help += L" DIR"; break;
             case SettingKind::text: help += L" TEXT"; break;
             case SettingKind::pattern: help += L" ZEROS"; break;
             case SettingKind::number:
-                if (spec.words.empty()) {
+                if (row.words.empty()) {
                     help += L" N";
                     break;
                 }
-                for (std::size_t i = 0; i < spec.words.size(); ++i) help += (i == 0 ? L" " : L"|") + std::wstring(spec.words[i]);
+                for (std::size_t i = 0; i < row.words.size(); ++i) help += (i == 0 ? L" " : L"|") + std::wstring(row.words[i]);
                 break;
             case SettingKind::flag:
-                if (!spec.offOption.empty()) help += L" | --" + std::wstring(spec.offOption);
+                if (!row.offOption.empty()) help += L" | --" + std::wstring(row.offOption);
                 break;
         }
         help += L'\n';

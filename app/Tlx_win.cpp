@@ -113,9 +113,9 @@ std::optional<RenameOptions> OptionsFor(const CommandLine& line, TlxContext& con
         LoadSettings(stored, LoadStringText(IDS_CLASS_NAME), context.registry, context.fs);
         values = SettingsOf(stored);
     }
-    for (const SettingSpec& spec : kSettings)
-        if (const std::optional<std::wstring>& given = line.given[static_cast<std::size_t>(spec.setting)])
-            TakeSettingText(spec, *given, values[spec.setting]);
+    for (const SettingRow& row : kSettings)
+        if (const std::optional<std::wstring>& given = line.given[static_cast<std::size_t>(row.setting)])
+            TakeSettingText(row, *given, values[row.setting]);
     RenameOptions options = OptionsOf(values);
     for (const std::wstring* folder : {&options.sourceDirectory, &options.targetDirectory})
         if (!DirectoryPath::IsDirectory(context.fs, *folder)) return bad(LoadFilledText(IDS_TLX_NO_FOLDER, {*folder}));

@@ -11,9 +11,9 @@ bool IsText(SettingKind kind) { return kind == SettingKind::directory || kind ==
 
 }  // namespace
 
-const SettingSpec* FindSetting(std::wstring_view name) {
-    const auto same = [name](const SettingSpec& spec) {
-        return std::ranges::equal(spec.name, name, [](wchar_t a, wchar_t b) { return FoldAscii(a) == FoldAscii(b); });
+const SettingRow* FindSetting(std::wstring_view name) {
+    const auto same = [name](const SettingRow& row) {
+        return std::ranges::equal(row.name, name, [](wchar_t a, wchar_t b) { return FoldAscii(a) == FoldAscii(b); });
     };
     const auto found = std::ranges::find_if(kSettings, same);
     return found == kSettings.end() ? nullptr : &*found;
@@ -21,7 +21,7 @@ const SettingSpec* FindSetting(std::wstring_view name) {
 
 SettingValues DefaultSettingValues() {
     SettingValues values;
-    for (const SettingSpec& spec : kSettings) values[spec.setting] = {std::wstring(spec.defaultText), spec.defaultNumber};
+    for (const SettingRow& row : kSettings) values[row.setting] = {std::wstring(row.defaultText), row.defaultNumber};
     return values;
 }
 
@@ -36,51 +36,51 @@ std::optional<std::uint32_t> ParseStoredNumber(std::wstring_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-std::wstring SettingText(const SettingSpec& spec, const SettingValue& value) {
-    return IsText(spec.kind) ? value.text : std::to_wstring(ToStoredInt(value.number));
+std::wstring SettingText(const SettingRow& row, const SettingValue& value) {
+    return IsText(row.kind) ? value.text : std::to_wstring(ToStoredInt(value.number));
 }
 
-bool TakeSettingText(const SettingSpec& spec, std::wstring_view text, SettingValue& value) {
-    if (IsText(spec.kind)) {
-        if (text.size() >= spec.capacity) return false;
+bool TakeSettingText(const SettingRow& row, std::wstring_view text, SettingValue& value) {
+    if (IsText(row.kind)) {
+        if (text.size() >= row.capacity) return false;
         value.text = text;
         return true;
     }
     const std::optional<std::uint32_t> stored = ParseStoredNumber(text);
     if (!stored) return false;
-    value.number = spec.kind == SettingKind::flag ? (*stored == 1 ? 1 : 0) : FromStoredInt(*stored);
+    value.number = row.kind == SettingKind::flag ? (*stored == 1 ? 1 : 0) : FromStoredInt(*stored);
     return true;
 }
 
 void LoadSettingValues(RegistryStore& store, SettingValues& values) {
-    for (const SettingSpec& spec : kSettings) {
-        SettingValue& value = values[spec.setting];
-        if (IsText(spec.kind)) {
+    for (const SettingRow& row : kSettings) {
+        SettingValue& value = values[row.setting];
+        if (IsText(row.kind)) {
             // A stored text too long for its field is ignored, as every
             // unreadable value is.
-            const std::wstring_view text = store.ReadText(spec.section, spec.name, value.text);
-            if (text.size() < spec.capacity) value.text = text;
+            const std::wstring_view text = store.ReadText(row.section, row.name, value.text);
+            if (text.size() < row.capacity) value.text = text;
             continue;
         }
-        const std::int32_t stored = store.ReadInt(spec.section, spec.name, value.number);
-        value.number = spec.kind == SettingKind::flag ? (stored == 1 ? 1 : 0) : stored;
+        const std::int32_t stored = store.ReadInt(row.section, row.name, value.number);
+        value.number = row.kind == SettingKind::flag ? (stored == 1 ? 1 : 0) : stored;
     }
 }
 
 void SaveSettingValues(RegistryStore& store, const SettingValues& values) {
-    for (const SettingSpec& spec : kSettings) {
-        const SettingValue& value = values[spec.setting];
-        if (IsText(spec.kind))
-            store.WriteText(spec.section, spec.name, value.text);
+    for (const SettingRow& row : kSettings) {
+        const SettingValue& value = values[row.setting];
+        if (IsText(row.kind))
+            store.WriteText(row.section, row.name, value.text);
         else
-            store.WriteInt(spec.section, spec.name, value.number);
+            store.WriteInt(row.section, row.name, value.number);
     }
 }
 
 void ResolveFolders(SettingValues& values, FileSystem& fs) {
-    for (const SettingSpec& spec : kSettings) {
-        if (spec.kind != SettingKind::directory) continue;
-        DirectoryPath directory(values[spec.setting].text);
-        values[spec.setting].text = directory.ResolveExisting(fs);
+    for (const SettingRow& row : kSettings) {
+        if (row.kind != SettingKind::directory) continue;
+        DirectoryPath directory(values[row.setting].text);
+        values[row.setting].text = directory.ResolveExisting(fs);
     }
 }

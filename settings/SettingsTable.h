@@ -38,7 +38,7 @@ enum class Setting : std::size_t {
 };
 inline constexpr std::size_t kSettingCount = static_cast<std::size_t>(Setting::continueNumbering) + 1;
 
-struct SettingSpec {
+struct SettingRow {
     Setting setting;
     std::wstring_view name;     // the registry value's name, and the setup's
     std::wstring_view section;  // the registry key under the program's own
@@ -66,7 +66,7 @@ inline constexpr std::size_t kPatternCapacity = 10;
 }  // namespace setting_table
 
 // In the order the settings are saved.
-inline constexpr std::array<SettingSpec, kSettingCount> kSettings = {{
+inline constexpr std::array<SettingRow, kSettingCount> kSettings = {{
     {Setting::sourcePath, kValueSourcePath, kSectionSelection, SettingKind::directory, setting_table::kDirectoryCapacity, {}, 0, L"source"},
     {Setting::targetPath, kValueTargetPath, kSectionSelection, SettingKind::directory, setting_table::kDirectoryCapacity, {}, 0, L"target"},
     {Setting::copyFiles, kValueCopyFiles, kSectionSelection, SettingKind::flag, 0, {}, 1, L"copy", L"move"},
@@ -81,9 +81,9 @@ inline constexpr std::array<SettingSpec, kSettingCount> kSettings = {{
     {Setting::sortIndex, kValueSortIndex, kSectionSelection, SettingKind::number, 0, {}, 1, L"sort", {}, setting_table::kSortWords},
     {Setting::continueNumbering, kValueContinueNumbering, kSectionSelection, SettingKind::flag, 0, {}, 0, L"continue"},
 }};
-constexpr const SettingSpec& SpecOf(Setting setting) { return kSettings[static_cast<std::size_t>(setting)]; }
-// The spec of a registry value's name, case-blind as the registry is.
-const SettingSpec* FindSetting(std::wstring_view name);
+constexpr const SettingRow& RowOf(Setting setting) { return kSettings[static_cast<std::size_t>(setting)]; }
+// The row of a registry value's name, case-blind as the registry is.
+const SettingRow* FindSetting(std::wstring_view name);
 
 struct SettingValue {
     std::wstring text;
@@ -106,11 +106,11 @@ SettingValues DefaultSettingValues();
 
 // A value as a setup writes it: a text as it is, a number in the stored
 // integer form in decimal.
-std::wstring SettingText(const SettingSpec& spec, const SettingValue& value);
+std::wstring SettingText(const SettingRow& row, const SettingValue& value);
 // Takes a value in that form by the setting's rule; false when the text is
 // not a valid value, which leaves `value` as it was, as a bad stored value
 // leaves it in the registry (a flag's number other than 1 is valid and off).
-bool TakeSettingText(const SettingSpec& spec, std::wstring_view text, SettingValue& value);
+bool TakeSettingText(const SettingRow& row, std::wstring_view text, SettingValue& value);
 // The stored integer form in decimal: 0 to 4294967295, digits only.
 std::optional<std::uint32_t> ParseStoredNumber(std::wstring_view text);
 

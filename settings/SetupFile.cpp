@@ -49,12 +49,12 @@ SetupRead ParseSetup(std::string_view bytes, SettingValues& values) {
             return read;
         }
         const std::wstring_view name = std::wstring_view(text).substr(0, equals);
-        const SettingSpec* spec = FindSetting(name);
-        if (!spec) {
+        const SettingRow* row = FindSetting(name);
+        if (!row) {
             if (std::ranges::find(read.unknownNames, name) == read.unknownNames.end()) read.unknownNames.emplace_back(name);
             continue;
         }
-        TakeSettingText(*spec, std::wstring_view(text).substr(equals + 1), taken[spec->setting]);
+        TakeSettingText(*row, std::wstring_view(text).substr(equals + 1), taken[row->setting]);
     }
     values = std::move(taken);
     return read;
@@ -63,10 +63,10 @@ SetupRead ParseSetup(std::string_view bytes, SettingValues& values) {
 bool FormatSetup(const SettingValues& values, std::string& out) {
     out.assign(kSetupFirstLine);
     out += "\r\n";
-    for (const SettingSpec& spec : kSettings) {
-        const std::wstring text = SettingText(spec, values[spec.setting]);
+    for (const SettingRow& row : kSettings) {
+        const std::wstring text = SettingText(row, values[row.setting]);
         if (text.find_first_of(L"\r\n") != std::wstring::npos) return false;
-        if (!AppendUtf8(out, spec.name) || !(out += '=', AppendUtf8(out, text))) return false;
+        if (!AppendUtf8(out, row.name) || !(out += '=', AppendUtf8(out, text))) return false;
         out += "\r\n";
     }
     return true;

@@ -1,13 +1,13 @@
 #include "ui/SettingOptions.h"
 
-static_assert(SpecOf(Setting::sourcePath).capacity == kDirectoryCapacity);
-static_assert(SpecOf(Setting::targetPath).capacity == kDirectoryCapacity);
-static_assert(SpecOf(Setting::extend).capacity == kFileTypeTextCapacity);
-static_assert(SpecOf(Setting::filter).capacity == kNameTextCapacity);
-static_assert(SpecOf(Setting::namePrefix).capacity == kNameTextCapacity);
-static_assert(SpecOf(Setting::nameSuffix).capacity == kNameTextCapacity);
-static_assert(SpecOf(Setting::nameCounter).capacity == kCounterPatternCapacity);
-static_assert(SpecOf(Setting::sortIndex).words.size() == kSortByDateTaken);
+static_assert(RowOf(Setting::sourcePath).capacity == kDirectoryCapacity);
+static_assert(RowOf(Setting::targetPath).capacity == kDirectoryCapacity);
+static_assert(RowOf(Setting::extend).capacity == kFileTypeTextCapacity);
+static_assert(RowOf(Setting::filter).capacity == kNameTextCapacity);
+static_assert(RowOf(Setting::namePrefix).capacity == kNameTextCapacity);
+static_assert(RowOf(Setting::nameSuffix).capacity == kNameTextCapacity);
+static_assert(RowOf(Setting::nameCounter).capacity == kCounterPatternCapacity);
+static_assert(RowOf(Setting::sortIndex).words.size() == kSortByDateTaken);
 
 SettingValues SettingsOf(const RenameOptions& options) {
     SettingValues values;

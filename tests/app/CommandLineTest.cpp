@@ -12,8 +12,8 @@ using Given = std::map<Setting, std::wstring>;
 
 Given GivenOf(const CommandLine& line) {
     Given given;
-    for (const SettingSpec& spec : kSettings)
-        if (const auto& value = line.given[static_cast<std::size_t>(spec.setting)]) given[spec.setting] = *value;
+    for (const SettingRow& row : kSettings)
+        if (const auto& value = line.given[static_cast<std::size_t>(row.setting)]) given[row.setting] = *value;
     return given;
 }
 
@@ -111,10 +111,12 @@ TEST(CommandLine, NamesTheArgumentItCannotTake) {
 
 TEST(CommandLine, TheHelpListsEveryOptionOfTheTable) {
     const std::wstring help = OptionsHelp();
-    for (const SettingSpec& spec : kSettings) {
-        if (spec.option.empty()) continue;
-        EXPECT_NE(help.find(L"--" + std::wstring(spec.option)), std::wstring::npos) << std::wstring(spec.option);
-        if (!spec.offOption.empty()) EXPECT_NE(help.find(L"--" + std::wstring(spec.offOption)), std::wstring::npos);
+    for (const SettingRow& row : kSettings) {
+        if (row.option.empty()) continue;
+        EXPECT_NE(help.find(L"--" + std::wstring(row.option)), std::wstring::npos) << std::wstring(row.option);
+        if (!row.offOption.empty()) {
+            EXPECT_NE(help.find(L"--" + std::wstring(row.offOption)), std::wstring::npos);
+        }
     }
     EXPECT_NE(help.find(L"--sort numeric|alpha|date|taken"), std::wstring::npos);
     EXPECT_NE(help.find(L"--setup FILE"), std::wstring::npos);

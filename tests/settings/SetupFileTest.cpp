@@ -110,7 +110,7 @@ TEST(SetupFile, AWrittenSetupReadsBackAsItWasSaved) {
     EXPECT_EQ(ParseSetup(text, read).damage, SetupDamage::none);
     EXPECT_TRUE(read == saved);
     // Every setting is written, so a setup read over other values gives the same.
-    for (const SettingSpec& spec : kSettings) EXPECT_NE(text.find(std::string("\n") + std::string(spec.name.begin(), spec.name.end()) + "="), std::string::npos);
+    for (const SettingRow& row : kSettings) EXPECT_NE(text.find(std::string("\n") + std::string(row.name.begin(), row.name.end()) + "="), std::string::npos);
 }
 
 TEST(SetupFile, ATextThatCannotStandOnItsLineIsNotWritten) {

@@ -210,6 +210,10 @@ TEST_F(TlxTest, ASetupSavedFromTheDialogRunsAsTheDialogsRunAndEachSideUndoesTheO
     EXPECT_EQ(scratch.FileNames(L"srcB"), (std::vector<std::wstring>{L"a.txt", L"b10.txt", L"b9.txt", L"skip.jpg"}));
     EXPECT_TRUE(scratch.FileNames(L"dstB").empty());
 
+    // An undo named is refused: undos are never undone.
+    const TlxResult isUndo = RunTlxExe(scratch, L"undo 00000003");
+    EXPECT_EQ(isUndo.code, 2u);
+    EXPECT_NE(isUndo.err.find(Utf8(LoadFilledText(IDS_TLX_IS_UNDO, {L"00000003"}))), std::string::npos) << isUndo.err;
     // And tlx undoes the dialog's run: the newest one not undone.
     const TlxResult undo = RunTlxExe(scratch, L"undo");
     EXPECT_EQ(undo.code, 0u) << undo.err;
@@ -413,6 +417,23 @@ TEST_F(TlxTest, ARunStoppedAtAKnownFileEndsWithThreeAndIsTakenBack) {
     EXPECT_EQ(undo.code, 0u) << undo.err;
     EXPECT_EQ(scratch.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt", L"d.txt"}));
     EXPECT_TRUE(scratch.FileNames(L"dst").empty());
+}
+
+// On a console the count of files done is one line on stderr, written over
+// as the run goes and ended once it is done; stdout stays empty.
+TEST_F(TlxTest, OnAConsoleTheProgressIsOneLine) {
+    MakeFiles(L"src", {L"a.txt", L"b.txt", L"c.txt"});
+    scratch.MakeDir(L"dst");
+    StringOutput out;
+    StringOutput err;
+    std::atomic<bool> stop{false};
+    TlxContext context{PlatformFileSystem(), PlatformRegistry(), DefaultJournalFolder(), out, err, stop, true};
+    EXPECT_EQ(RunTlx({L"run", L"--source", scratch.Sub(L"src"), L"--target", scratch.Sub(L"dst")}, context), 0);
+    EXPECT_EQ(out.text, "");
+    const std::string last = "\r" + Utf8(LoadFilledText(IDS_RUN_COUNT, {L"3", L"3"})) + "\r\n";
+    EXPECT_TRUE(err.text.starts_with("\r")) << err.text;
+    EXPECT_TRUE(err.text.ends_with(last)) << err.text;
+    EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1);
 }
 
 }  // namespace

@@ -375,6 +375,34 @@ TEST_F(TlxTest, WhileAnotherRunHoldsTheLockTlxEndsWithFour) {
     EXPECT_EQ(RunTlxExe(scratch, L"run " + Folders(L"src", L"dst")).code, 0u);
 }
 
+// The dialog holds the run lock for as long as its run works: a tlx run
+// started meanwhile ends with 4 and touches nothing. The dialog's run is
+// long enough to be cancelled after tlx has asked, as its own Cancel test's is.
+TEST_F(TlxTest, ATlxRunWhileTheDialogRunsEndsWithFour) {
+    constexpr int kManyFiles = 3000;
+    scratch.MakeDir(L"src");
+    scratch.MakeDir(L"dst");
+    for (int i = 0; i < kManyFiles; ++i) scratch.WriteFile(L"src\\f" + std::to_wstring(10000 + i) + L".txt", "x");
+    MakeFiles(L"other", {L"a.txt"});
+    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt");
+    settings.SetText(L"", L"NameCounter", L"0000");
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    HWND comparison = run.ClickStart();
+    ASSERT_NE(comparison, nullptr);
+    PostClick(comparison, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return scratch.FileNames(L"dst").size() >= 50; }));
+    const TlxResult busy = RunTlxExe(scratch, L"run --move " + Folders(L"other", L"other"));
+    PostClick(comparison, IDCANCEL);
+    const std::wstring stopped = LoadStringText(IDS_RUN_STOPPED_MOVING);
+    EXPECT_TRUE(AnswerBox(run).starts_with(stopped.substr(0, stopped.find(L"%s")))) << "the dialog's run ended before tlx asked";
+    EXPECT_EQ(busy.code, 4u);
+    EXPECT_TRUE(Holds(busy.err, IDS_RUN_BUSY)) << busy.err;
+    EXPECT_EQ(scratch.FileNames(L"other"), std::vector<std::wstring>{L"a.txt"});
+    ASSERT_TRUE(WaitForWindowGone(comparison));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
 // tlx held at its second file: the dialog's run is refused meanwhile, and
 // so is another tlx; a stop then ends the run after that file with 3, and
 // tlx undo takes the two files back.

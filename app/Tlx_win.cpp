@@ -20,6 +20,7 @@
 #include "res/Version.h"
 #include "res/resource.h"
 #include "settings/SetupFile_win.h"
+#include "ui/HistoryTexts_win.h"
 #include "ui/RunMessageTexts_win.h"
 #include "ui/SettingOptions.h"
 
@@ -72,15 +73,6 @@ std::wstring WindowsDirectory() {
     wchar_t buffer[MAX_PATH];
     const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
     return n == 0 || n >= MAX_PATH ? std::wstring() : std::wstring(buffer, n);
-}
-
-std::wstring LocalLogTime(FileTime time) {
-    const FILETIME utc{time.low, time.high};
-    SYSTEMTIME system{};
-    SYSTEMTIME local{};
-    FileTimeToSystemTime(&utc, &system);
-    if (!SystemTimeToTzSpecificLocalTime(nullptr, &system, &local)) local = system;
-    return LogTime(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond);
 }
 
 // The setup's values, or the stored ones, with the options given over
@@ -315,26 +307,16 @@ int UndoCommand(const CommandLine& line, TlxContext& context) {
 
 int HistoryCommand(TlxContext& context) {
     FileHistory history(context.journalFolder);
-    std::vector<RecordSummary> records;
-    for (const std::wstring& id : history.Ids()) {
-        records.push_back(history.Summarize(id));
-        // Only a run in place that parked or took back files needs its whole record for its files.
-        if (RecordSummary& record = records.back(); !record.damaged && !record.filesCounted)
-            if (const StoredRecord stored = history.Load(id); stored.damage == JournalDamage::none) CountFilesOf(record, stored.journal);
-    }
+    const std::vector<RecordSummary> records = SummarizeRecords(history);
     const std::vector<HistoryLine> lines = HistoryLines(records);
-    constexpr UINT kKindIds[] = {IDS_HISTORY_MOVED, IDS_HISTORY_COPIED, IDS_HISTORY_UNDO, IDS_HISTORY_DAMAGED};
-    constexpr UINT kStateIds[] = {IDS_HISTORY_COMPLETED, IDS_HISTORY_STOPPED,       IDS_HISTORY_CUT_SHORT,
-                                  IDS_HISTORY_UNDONE,    IDS_HISTORY_PARTLY_UNDONE, IDS_HISTORY_DAMAGED};
-    const std::wstring files = LoadStringText(IDS_HISTORY_FILES);
+    const HistoryTexts texts;
     context.out.Write(kHistoryHeader);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const RecordSummary& record = records[i];
-        std::wstring row = record.id + L'\t' + LocalLogTime(record.lastWrite) + L'\t' +
-                           LoadStringText(kKindIds[static_cast<std::size_t>(lines[i].kind)]) + L'\t';
+        std::wstring row = record.id + L'\t' + LogTimeOf(record.lastWrite) + L'\t' + texts.Kind(lines[i].kind) + L'\t';
         if (!record.damaged)
-            row += FilledText(files, {std::to_wstring(record.filesDone), std::to_wstring(record.files)}) + L'\t' + record.sourceDirectory +
-                   L'\t' + record.targetDirectory + L'\t' + LoadStringText(kStateIds[static_cast<std::size_t>(lines[i].state)]);
+            row += FilledText(texts.files, {std::to_wstring(record.filesDone), std::to_wstring(record.files)}) + L'\t' + record.sourceDirectory +
+                   L'\t' + record.targetDirectory + L'\t' + texts.State(lines[i].state);
         else
             row += L"\t\t\t";
         Line(context.out, row);
@@ -347,14 +329,7 @@ int LogCommand(const CommandLine& line, TlxContext& context) {
     if (!Holds(history, line.runId)) return Usage(context, LoadFilledText(IDS_TLX_NO_RECORD, {line.runId}));
     const StoredRecord stored = history.Load(line.runId);
     if (stored.damage != JournalDamage::none) return Fail(context, kTlxRefused, LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {history.PathOf(line.runId)}));
-    const std::wstring oldPath = LoadStringText(IDS_LOG_OLD_PATH);
-    const std::wstring newPath = LoadStringText(IDS_LOG_NEW_PATH);
-    const std::wstring stateText = LoadStringText(IDS_COLUMN_STATE);
-    const std::wstring timeText = LoadStringText(IDS_LOG_TIME);
-    const std::wstring done = LoadStringText(IDS_STATE_DONE);
-    const std::wstring notDone = LoadStringText(IDS_LOG_NOT_DONE);
-    const LogTexts texts{{oldPath, newPath, stateText, timeText}, done, notDone};
-    std::string log = FormatRunLog(stored.journal, LocalLogTime(history.Summarize(line.runId).lastWrite), texts);
+    std::string log = FormatLog(stored.journal, LogTimeOf(history.Summarize(line.runId).lastWrite));
     // The saved log's byte-order mark is for spreadsheets; a pipe takes none.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (std::string_view(log).starts_with(kByteOrderMark)) log.erase(0, kByteOrderMark.size());

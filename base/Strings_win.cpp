@@ -36,3 +36,10 @@ std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> va
 std::wstring LoadCountText(UINT singularId, UINT pluralId, std::size_t count, std::initializer_list<std::wstring_view> values) {
     return FilledCountText(count, LoadStringText(singularId), LoadStringText(pluralId), values);
 }
+
+std::wstring LoadFilterText(UINT id) {
+    std::wstring filter = LoadStringText(id);
+    for (wchar_t& c : filter)
+        if (c == L'|') c = L'\0';
+    return filter + L'\0';
+}

@@ -27,6 +27,9 @@ std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> va
 // The singular or the plural entry of a counting text, as `count` takes
 // it, filled in order (FilledCountText).
 std::wstring LoadCountText(UINT singularId, UINT pluralId, std::size_t count, std::initializer_list<std::wstring_view> values);
+// A filter of the Open and Save As dialogs from a string-table entry that
+// writes its NULs as '|'.
+std::wstring LoadFilterText(UINT id);
 
 // Message boxes as the program shows them: a warning captioned with string
 // 3011 and MB_ICONWARNING, an error captioned with 3012 and MB_ICONERROR,

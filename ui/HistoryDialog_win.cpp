@@ -16,10 +16,12 @@
 #include "engine/JournalFile_win.h"
 #include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
+#include "fs/WholeFile_win.h"
 #include "res/resource.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/DialogAnchors_win.h"
 #include "ui/ListColumns_win.h"
+#include "ui/HistoryTexts_win.h"
 #include "ui/UndoRun_win.h"
 
 namespace {
@@ -27,40 +29,23 @@ namespace {
 enum Column { kWhen, kWhat, kFiles, kSource, kTarget, kState, kColumns };
 constexpr UINT kColumnIds[kColumns] = {IDS_HISTORY_COLUMN_WHEN,   IDS_HISTORY_COLUMN_WHAT,   IDS_HISTORY_COLUMN_FILES,
                                        IDS_HISTORY_COLUMN_SOURCE, IDS_HISTORY_COLUMN_TARGET, IDS_COLUMN_STATE};
-// By RecordKind and RunState.
-constexpr UINT kKindIds[] = {IDS_HISTORY_MOVED, IDS_HISTORY_COPIED, IDS_HISTORY_UNDO, IDS_HISTORY_DAMAGED};
-constexpr UINT kStateIds[] = {IDS_HISTORY_COMPLETED, IDS_HISTORY_STOPPED,       IDS_HISTORY_CUT_SHORT,
-                              IDS_HISTORY_UNDONE,    IDS_HISTORY_PARTLY_UNDONE, IDS_HISTORY_DAMAGED};
 
 struct HistoryState {
     FileHistory history{DefaultJournalFolder()};
     std::vector<RecordSummary> records;  // newest first
     std::vector<HistoryLine> lines;
     std::vector<std::wstring> when;  // by record, in the user's format
-    std::wstring kinds[std::size(kKindIds)];
-    std::wstring states[std::size(kStateIds)];
-    std::wstring filesText = LoadStringText(IDS_HISTORY_FILES);
+    HistoryTexts texts;
     std::wstring headers[kColumns];
     DialogAnchors layout;
     bool touchedFiles = false;
 
     HistoryState() {
-        for (std::size_t i = 0; i < std::size(kKindIds); ++i) kinds[i] = LoadStringText(kKindIds[i]);
-        for (std::size_t i = 0; i < std::size(kStateIds); ++i) states[i] = LoadStringText(kStateIds[i]);
         for (int i = 0; i < kColumns; ++i) headers[i] = LoadStringText(kColumnIds[i]);
     }
 };
 
 HistoryState* StateOf(HWND dialog) { return reinterpret_cast<HistoryState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
-
-SYSTEMTIME LocalTimeOf(FileTime time) {
-    const FILETIME utc{time.low, time.high};
-    SYSTEMTIME system{};
-    SYSTEMTIME local{};
-    FileTimeToSystemTime(&utc, &system);
-    if (!SystemTimeToTzSpecificLocalTime(nullptr, &system, &local)) local = system;
-    return local;
-}
 
 std::wstring LocalText(FileTime time) { return LocalDateTime(LocalTimeOf(time)); }
 
@@ -68,13 +53,13 @@ std::wstring CellText(const HistoryState& state, std::size_t index, int column) 
     const RecordSummary& record = state.records[index];
     const HistoryLine& line = state.lines[index];
     if (column == kWhen) return state.when[index];
-    if (column == kWhat) return state.kinds[static_cast<std::size_t>(line.kind)];
+    if (column == kWhat) return state.texts.Kind(line.kind);
     if (record.damaged) return std::wstring();
     switch (column) {
-        case kFiles: return FilledText(state.filesText, {GroupedCount(record.filesDone), GroupedCount(record.files)});
+        case kFiles: return FilledText(state.texts.files, {GroupedCount(record.filesDone), GroupedCount(record.files)});
         case kSource: return record.sourceDirectory;
         case kTarget: return record.targetDirectory;
-        default: return state.states[static_cast<std::size_t>(line.state)];
+        default: return state.texts.State(line.state);
     }
 }
 
@@ -127,15 +112,8 @@ void ShowButtons(HWND dialog, const HistoryState& state) {
 void LoadRecords(HWND dialog, HistoryState& state, int select) {
     state.records.clear();
     state.when.clear();
-    for (const std::wstring& id : state.history.Ids()) {
-        state.records.push_back(state.history.Summarize(id));
-        // Only a run in place that parked or took back files needs its
-        // whole record for the count of its files.
-        if (RecordSummary& record = state.records.back(); !record.damaged && !record.filesCounted) {
-            if (const StoredRecord stored = state.history.Load(id); stored.damage == JournalDamage::none) CountFilesOf(record, stored.journal);
-        }
-        state.when.push_back(LocalText(state.records.back().lastWrite));
-    }
+    state.records = SummarizeRecords(state.history);
+    for (const RecordSummary& record : state.records) state.when.push_back(LocalText(record.lastWrite));
     state.lines = HistoryLines(state.records);
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     SendMessageW(list, LVM_SETITEMCOUNT, state.records.size(), 0);
@@ -205,39 +183,19 @@ void UndoSelected(HWND dialog, HistoryState& state) {
     LoadRecords(dialog, state, index + 1);
 }
 
-// Turns the filter's '|' into the NULs the Save As dialog takes.
-std::wstring FilterText() {
-    std::wstring filter = LoadStringText(IDS_LOG_FILTER);
-    for (wchar_t& c : filter)
-        if (c == L'|') c = L'\0';
-    return filter + L'\0';
-}
-
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes, DWORD& error) {
-    KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (!file || !WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size()) {
-        error = GetLastError();
-        return false;
-    }
-    return true;
-}
-
 void SaveLog(HWND dialog, HistoryState& state) {
     const RecordSummary* record = SelectedRecord(dialog, state);
     if (!record || record->damaged) return;
     const std::optional<Journal> journal = LoadWhole(dialog, state, *record);
     if (!journal) return;
-    const SYSTEMTIME local = LocalTimeOf(record->lastWrite);
-    const std::wstring time = LogTime(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond);
+    const std::wstring time = LogTimeOf(record->lastWrite);
     // A file name takes no colon.
     std::wstring name = L"Tallix " + time + L".tsv";
     for (wchar_t& c : name)
         if (c == L':') c = L'.';
     wchar_t path[32768];
     CopyTextCut(path, std::size(path), name);
-    const std::wstring filter = FilterText();
+    const std::wstring filter = LoadFilterText(IDS_LOG_FILTER);
     OPENFILENAMEW save{};
     save.lStructSize = sizeof save;
     save.hwndOwner = dialog;
@@ -247,15 +205,8 @@ void SaveLog(HWND dialog, HistoryState& state) {
     save.lpstrDefExt = L"tsv";
     save.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
     if (!GetSaveFileNameW(&save)) return;
-    const std::wstring oldPath = LoadStringText(IDS_LOG_OLD_PATH);
-    const std::wstring newPath = LoadStringText(IDS_LOG_NEW_PATH);
-    const std::wstring stateText = LoadStringText(IDS_COLUMN_STATE);
-    const std::wstring timeText = LoadStringText(IDS_LOG_TIME);
-    const std::wstring done = LoadStringText(IDS_STATE_DONE);
-    const std::wstring notDone = LoadStringText(IDS_LOG_NOT_DONE);
-    const LogTexts texts{{oldPath, newPath, stateText, timeText}, done, notDone};
     DWORD error = 0;
-    if (!WriteWholeFile(path, FormatRunLog(*journal, time, texts), error))
+    if (!WriteWholeFile(path, FormatLog(*journal, time), error))
         ShowError(dialog, LoadFilledText(IDS_LOG_FAILED, {path, SystemErrorText(error)}).c_str());
 }
 

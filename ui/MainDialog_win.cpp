@@ -1,5 +1,6 @@
 #include "ui/MainDialog_win.h"
 
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -11,8 +12,11 @@
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
 #include "base/UserFormats_win.h"
+#include "engine/RunLock_win.h"
 #include "fs/FileSystem_win.h"
+#include "fs/ErrorText_win.h"
 #include "fs/FolderWatch_win.h"
+#include "fs/WholeFile_win.h"
 #include "res/resource.h"
 #include "ui/AboutDialog_win.h"
 #include "ui/AccessibleName_win.h"
@@ -20,8 +24,10 @@
 #include "ui/Dpi_win.h"
 #include "ui/FolderPicker_win.h"
 #include "ui/HomePage.h"
+#include "settings/SetupFile_win.h"
 #include "ui/PathField_win.h"
 #include "ui/HistoryDialog_win.h"
+#include "ui/SettingOptions.h"
 #include "ui/UndoRun_win.h"
 #include "ui/WindowPlacement_win.h"
 
@@ -284,6 +290,8 @@ void LimitFields(HWND dialog) {
     for (const auto& field : limits) SendDlgItemMessageW(dialog, field.id, EM_LIMITTEXT, field.limit, 0);
 }
 
+void ShowOptions(HWND dialog, MainDialogState& state);
+
 void InitMainControls(HWND dialog, MainDialogState& state) {
     MainModel& model = state.Model();
     SendMessageW(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.context.windowTitle.c_str()));
@@ -295,6 +303,14 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
 
     // The target beyond its first slice is counted once the dialog answers.
     model.Start();
+    SendDlgItemMessageW(dialog, IDC_COUNTER_PATTERN, CB_RESETCONTENT, 0, 0);
+    for (std::wstring_view pattern : kCounterPatterns) AddComboItem(dialog, IDC_COUNTER_PATTERN, pattern);
+    ShowOptions(dialog, state);
+}
+
+// Every field, box and count as the model holds them.
+void ShowOptions(HWND dialog, MainDialogState& state) {
+    MainModel& model = state.Model();
     const RenameOptions& options = model.Options();
     SetText(dialog, IDC_SOURCE_PATH, options.sourceDirectory);
     SetText(dialog, IDC_TARGET_PATH, options.targetDirectory);
@@ -302,9 +318,6 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
     SetText(dialog, IDC_FILTER, options.filter);
     SetText(dialog, IDC_BEGIN_TEXT, options.beginText);
     SetText(dialog, IDC_END_TEXT, options.endText);
-
-    SendDlgItemMessageW(dialog, IDC_COUNTER_PATTERN, CB_RESETCONTENT, 0, 0);
-    for (std::wstring_view pattern : kCounterPatterns) AddComboItem(dialog, IDC_COUNTER_PATTERN, pattern);
     SendDlgItemMessageW(dialog, IDC_COUNTER_PATTERN, CB_SETCURSEL,
                         static_cast<WPARAM>(CounterPatternIndex(options.counterPattern)), 0);
 
@@ -436,6 +449,8 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
     if (plan.error == PlanError::counterOverflow) return Warn(dialog, CounterMessage(plan));
     if (plan.pairs.empty()) return Warn(dialog, LoadStringText(IDS_NUMBERING_IMPOSSIBLE));
 
+    // A run of tlx under way is no run cut short: its record is open until it ends.
+    if (RunLock probe; !probe.Take()) return Warn(dialog, LoadStringText(IDS_RUN_BUSY));
     // A run cut short is never passed over in silence; once it is undone,
     // the plan is made again from the folders as the undo left them.
     switch (SettleCutShortRun(dialog, state.context.windowTitle)) {
@@ -457,6 +472,58 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
     model.RelistSource();
     RelistTarget(model);
     ShowDerived(dialog, model);
+}
+
+// Opening a setup fills the dialog as typing each value would (the folders
+// resolved and listed, counts and preview made anew) and runs nothing. A
+// folder the setup does not name stays as it is.
+void ApplySetup(HWND dialog, MainDialogState& state, const RenameOptions& setup) {
+    MainModel& model = state.Model();
+    model.SetFileType(setup.fileType);
+    model.SetFilter(setup.filter);
+    model.SetBeginText(setup.beginText);
+    model.SetEndText(setup.endText);
+    model.SetCounterPattern(setup.counterPattern);
+    model.SetCounterStart(setup.counterStart);
+    model.SetCounterStep(setup.counterStep);
+    model.SetCopyFiles(setup.copyFiles);
+    model.SetSortOrder(setup.sortOrder);
+    if (!setup.sourceDirectory.empty()) model.EditDirectory(true, setup.sourceDirectory);
+    if (!setup.targetDirectory.empty()) model.EditDirectory(false, setup.targetDirectory);
+    model.SetContinueNumbering(setup.continueNumbering);
+    CountTargetAtOnce(model);
+    ShowOptions(dialog, state);
+}
+
+// The path the user chose in the Open or Save As dialog, or none.
+std::optional<std::wstring> AskSetupPath(HWND dialog, bool save) {
+    wchar_t path[32768] = L"";
+    const std::wstring filter = LoadFilterText(IDS_SETUP_FILTER);
+    OPENFILENAMEW ask{};
+    ask.lStructSize = sizeof ask;
+    ask.hwndOwner = dialog;
+    ask.lpstrFilter = filter.c_str();
+    ask.lpstrFile = path;
+    ask.nMaxFile = static_cast<DWORD>(std::size(path));
+    ask.lpstrDefExt = L"tallix";
+    ask.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER |
+                (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&ask) : GetOpenFileNameW(&ask))) return std::nullopt;
+    return std::wstring(path);
+}
+
+// Every field's pending text is taken first, as Start takes it.
+void SaveSetup(HWND dialog, MainDialogState& state) {
+    for (int id : {IDC_SOURCE_PATH, IDC_TARGET_PATH, IDC_FILTER, IDC_BEGIN_TEXT, IDC_END_TEXT, IDC_COUNTER_PATTERN,
+                   IDC_COUNTER_START, IDC_COUNTER_STEP})
+        TakeField(dialog, state, id);
+    std::string text;
+    if (!FormatSetup(SettingsOf(state.Model().Options()), text)) return Warn(dialog, LoadStringText(IDS_SETUP_NOT_WRITABLE));
+    const std::optional<std::wstring> path = AskSetupPath(dialog, true);
+    if (!path) return;
+    DWORD error = 0;
+    if (!WriteWholeFile(*path, text, error))
+        ShowError(dialog, LoadFilledText(IDS_SETUP_WRITE_FAILED, {*path, SystemErrorText(error)}).c_str());
 }
 
 void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
@@ -483,6 +550,10 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
             EndDialog(dialog, id);
             return;
         case IDM_ABOUT: ShowAboutDialog(dialog); return;
+        case IDM_OPEN_SETUP:
+            if (const std::optional<std::wstring> path = AskSetupPath(dialog, false)) OpenSetup(dialog, *path);
+            return;
+        case IDM_SAVE_SETUP: SaveSetup(dialog, state); return;
         case IDM_UNDO:
             // The command may come without the menu, from a key or a message.
             if (UndoLastRun(dialog) == UndoOutcome::nothingToUndo) return;
@@ -620,6 +691,29 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 }  // namespace
+
+void OpenSetup(HWND dialog, const std::wstring& path) {
+    MainDialogState* state = StateOf(dialog);
+    if (!state) return;
+    SettingValues values = SettingsOf(RenameOptions{});
+    const SetupFileRead read = ReadSetupFile(path, values);
+    if (read.error != 0) {
+        ShowError(dialog, LoadFilledText(IDS_SETUP_UNREADABLE, {path, SystemErrorText(read.error)}).c_str());
+        return;
+    }
+    switch (read.setup.damage) {
+        case SetupDamage::none: break;
+        case SetupDamage::notText:
+        case SetupDamage::badLine:
+            return Warn(dialog, LoadFilledText(IDS_SETUP_BAD_LINE, {path, std::to_wstring(read.setup.line)}));
+        case SetupDamage::notASetup: return Warn(dialog, LoadFilledText(IDS_SETUP_NOT_A_SETUP, {path}));
+    }
+    ApplySetup(dialog, *state, OptionsOf(values));
+    if (read.setup.unknownNames.empty()) return;
+    std::wstring names;
+    for (const std::wstring& name : read.setup.unknownNames) names += (names.empty() ? L"" : L", ") + name;
+    Warn(dialog, LoadFilledText(IDS_SETUP_UNKNOWN, {names}));
+}
 
 INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context) {
     MainDialogState state{context, {}, {}, {}};

@@ -22,3 +22,8 @@ struct MainDialogContext {
 // Runs the main dialog (template 101) modally with no owner and returns
 // DialogBoxParamW's result: 2 after cancel/close/Escape, 105 after Exit.
 INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context);
+
+// Opens the setup at `path` in the main dialog as File, Open setup does:
+// its values fill the dialog as if typed, and nothing runs. A file that is
+// not a setup, or cannot be read, changes nothing and says why.
+void OpenSetup(HWND mainDialog, const std::wstring& path);

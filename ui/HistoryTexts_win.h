@@ -1,0 +1,33 @@
+#pragma once
+// The history as the run history dialog and tlx show it: its records
+// summed up, its words and its log in the user's language.
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/HistoryList.h"
+#include "engine/Journal.h"
+#include "engine/JournalFile_win.h"
+#include "fs/FileTime.h"
+
+struct HistoryTexts {
+    HistoryTexts();
+    const std::wstring& Kind(RecordKind kind) const { return kinds[static_cast<std::size_t>(kind)]; }
+    const std::wstring& State(RunState state) const { return states[static_cast<std::size_t>(state)]; }
+
+    std::wstring kinds[4];   // by RecordKind
+    std::wstring states[6];  // by RunState
+    std::wstring files;      // "%s of %s"
+};
+
+// Every record's summary, newest first, its files counted.
+std::vector<RecordSummary> SummarizeRecords(FileHistory& history);
+
+SYSTEMTIME LocalTimeOf(FileTime time);
+// When a record was last written, in local time, as the log gives it.
+std::wstring LogTimeOf(FileTime time);
+// A record's log as Save log writes it, its columns in the user's language.
+std::string FormatLog(const Journal& journal, std::wstring_view time);

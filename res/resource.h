@@ -174,3 +174,7 @@
 #define IDS_LOG_FAILED 3522
 #define IDS_READING_FOLDER_ONE 3530
 #define IDS_READING_FOLDER 3531
+// Read by Explorer from Tallix.exe (the installer's MUIVerb and
+// FriendlyTypeName name them as @Tallix.exe,-id): keep these ids.
+#define IDS_SHELL_FOLDER_VERB 3600
+#define IDS_SHELL_SETUP_TYPE 3601

@@ -415,6 +415,10 @@ const StringCase kStrings[] = {
      L"Der Ordner wird gelesen...\n%s Datei"},
     {IDS_READING_FOLDER, L"Reading the folder...\n%s files",
      L"Der Ordner wird gelesen...\n%s Dateien"},
+    {IDS_SHELL_FOLDER_VERB, L"Number with Tallix",
+     L"Mit Tallix nummerieren"},
+    {IDS_SHELL_SETUP_TYPE, L"Tallix setup",
+     L"Tallix-Einstellungen"},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }

@@ -56,6 +56,13 @@ void LoadSettings(RenameOptions& options, std::wstring_view applicationName, Reg
     options.continueNumbering = store.ReadInt(kSectionSelection, kValueContinueNumbering, options.continueNumbering ? 1 : 0) == 1;
 }
 
+void TakeSourceFolder(RenameOptions& options, std::wstring_view folder, FileSystem& fs) {
+    if (folder.size() >= kDirectoryCapacity) return;
+    DirectoryPath directory(folder);
+    const std::wstring_view resolved = directory.ResolveExisting(fs);
+    if (!resolved.empty()) options.sourceDirectory = resolved;
+}
+
 void SaveSettings(const RenameOptions& options, std::wstring_view applicationName, RegistryBackend& registry) {
     RegistryStore store(registry);
     store.InitStore(applicationName);

@@ -38,6 +38,10 @@ constexpr UINT_PTR kCountTimer = 2;     // the next slice of the target's count,
 constexpr ULONGLONG kCountAtOnce = 100;  // milliseconds of counting before the dialog answers again
 constexpr UINT_PTR kListTimer = 3;       // a look at the source's listing, or the plan, under way
 constexpr UINT kListInterval = 100;      // milliseconds
+// WM_COPYDATA's mark on a start request: the text of a command line.
+constexpr ULONG_PTR kStartRequestData = 0x54616C78;  // "Talx"
+// A running instance that does not answer within this is taken as busy.
+constexpr UINT kHandOverTimeout = 10000;  // milliseconds
 
 // What the main dialog draws for its DPI: the bold count font and the arrow
 // icons, made again when the DPI changes.
@@ -317,6 +321,24 @@ void PickPath(HWND dialog, MainDialogState& state, bool source) {
     ShowFolders(dialog, state, source);
 }
 
+// The switches of a second start, handed over while the dialog is idle: a
+// disabled dialog has one of its own open (a run's among them).
+bool TakeStartRequest(HWND dialog, MainDialogState& state, const COPYDATASTRUCT& data) {
+    if (data.dwData != kStartRequestData || !data.lpData || data.cbData % sizeof(wchar_t) != 0) return false;
+    if (!IsWindowEnabled(dialog) || state.Model().Planning()) return false;
+    std::wstring_view line(static_cast<const wchar_t*>(data.lpData), data.cbData / sizeof(wchar_t));
+    line = line.substr(0, line.find(L'\0'));
+    const StartRequest request = ParseStartCommandLine(line);
+    if (request.Empty()) return false;
+    if (!request.source.empty()) {
+        state.Model().PickDirectory(true, request.source);
+        ShowFolders(dialog, state, true);
+    }
+    if (IsIconic(dialog)) ShowWindow(dialog, SW_RESTORE);
+    SetForegroundWindow(dialog);
+    return true;
+}
+
 void TakeCounterPattern(HWND dialog, MainModel& model) {
     std::wstring pattern = ControlText(dialog, IDC_COUNTER_PATTERN);
     if (CounterPatternIndex(pattern) < 0) {
@@ -559,6 +581,10 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (wParam == kCountTimer) CountTargetSlice(dialog, state->Model());
             if (wParam == kListTimer) CheckListing(dialog, *state);
             return TRUE;
+        case WM_COPYDATA:
+            SetWindowLongPtrW(dialog, DWLP_MSGRESULT,
+                              TakeStartRequest(dialog, *state, *reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
+            return TRUE;
         case WM_SETCURSOR:
             // The pointer shows that the folder is still being read.
             if (!Reading(state->Model()) || LOWORD(lParam) != HTCLIENT) return FALSE;
@@ -579,4 +605,21 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context) {
     MainDialogState state{context, {}, {}, {}};
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDialogProc, reinterpret_cast<LPARAM>(&state));
+}
+
+bool HandToRunningMainDialog(const std::wstring& windowTitle, const StartRequest& request) {
+    // The dialog class tells the main dialog from the hidden window of the same title.
+    HWND running = FindWindowW(L"#32770", windowTitle.c_str());
+    if (!running) return false;
+    // Only a process the user started may bring a window forward: this one
+    // lets the running instance do it.
+    DWORD process = 0;
+    GetWindowThreadProcessId(running, &process);
+    AllowSetForegroundWindow(process);
+    std::wstring line = FormatStartCommandLine(request);
+    COPYDATASTRUCT data{kStartRequestData, static_cast<DWORD>((line.size() + 1) * sizeof(wchar_t)), line.data()};
+    DWORD_PTR taken = FALSE;
+    return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kHandOverTimeout,
+                               &taken) != 0 &&
+           taken == TRUE;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/MainModel.h"
+#include "ui/StartRequest.h"
 
 // How long the main dialog waits for a folder's listing, or a plan, to be
 // made; a larger folder is read behind the answering dialog.
@@ -21,3 +22,8 @@ struct MainDialogContext {
 // Runs the main dialog (template 101) modally with no owner and returns
 // DialogBoxParamW's result: 2 after cancel/close/Escape, 105 after Exit.
 INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context);
+
+// A second start hands its switches to the running main dialog, which takes
+// them only while it is idle (no run, no dialog of its own open) and then
+// comes to the front. False when there is none to take them, or it is busy.
+bool HandToRunningMainDialog(const std::wstring& windowTitle, const StartRequest& request);

@@ -54,6 +54,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "engine/RunOrder.h"
 #include "fs/FileTime.h"
 
@@ -98,8 +99,6 @@ inline constexpr std::string_view kJournalEndedLine = "ended\n";
 
 JournalDamage ParseJournal(std::string_view text, Journal& out);
 
-// Appends the text as UTF-8; false at half of a surrogate pair.
-bool AppendUtf8(std::string& out, std::wstring_view text);
 
 // By step: the records before it must be on the disk before it starts. In
 // place, a step that takes a file off a name an earlier step gave it.

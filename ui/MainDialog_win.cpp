@@ -17,6 +17,7 @@
 #include "ui/AccessibleName_win.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/Dpi_win.h"
+#include "ui/DropTarget_win.h"
 #include "ui/FolderPicker_win.h"
 #include "ui/HomePage.h"
 #include "ui/PathField_win.h"
@@ -313,27 +314,60 @@ void EditPath(HWND dialog, MainDialogState& state, bool source) {
     }
 }
 
-// A picked directory is always stored and listed, changed or not.
+// A picked directory (by the picker, a drop or another start) is always
+// stored and listed, changed or not.
+void TakeFolder(HWND dialog, MainDialogState& state, bool source, const std::wstring& folder) {
+    state.Model().PickDirectory(source, folder);
+    ShowFolders(dialog, state, source);
+}
+
 void PickPath(HWND dialog, MainDialogState& state, bool source) {
     const RenameOptions& options = state.Model().Options();
-    const std::wstring picked = BrowseForDirectory(dialog, source ? options.sourceDirectory : options.targetDirectory);
-    state.Model().PickDirectory(source, picked);
-    ShowFolders(dialog, state, source);
+    TakeFolder(dialog, state, source, BrowseForDirectory(dialog, source ? options.sourceDirectory : options.targetDirectory));
+}
+
+// What another start or a drop hands the dialog is taken only while no run
+// and no dialog of its own (which disables this one) is under way.
+bool IsIdle(HWND dialog, MainDialogState& state) { return IsWindowEnabled(dialog) && !state.Model().Planning(); }
+
+// The field a point is over: a path field or its browse button.
+DropPlace DropPlaceAt(HWND dialog, POINT screen) {
+    const std::pair<int, DropPlace> fields[] = {{IDC_SOURCE_PATH, DropPlace::source},
+                                                {IDC_BROWSE_SOURCE, DropPlace::source},
+                                                {IDC_TARGET_PATH, DropPlace::target},
+                                                {IDC_BROWSE_TARGET, DropPlace::target}};
+    for (const auto& [id, place] : fields) {
+        RECT frame{};
+        if (GetWindowRect(GetDlgItem(dialog, id), &frame) && PtInRect(&frame, screen)) return place;
+    }
+    return DropPlace::elsewhere;
+}
+
+DropChoice ChooseMainDrop(HWND dialog, POINT screen, const std::vector<DroppedItem>& items) {
+    MainDialogState* state = StateOf(dialog);
+    if (!state || !IsIdle(dialog, *state)) return {};
+    DropChoice choice = ChooseDrop(DropPlaceAt(dialog, screen), items);
+    if (choice.kind == DropKind::setup) return {};
+    return choice;
+}
+
+void TakeMainDrop(HWND dialog, const DropChoice& choice) {
+    MainDialogState* state = StateOf(dialog);
+    if (!state) return;
+    if (choice.kind == DropKind::source || choice.kind == DropKind::target)
+        TakeFolder(dialog, *state, choice.kind == DropKind::source, choice.path);
 }
 
 // The switches of a second start, handed over while the dialog is idle: a
 // disabled dialog has one of its own open (a run's among them).
 bool TakeStartRequest(HWND dialog, MainDialogState& state, const COPYDATASTRUCT& data) {
     if (data.dwData != kStartRequestData || !data.lpData || data.cbData % sizeof(wchar_t) != 0) return false;
-    if (!IsWindowEnabled(dialog) || state.Model().Planning()) return false;
+    if (!IsIdle(dialog, state)) return false;
     std::wstring_view line(static_cast<const wchar_t*>(data.lpData), data.cbData / sizeof(wchar_t));
     line = line.substr(0, line.find(L'\0'));
     const StartRequest request = ParseStartCommandLine(line);
     if (request.Empty()) return false;
-    if (!request.source.empty()) {
-        state.Model().PickDirectory(true, request.source);
-        ShowFolders(dialog, state, true);
-    }
+    if (!request.source.empty()) TakeFolder(dialog, state, true, request.source);
     if (IsIconic(dialog)) ShowWindow(dialog, SW_RESTORE);
     SetForegroundWindow(dialog);
     return true;
@@ -562,6 +596,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         // the first key press.
         SendMessageW(dialog, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         SetTimer(dialog, kWatchTimer, kWatchInterval, nullptr);
+        AcceptDrops(dialog, ChooseMainDrop, TakeMainDrop);
         return TRUE;
     }
     MainDialogState* state = StateOf(dialog);
@@ -581,6 +616,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (wParam == kCountTimer) CountTargetSlice(dialog, state->Model());
             if (wParam == kListTimer) CheckListing(dialog, *state);
             return TRUE;
+        case WM_DROPFILES: TakeDropFiles(dialog, reinterpret_cast<HDROP>(wParam), ChooseMainDrop, TakeMainDrop); return TRUE;
         case WM_COPYDATA:
             SetWindowLongPtrW(dialog, DWLP_MSGRESULT,
                               TakeStartRequest(dialog, *state, *reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
@@ -592,6 +628,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
             return TRUE;
         case WM_DESTROY:
+            RevokeDrops(dialog);
             KillTimer(dialog, kWatchTimer);
             KillTimer(dialog, kCountTimer);
             KillTimer(dialog, kListTimer);

@@ -2,9 +2,16 @@
 // at a start and from a second start to the running one, and files dropped
 // on the main dialog.
 
+#include <windows.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "res/resource.h"
+#include "base/ScopedHandle_win.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 
@@ -84,4 +91,88 @@ TEST_F(ShellTest, ASecondStartWithASwitchHandsItToTheIdleInstanceAndEndsSilently
     ASSERT_TRUE(third.WaitForExit(code));
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(ControlText(first.main, IDC_SOURCE_PATH), fotos);
+}
+
+namespace {
+
+// A drop as the shell makes one: a DROPFILES block with the point in the
+// window's client area and the paths, posted as WM_DROPFILES. The block is
+// written into the receiving process, where DragQueryFileW reads it as the
+// fixed memory it is.
+void DropOn(DWORD processId, HWND dialog, POINT client, const std::vector<std::wstring>& paths) {
+    std::vector<wchar_t> names;
+    for (const std::wstring& path : paths) names.insert(names.end(), path.c_str(), path.c_str() + path.size() + 1);
+    names.push_back(L'\0');
+    DROPFILES header{};
+    header.pFiles = sizeof header;
+    header.pt = client;
+    header.fWide = TRUE;
+    std::vector<char> block(sizeof header + names.size() * sizeof(wchar_t));
+    std::memcpy(block.data(), &header, sizeof header);
+    std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
+    KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId));
+    ASSERT_TRUE(process);
+    void* remote = VirtualAllocEx(process.Get(), nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_NE(remote, nullptr);
+    ASSERT_TRUE(WriteProcessMemory(process.Get(), remote, block.data(), block.size(), nullptr));
+    PostMessageW(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
+// The middle of a control, in the dialog's client area.
+POINT CentreOf(HWND dialog, int id) {
+    RECT frame{};
+    GetWindowRect(GetDlgItem(dialog, id), &frame);
+    POINT centre{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    ScreenToClient(dialog, &centre);
+    return centre;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, AFolderDroppedSetsTheFieldItFallsOnAndAnythingElseIsRefusedWhole) {
+    const std::wstring before = scratch.Sub(L"before");
+    const std::wstring a = scratch.MakeDir(L"Fotos A");
+    const std::wstring b = scratch.MakeDir(L"Fotos B");
+    scratch.WriteFile(L"Fotos A\\photo.jpg", "x");
+    const std::wstring file = scratch.Sub(L"Fotos A\\photo.jpg");
+    RunningTallix tallix;
+    ASSERT_TRUE(tallix.Start());
+    HWND main = tallix.main;
+    const DWORD pid = tallix.process.ProcessId();
+    const struct {
+        const char* what;
+        int on;  // a control, or 0 for a point of the dialog outside every field
+        std::vector<std::wstring> paths;
+        std::wstring source;
+        std::wstring target;
+    } cases[] = {
+        {"folder on the source field", IDC_SOURCE_PATH, {a}, a, scratch.Path()},
+        {"folder on the target's browse button", IDC_BROWSE_TARGET, {b}, a, b},
+        {"folder on the target field", IDC_TARGET_PATH, {a}, a, a},
+        {"folder elsewhere sets the source", IDC_PREVIEW, {b}, b, a},
+        {"a plain file", IDC_SOURCE_PATH, {file}, b, a},
+        {"a folder and a file", IDC_TARGET_PATH, {before, file}, b, a},
+        {"two folders", 0, {before, a}, b, a},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DropOn(pid, main, c.on ? CentreOf(main, c.on) : POINT{4, 4}, c.paths);
+        // A refused drop changes nothing: a folder dropped on the target
+        // right after it shows once the dialog has handled both.
+        DropOn(pid, main, CentreOf(main, IDC_TARGET_PATH), {c.target});
+        EXPECT_EQ(WaitForControlText(main, IDC_TARGET_PATH, c.target), c.target);
+        EXPECT_EQ(ControlText(main, IDC_SOURCE_PATH), c.source);
+    }
+
+    // While a dialog of its own is open nothing dropped is taken.
+    PostCommand(main, IDM_ABOUT);
+    HWND about = tallix.process.WaitForWindow(L"Info");
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(main); }));
+    DropOn(pid, main, CentreOf(main, IDC_SOURCE_PATH), {before});
+    PostCommand(about, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(about));
+    DropOn(pid, main, CentreOf(main, IDC_TARGET_PATH), {b});
+    EXPECT_EQ(WaitForControlText(main, IDC_TARGET_PATH, b), b);
+    EXPECT_EQ(ControlText(main, IDC_SOURCE_PATH), b);
 }

@@ -97,7 +97,7 @@ int RunTallix(HINSTANCE instance) {
     if (!hidden) return 0;
 
     MainModel model(std::move(options), PlatformFileSystem(), kListingAtOnce);
-    MainDialogContext context{model, windowTitle, className};
+    MainDialogContext context{model, windowTitle, className, request};
     const INT_PTR result = RunMainDialog(instance, context);
 
     SaveSettings(model.Options(), className, PlatformRegistry());

@@ -63,3 +63,10 @@ std::wstring GroupedCount(std::size_t value) {
     const int n = GetNumberFormatEx(LOCALE_NAME_USER_DEFAULT, 0, digits.c_str(), &format, out, 64);
     return n > 1 ? std::wstring(out, static_cast<std::size_t>(n - 1)) : digits;
 }
+
+std::wstring LoadFilterText(UINT id) {
+    std::wstring filter = LoadStringText(id);
+    for (wchar_t& c : filter)
+        if (c == L'|') c = L'\0';
+    return filter + L'\0';
+}

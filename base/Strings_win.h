@@ -27,6 +27,9 @@ std::wstring LoadFilledText(UINT id, std::initializer_list<std::wstring_view> va
 // The singular or the plural entry of a counting text, as `count` takes
 // it, filled in order (FilledCountText).
 std::wstring LoadCountText(UINT singularId, UINT pluralId, std::size_t count, std::initializer_list<std::wstring_view> values);
+// A filter of the Open and Save As dialogs from a string-table entry that
+// writes its NULs as '|'.
+std::wstring LoadFilterText(UINT id);
 // A count in the user's own digit grouping ("10,000", "10.000").
 std::wstring GroupedCount(std::size_t value);
 

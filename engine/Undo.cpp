@@ -250,3 +250,12 @@ UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& 
         PlanMovesBack(undo, journal, completed, records, undos, fs);
     return undo;
 }
+
+bool RecordUndoOfNothing(const Plan& undo, RunJournal& journal) {
+    Journal planned;
+    planned.undoes = undo.undoes;
+    planned.removeCopies = undo.removeCopies;
+    planned.sourceDirectory = undo.sourceDirectory;
+    planned.targetDirectory = undo.targetDirectory;
+    return journal.Begin(planned) && journal.Complete();
+}

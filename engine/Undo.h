@@ -36,3 +36,8 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
 // last write time the run recorded (where its record gives them); a copy
 // is removed only while it and its original both still have them.
 UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs);
+
+// An undo that finds nothing left to take back is recorded all the same, so
+// that the run counts as undone and the next undo goes back one run
+// further; false when the journal could not be written.
+bool RecordUndoOfNothing(const Plan& undo, RunJournal& journal);

@@ -18,6 +18,7 @@
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "engine/PreflightCheck.h"
+#include "engine/RunLock_win.h"
 #include "engine/RunWorker.h"
 #include "ui/DialogAnchors_win.h"
 #include "ui/Dpi_win.h"
@@ -89,6 +90,7 @@ struct ComparisonState {
     std::optional<WindowPoster> poster;
     std::optional<FileJournal> journal;  // before the worker, which writes it until it ends
     std::optional<RunWorker> worker;
+    RunLock lock;  // while the worker runs: no other run or undo, here or in tlx
     RunMessageTexts texts;
     // Found before COM starts its libraries beside the dialog: meanwhile a
     // resource or shell lookup on this thread waits for the loader.
@@ -344,6 +346,11 @@ void StartRun(HWND dialog, ComparisonState& state) {
 }
 
 void BeginRun(HWND dialog, ComparisonState& state) {
+    if (!state.lock.Take()) {
+        ShowWarning(dialog, LoadStringText(IDS_RUN_BUSY).c_str());
+        EndDialog(dialog, 2);
+        return;
+    }
     state.position = -1;
     ShowProgress(dialog, state, 0, 0);
     SetPropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty, dialog);
@@ -353,31 +360,13 @@ void BeginRun(HWND dialog, ComparisonState& state) {
     state.worker->Start(state.plan, PlatformFileSystem(), *state.journal);
 }
 
-// The message of a run that did not complete, if any.
-UINT StoppedTextId(const ComparisonState& state, const RunReport& report) {
-    if (state.undo) return report.removing ? IDS_UNDO_STOPPED_REMOVING : IDS_UNDO_STOPPED;
-    return report.copying ? IDS_RUN_STOPPED_COPYING : IDS_RUN_STOPPED_MOVING;
-}
-
 void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& report) {
     if (report.result == RunResult::completed) {
         if (state.undo) ReportUndoDone(dialog, *state.undo, report.done);
         return;
     }
     if (report.result == RunResult::stopped) {
-        const std::wstring done = GroupedCount(report.done);
-        const std::wstring total = GroupedCount(state.plan.pairs.size());
-        // An undo's count reads the same for one file as for many.
-        const UINT text = StoppedTextId(state, report);
-        std::vector<std::wstring> lines = {
-            state.undo ? LoadFilledText(text, {done, total})
-                       : LoadCountText(report.copying ? IDS_RUN_STOPPED_COPYING_ONE : IDS_RUN_STOPPED_MOVING_ONE, text, report.done,
-                                       {done, total}),
-        };
-        if (report.done > 0) lines.push_back(state.undo ? state.texts.undoGoesOn : state.texts.undoHint);
-        std::wstring message;
-        for (const std::wstring& line : lines) message += (message.empty() ? L"" : L"\n") + line;
-        ShowWarning(dialog, message.c_str());
+        ShowWarning(dialog, StoppedRunText(state.plan, report, state.undo ? state.texts.undoGoesOn : state.texts.undoHint).c_str());
         return;
     }
     ReportRunFailure(dialog, state.plan, report);
@@ -389,6 +378,7 @@ void FinishRun(HWND dialog, ComparisonState& state) {
     state.finished = true;
     const RunReport report = state.worker->Wait();
     state.report = report;
+    state.lock.Release();
     RemovePropW(GetWindow(dialog, GW_OWNER), kRunningDialogProperty);
     // The bar ends at the pairs done, behind where it was when files were taken back.
     state.position = -1;

@@ -14,6 +14,7 @@
 #include "engine/JournalFile_win.h"
 #include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
+#include "fs/WholeFile_win.h"
 #include "res/resource.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/DialogAnchors_win.h"
@@ -185,25 +186,6 @@ void UndoSelected(HWND dialog, HistoryState& state) {
     LoadRecords(dialog, state, index + 1);
 }
 
-// Turns the filter's '|' into the NULs the Save As dialog takes.
-std::wstring FilterText() {
-    std::wstring filter = LoadStringText(IDS_LOG_FILTER);
-    for (wchar_t& c : filter)
-        if (c == L'|') c = L'\0';
-    return filter + L'\0';
-}
-
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes, DWORD& error) {
-    KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (!file || !WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size()) {
-        error = GetLastError();
-        return false;
-    }
-    return true;
-}
-
 void SaveLog(HWND dialog, HistoryState& state) {
     const RecordSummary* record = SelectedRecord(dialog, state);
     if (!record || record->damaged) return;
@@ -217,7 +199,7 @@ void SaveLog(HWND dialog, HistoryState& state) {
         if (c == L':') c = L'.';
     wchar_t path[32768];
     CopyTextCut(path, std::size(path), name);
-    const std::wstring filter = FilterText();
+    const std::wstring filter = LoadFilterText(IDS_LOG_FILTER);
     OPENFILENAMEW save{};
     save.lStructSize = sizeof save;
     save.hwndOwner = dialog;

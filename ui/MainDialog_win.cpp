@@ -1,5 +1,6 @@
 #include "ui/MainDialog_win.h"
 
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
 #include "fs/FileSystem_win.h"
+#include "fs/ErrorText_win.h"
 #include "fs/FolderWatch_win.h"
+#include "fs/WholeFile_win.h"
 #include "res/resource.h"
 #include "ui/AboutDialog_win.h"
 #include "ui/AccessibleName_win.h"
@@ -20,8 +23,10 @@
 #include "ui/DropTarget_win.h"
 #include "ui/FolderPicker_win.h"
 #include "ui/HomePage.h"
+#include "settings/SetupFile_win.h"
 #include "ui/PathField_win.h"
 #include "ui/HistoryDialog_win.h"
+#include "ui/SettingOptions.h"
 #include "ui/UndoRun_win.h"
 #include "ui/WindowPlacement_win.h"
 
@@ -41,6 +46,8 @@ constexpr UINT_PTR kListTimer = 3;       // a look at the source's listing, or t
 constexpr UINT kListInterval = 100;      // milliseconds
 // WM_COPYDATA's mark on a start request: the text of a command line.
 constexpr ULONG_PTR kStartRequestData = 0x54616C78;  // "Talx"
+// Posted to the dialog to take what was handed over (MainDialogState::handed).
+constexpr UINT kTakeHandedMessage = WM_APP + 10;
 // A running instance that does not answer within this is taken as busy.
 constexpr UINT kHandOverTimeout = 10000;  // milliseconds
 
@@ -63,6 +70,10 @@ struct MainDialogState {
     // The list timer is set once while the source is read: the target's
     // count redraws every few milliseconds and would put it off each time.
     bool followsReading = false;
+    // A setup or a folder handed over (by this start, a second one or a
+    // drop), taken once the message that posts it comes: a setup may ask or
+    // warn, which neither the sender of WM_COPYDATA nor a drag should wait for.
+    StartRequest handed;
 
     MainModel& Model() { return context.model; }
 };
@@ -259,6 +270,8 @@ void LimitFields(HWND dialog) {
     for (const auto& field : limits) SendDlgItemMessageW(dialog, field.id, EM_LIMITTEXT, field.limit, 0);
 }
 
+void ShowOptions(HWND dialog, MainDialogState& state);
+
 void InitMainControls(HWND dialog, MainDialogState& state) {
     MainModel& model = state.Model();
     SendMessageW(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.context.windowTitle.c_str()));
@@ -269,6 +282,14 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
 
     model.Start();
     CountTargetAtOnce(model);
+    SendDlgItemMessageW(dialog, IDC_COUNTER_PATTERN, CB_RESETCONTENT, 0, 0);
+    for (std::wstring_view pattern : kCounterPatterns) AddComboItem(dialog, IDC_COUNTER_PATTERN, pattern);
+    ShowOptions(dialog, state);
+}
+
+// Every field, box and count as the model holds them.
+void ShowOptions(HWND dialog, MainDialogState& state) {
+    MainModel& model = state.Model();
     const RenameOptions& options = model.Options();
     SetText(dialog, IDC_SOURCE_PATH, options.sourceDirectory);
     SetText(dialog, IDC_TARGET_PATH, options.targetDirectory);
@@ -276,9 +297,6 @@ void InitMainControls(HWND dialog, MainDialogState& state) {
     SetText(dialog, IDC_FILTER, options.filter);
     SetText(dialog, IDC_BEGIN_TEXT, options.beginText);
     SetText(dialog, IDC_END_TEXT, options.endText);
-
-    SendDlgItemMessageW(dialog, IDC_COUNTER_PATTERN, CB_RESETCONTENT, 0, 0);
-    for (std::wstring_view pattern : kCounterPatterns) AddComboItem(dialog, IDC_COUNTER_PATTERN, pattern);
     SendDlgItemMessageW(dialog, IDC_COUNTER_PATTERN, CB_SETCURSEL,
                         static_cast<WPARAM>(CounterPatternIndex(options.counterPattern)), 0);
 
@@ -346,16 +364,17 @@ DropPlace DropPlaceAt(HWND dialog, POINT screen) {
 DropChoice ChooseMainDrop(HWND dialog, POINT screen, const std::vector<DroppedItem>& items) {
     MainDialogState* state = StateOf(dialog);
     if (!state || !IsIdle(dialog, *state)) return {};
-    DropChoice choice = ChooseDrop(DropPlaceAt(dialog, screen), items);
-    if (choice.kind == DropKind::setup) return {};
-    return choice;
+    return ChooseDrop(DropPlaceAt(dialog, screen), items);
 }
 
 void TakeMainDrop(HWND dialog, const DropChoice& choice) {
     MainDialogState* state = StateOf(dialog);
     if (!state) return;
     if (choice.kind == DropKind::source || choice.kind == DropKind::target)
-        TakeFolder(dialog, *state, choice.kind == DropKind::source, choice.path);
+        return TakeFolder(dialog, *state, choice.kind == DropKind::source, choice.path);
+    if (choice.kind != DropKind::setup) return;
+    state->handed = {{}, choice.path};
+    PostMessageW(dialog, kTakeHandedMessage, 0, 0);
 }
 
 // The switches of a second start, handed over while the dialog is idle: a
@@ -365,12 +384,21 @@ bool TakeStartRequest(HWND dialog, MainDialogState& state, const COPYDATASTRUCT&
     if (!IsIdle(dialog, state)) return false;
     std::wstring_view line(static_cast<const wchar_t*>(data.lpData), data.cbData / sizeof(wchar_t));
     line = line.substr(0, line.find(L'\0'));
-    const StartRequest request = ParseStartCommandLine(line);
+    StartRequest request = ParseStartCommandLine(line);
     if (request.Empty()) return false;
-    if (!request.source.empty()) TakeFolder(dialog, state, true, request.source);
+    state.handed = std::move(request);
+    PostMessageW(dialog, kTakeHandedMessage, 0, 0);
     if (IsIconic(dialog)) ShowWindow(dialog, SW_RESTORE);
     SetForegroundWindow(dialog);
     return true;
+}
+
+// A setup first, then a source given beside it, as the command line reads.
+void TakeHanded(HWND dialog, MainDialogState& state) {
+    const StartRequest handed = std::exchange(state.handed, {});
+    if (!IsIdle(dialog, state)) return;
+    if (!handed.setup.empty()) OpenSetup(dialog, handed.setup);
+    if (!handed.source.empty()) TakeFolder(dialog, state, true, handed.source);
 }
 
 void TakeCounterPattern(HWND dialog, MainModel& model) {
@@ -482,6 +510,58 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
     ShowDerived(dialog, model);
 }
 
+// Opening a setup fills the dialog as typing each value would (the folders
+// resolved and listed, counts and preview made anew) and runs nothing. A
+// folder the setup does not name stays as it is.
+void ApplySetup(HWND dialog, MainDialogState& state, const RenameOptions& setup) {
+    MainModel& model = state.Model();
+    model.SetFileType(setup.fileType);
+    model.SetFilter(setup.filter);
+    model.SetBeginText(setup.beginText);
+    model.SetEndText(setup.endText);
+    model.SetCounterPattern(setup.counterPattern);
+    model.SetCounterStart(setup.counterStart);
+    model.SetCounterStep(setup.counterStep);
+    model.SetCopyFiles(setup.copyFiles);
+    model.SetSortOrder(setup.sortOrder);
+    if (!setup.sourceDirectory.empty()) model.EditDirectory(true, setup.sourceDirectory);
+    if (!setup.targetDirectory.empty()) model.EditDirectory(false, setup.targetDirectory);
+    model.SetContinueNumbering(setup.continueNumbering);
+    CountTargetAtOnce(model);
+    ShowOptions(dialog, state);
+}
+
+// The path the user chose in the Open or Save As dialog, or none.
+std::optional<std::wstring> AskSetupPath(HWND dialog, bool save) {
+    wchar_t path[32768] = L"";
+    const std::wstring filter = LoadFilterText(IDS_SETUP_FILTER);
+    OPENFILENAMEW ask{};
+    ask.lStructSize = sizeof ask;
+    ask.hwndOwner = dialog;
+    ask.lpstrFilter = filter.c_str();
+    ask.lpstrFile = path;
+    ask.nMaxFile = static_cast<DWORD>(std::size(path));
+    ask.lpstrDefExt = L"tallix";
+    ask.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER |
+                (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&ask) : GetOpenFileNameW(&ask))) return std::nullopt;
+    return std::wstring(path);
+}
+
+// Every field's pending text is taken first, as Start takes it.
+void SaveSetup(HWND dialog, MainDialogState& state) {
+    for (int id : {IDC_SOURCE_PATH, IDC_TARGET_PATH, IDC_FILTER, IDC_BEGIN_TEXT, IDC_END_TEXT, IDC_COUNTER_PATTERN,
+                   IDC_COUNTER_START, IDC_COUNTER_STEP})
+        TakeField(dialog, state, id);
+    std::string text;
+    if (!FormatSetup(SettingsOf(state.Model().Options()), text)) return Warn(dialog, LoadStringText(IDS_SETUP_NOT_WRITABLE));
+    const std::optional<std::wstring> path = AskSetupPath(dialog, true);
+    if (!path) return;
+    DWORD error = 0;
+    if (!WriteWholeFile(*path, text, error))
+        ShowError(dialog, LoadFilledText(IDS_SETUP_WRITE_FAILED, {*path, SystemErrorText(error)}).c_str());
+}
+
 void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
     MainModel& model = state.Model();
     // While a Start's plan is made, the values it was made from stay (a box
@@ -506,6 +586,10 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
             EndDialog(dialog, id);
             return;
         case IDM_ABOUT: ShowAboutDialog(dialog); return;
+        case IDM_OPEN_SETUP:
+            if (const std::optional<std::wstring> path = AskSetupPath(dialog, false)) OpenSetup(dialog, *path);
+            return;
+        case IDM_SAVE_SETUP: SaveSetup(dialog, state); return;
         case IDM_UNDO:
             // The command may come without the menu, from a key or a message.
             if (UndoLastRun(dialog) == UndoOutcome::nothingToUndo) return;
@@ -597,6 +681,10 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         SendMessageW(dialog, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         SetTimer(dialog, kWatchTimer, kWatchInterval, nullptr);
         AcceptDrops(dialog, ChooseMainDrop, TakeMainDrop);
+        if (!state->context.request.setup.empty()) {
+            state->handed = state->context.request;
+            PostMessageW(dialog, kTakeHandedMessage, 0, 0);
+        }
         return TRUE;
     }
     MainDialogState* state = StateOf(dialog);
@@ -617,6 +705,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (wParam == kListTimer) CheckListing(dialog, *state);
             return TRUE;
         case WM_DROPFILES: TakeDropFiles(dialog, reinterpret_cast<HDROP>(wParam), ChooseMainDrop, TakeMainDrop); return TRUE;
+        case kTakeHandedMessage: TakeHanded(dialog, *state); return TRUE;
         case WM_COPYDATA:
             SetWindowLongPtrW(dialog, DWLP_MSGRESULT,
                               TakeStartRequest(dialog, *state, *reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
@@ -639,8 +728,31 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
+void OpenSetup(HWND dialog, const std::wstring& path) {
+    MainDialogState* state = StateOf(dialog);
+    if (!state) return;
+    SettingValues values = SettingsOf(RenameOptions{});
+    const SetupFileRead read = ReadSetupFile(path, values);
+    if (read.error != 0) {
+        ShowError(dialog, LoadFilledText(IDS_SETUP_UNREADABLE, {path, SystemErrorText(read.error)}).c_str());
+        return;
+    }
+    switch (read.setup.damage) {
+        case SetupDamage::none: break;
+        case SetupDamage::notText:
+        case SetupDamage::badLine:
+            return Warn(dialog, LoadFilledText(IDS_SETUP_BAD_LINE, {path, std::to_wstring(read.setup.line)}));
+        case SetupDamage::notASetup: return Warn(dialog, LoadFilledText(IDS_SETUP_NOT_A_SETUP, {path}));
+    }
+    ApplySetup(dialog, *state, OptionsOf(values));
+    if (read.setup.unknownNames.empty()) return;
+    std::wstring names;
+    for (const std::wstring& name : read.setup.unknownNames) names += (names.empty() ? L"" : L", ") + name;
+    Warn(dialog, LoadFilledText(IDS_SETUP_UNKNOWN, {names}));
+}
+
 INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context) {
-    MainDialogState state{context, {}, {}, {}};
+    MainDialogState state{context, {}, {}, {}, false, {}};
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDialogProc, reinterpret_cast<LPARAM>(&state));
 }
 

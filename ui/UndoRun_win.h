@@ -7,23 +7,7 @@
 #include "engine/RunExecution.h"
 #include "engine/RunHistory.h"
 #include "engine/Undo.h"
-
-// The texts of a run's messages in the user's language, the preflight's
-// conflicts, the journal's failure and the hint at undo included.
-struct RunMessageTexts {
-    RunMessageTexts();
-    std::wstring strings[6];
-    std::wstring conflicts;
-    std::wstring conflictsOne;
-    std::wstring conflictNames[kConflictKinds];
-    std::wstring journalFailed;
-    std::wstring journalStopped;
-    std::wstring journalFolder;
-    std::wstring undoHint;
-    std::wstring undoGoesOn;
-    std::wstring errorRemoving;
-    RunTexts View() const;
-};
+#include "ui/RunMessageTexts_win.h"
 
 // Shows the message for a run of `plan` that did not complete, as a warning
 // for a directory that cannot be written and as an error otherwise. An

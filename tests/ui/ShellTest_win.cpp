@@ -19,9 +19,22 @@ namespace {
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
+std::string Utf8(const std::wstring& text) {
+    std::string out(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
 class ShellTest : public testing::Test {
 protected:
     void SetUp() override { settings.SetSelection(scratch.MakeDir(L"before"), scratch.Path()); }
+
+    // A setup of a source folder and a begin text; its path.
+    std::wstring WriteSetup(const wchar_t* name, const std::wstring& source, const char* beginText) const {
+        scratch.WriteFile(name, "Tallix setup 1\r\nSourcePath=" + Utf8(source) + "\r\nNamePrefix=" + beginText + "\r\n");
+        return scratch.Sub(name);
+    }
 
     ScratchFolder scratch;
     StoredSettings settings;
@@ -63,6 +76,32 @@ TEST_F(ShellTest, SourceSwitchSetsTheSourceOfThisStartAndIsStoredAtTheEnd) {
     SetCurrentDirectoryW(before);
 }
 
+TEST_F(ShellTest, SetupSwitchOpensTheSetupAndASourceBesideItWins) {
+    const std::wstring fotos = scratch.MakeDir(L"Fotos");
+    const std::wstring other = scratch.MakeDir(L"Other");
+    const std::wstring setup = WriteSetup(L"Urlaub setup.tallix", fotos, "Urlaub");
+    const struct {
+        std::wstring arguments;
+        std::wstring source;
+    } cases[] = {
+        {L"/setup " + Quoted(setup), fotos},
+        {L"/source " + Quoted(other) + L" /setup " + Quoted(setup), other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        TallixProcess tallix;
+        ASSERT_TRUE(tallix.Start(c.arguments));
+        HWND main = tallix.WaitForMainDialog();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(WaitForControlText(main, IDC_BEGIN_TEXT, L"Urlaub"), L"Urlaub");
+        EXPECT_EQ(WaitForControlText(main, IDC_SOURCE_PATH, c.source), c.source);
+        PostCommand(main, IDCANCEL);
+        DWORD code = 0;
+        ASSERT_TRUE(tallix.WaitForExit(code));
+        EXPECT_EQ(settings.Text(L"", L"NamePrefix").value_or(L"<missing>"), L"Urlaub") << "stored at the end";
+    }
+}
+
 TEST_F(ShellTest, ASecondStartWithASwitchHandsItToTheIdleInstanceAndEndsSilently) {
     const std::wstring fotos = scratch.MakeDir(L"Fotos");
     RunningTallix first;
@@ -78,6 +117,13 @@ TEST_F(ShellTest, ASecondStartWithASwitchHandsItToTheIdleInstanceAndEndsSilently
     EXPECT_EQ(WaitForControlText(first.main, IDC_SOURCE_PATH, fotos), fotos);
     EXPECT_FALSE(IsIconic(first.main)) << "the running instance comes to the front";
 
+    TallixProcess withSetup;
+    ASSERT_TRUE(withSetup.Start(L"/setup " + Quoted(WriteSetup(L"Urlaub.tallix", scratch.Sub(L"before"), "Urlaub"))));
+    ASSERT_TRUE(withSetup.WaitForExit(code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(WaitForControlText(first.main, IDC_BEGIN_TEXT, L"Urlaub"), L"Urlaub");
+    EXPECT_EQ(WaitForControlText(first.main, IDC_SOURCE_PATH, scratch.Sub(L"before")), scratch.Sub(L"before"));
+
     // With a dialog of its own open the running instance is not idle: the
     // second start warns as one without a switch does, and nothing changes.
     PostCommand(first.main, IDM_ABOUT);
@@ -90,7 +136,7 @@ TEST_F(ShellTest, ASecondStartWithASwitchHandsItToTheIdleInstanceAndEndsSilently
     PostCommand(warning, IDOK);
     ASSERT_TRUE(third.WaitForExit(code));
     EXPECT_EQ(code, 0u);
-    EXPECT_EQ(ControlText(first.main, IDC_SOURCE_PATH), fotos);
+    EXPECT_EQ(ControlText(first.main, IDC_SOURCE_PATH), scratch.Sub(L"before"));
 }
 
 namespace {
@@ -164,6 +210,12 @@ TEST_F(ShellTest, AFolderDroppedSetsTheFieldItFallsOnAndAnythingElseIsRefusedWho
         EXPECT_EQ(ControlText(main, IDC_SOURCE_PATH), c.source);
     }
 
+    // A setup dropped anywhere is opened.
+    DropOn(pid, main, CentreOf(main, IDC_TARGET_PATH), {WriteSetup(L"Urlaub.tallix", before, "Urlaub")});
+    EXPECT_EQ(WaitForControlText(main, IDC_BEGIN_TEXT, L"Urlaub"), L"Urlaub");
+    EXPECT_EQ(WaitForControlText(main, IDC_SOURCE_PATH, before), before);
+    EXPECT_EQ(ControlText(main, IDC_TARGET_PATH), a) << "the setup holds no target";
+
     // While a dialog of its own is open nothing dropped is taken.
     PostCommand(main, IDM_ABOUT);
     HWND about = tallix.process.WaitForWindow(L"Info");
@@ -174,5 +226,5 @@ TEST_F(ShellTest, AFolderDroppedSetsTheFieldItFallsOnAndAnythingElseIsRefusedWho
     ASSERT_TRUE(WaitForWindowGone(about));
     DropOn(pid, main, CentreOf(main, IDC_TARGET_PATH), {b});
     EXPECT_EQ(WaitForControlText(main, IDC_TARGET_PATH, b), b);
-    EXPECT_EQ(ControlText(main, IDC_SOURCE_PATH), b);
+    EXPECT_EQ(ControlText(main, IDC_SOURCE_PATH), before);
 }

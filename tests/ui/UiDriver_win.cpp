@@ -302,3 +302,18 @@ DWORD RunningTallix::Exit() {
     process.WaitForExit(code);
     return code;
 }
+
+bool ChooseInFileDialog(HWND owner, const std::wstring& path) {
+    HWND chooser = nullptr;
+    if (!WaitUntil([&] {
+            chooser = GetLastActivePopup(owner);
+            return chooser && chooser != owner && IsWindowVisible(chooser);
+        }))
+        return false;
+    HWND name = GetDlgItem(chooser, 1148);     // the file name's combo box
+    if (!name) name = GetDlgItem(chooser, 1152);  // or its edit, in the older form
+    if (!name) return false;
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostClick(chooser, IDOK);
+    return WaitForWindowGone(chooser);
+}

@@ -58,6 +58,11 @@ bool IsButtonChecked(HWND dialog, int id);
 // Sets a check box or radio button and reports the click.
 void ClickCheck(HWND dialog, int id, bool checked);
 
+// Answers the common Open or Save As dialog that `owner` opens: the path
+// typed into its file name, then OK. False when no such dialog came or it
+// did not close.
+bool ChooseInFileDialog(HWND owner, const std::wstring& path);
+
 // The window that holds the keyboard focus on the thread of `window`.
 HWND FocusedWindow(HWND window);
 // Moves the focus as the dialog's own keyboard handling would, and returns

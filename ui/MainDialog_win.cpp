@@ -11,6 +11,7 @@
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "engine/RunLock_win.h"
 #include "fs/FileSystem_win.h"
 #include "fs/ErrorText_win.h"
 #include "fs/FolderWatch_win.h"
@@ -487,6 +488,8 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
     if (plan.error == PlanError::counterOverflow) return Warn(dialog, CounterMessage(plan));
     if (plan.pairs.empty()) return Warn(dialog, LoadStringText(IDS_NUMBERING_IMPOSSIBLE));
 
+    // A run of tlx under way is no run cut short: its record is open until it ends.
+    if (RunLock probe; !probe.Take()) return Warn(dialog, LoadStringText(IDS_RUN_BUSY));
     // A run cut short is never passed over in silence; once it is undone,
     // the plan is made again from the folders as the undo left them.
     switch (SettleCutShortRun(dialog, state.context.windowTitle)) {

@@ -5,6 +5,7 @@
 #include "base/Strings_win.h"
 #include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
+#include "engine/RunLock_win.h"
 #include "engine/RunHistory.h"
 #include "fs/DirectoryPath.h"
 #include "fs/ErrorText_win.h"
@@ -74,6 +75,8 @@ UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target) {
 void OfferRecovery(HWND owner, const std::wstring& title) {
     const std::wstring folder = DefaultJournalFolder();
     if (folder.empty()) return;
+    // The open record of a run that tlx is making now was not cut short.
+    if (RunLock probe; !probe.Take()) return;
     FileHistory history(folder);
     const PendingRecord pending = FindCutShort(history);
     const Journal& journal = pending.record.journal;

@@ -132,7 +132,8 @@ TEST_F(ShellTest, ASecondStartWithASwitchHandsItToTheIdleInstanceAndEndsSilently
     ASSERT_TRUE(third.Start(L"/source " + Quoted(scratch.Path())));
     HWND warning = third.WaitForWindow(L"Tallix Files");
     ASSERT_NE(warning, nullptr) << "no warning while the About box is open";
-    EXPECT_EQ(MessageBoxText(warning), L"The program is already active.\nIt can not be restarted!");
+    EXPECT_EQ(MessageBoxText(warning), RunsInGerman() ? L"Das Programm ist bereits aktiv.\nEs kann nicht erneut gestartet werden!"
+                                                      : L"The program is already active.\nIt can not be restarted!");
     PostCommand(warning, IDOK);
     ASSERT_TRUE(third.WaitForExit(code));
     EXPECT_EQ(code, 0u);

@@ -4,7 +4,7 @@
 // progress against without), start-up, the main dialog's edits, the
 // comparison list and peak memory. Usage:
 //   TallixBench [--sizes 1000,10000,100000]
-//               [--only plan,taken,run,progress,undo,history,startup,edits,start,comparison,memory]
+//               [--only plan,taken,run,progress,undo,history,startup,tlx,edits,start,comparison,memory]
 //               [--sample-root DIR] [--run-limit 10000] [--csv FILE]
 // The samples ROOT\<n>\src, ROOT\<n>\full and (up to 10,000 files)
 // ROOT\<n>\jpg are written by scripts/bench.
@@ -55,7 +55,7 @@ constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
 constexpr double kVisibleBound = 0.5;  // seconds until the main dialog shows, at any folder size
 constexpr double kHistoryBound = 0.3;  // seconds the run history's list may take to read its records
 constexpr char kUsage[] =
-    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,taken,run,progress,undo,history,startup,edits,start,comparison,memory] "
+    "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,taken,run,progress,undo,history,startup,tlx,edits,start,comparison,memory] "
     "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
 
 double Now() {
@@ -740,6 +740,144 @@ void MeasureStartup(const Sample& sample) {
          sample.files, Median(empty), Seconds([&] { BareListing(sample.source); }), Median(floor));
 }
 
+// A console program run to its end with its output into a file (or, with
+// `firstLine`, a pipe read as it comes): the seconds from CreateProcess to
+// its end, and to the end of its second line of output.
+struct ConsoleRun {
+    double seconds = 0;
+    double firstLine = 0;
+    std::size_t bytes = 0;
+};
+
+ConsoleRun RunConsole(const std::wstring& commandLine, const std::wstring& outputFile) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    KernelHandle reader, writer, file;
+    if (outputFile.empty()) {
+        if (!CreatePipe(&readEnd, &writeEnd, &inherit, 1 << 20)) Fail("cannot make a pipe");
+        reader.Reset(readEnd);
+        writer.Reset(writeEnd);
+        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    } else {
+        file.Reset(CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                               CREATE_ALWAYS, 0, nullptr));
+        if (!file) Fail("cannot make an output file");
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = outputFile.empty() ? writeEnd : file.Get();
+    startup.hStdError = startup.hStdOutput;
+    std::wstring line = commandLine;
+    PROCESS_INFORMATION info{};
+    ConsoleRun run;
+    const double start = Now();
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
+        Fail("cannot start a console program");
+    KernelHandle process(info.hProcess);
+    CloseHandle(info.hThread);
+    if (outputFile.empty()) {
+        writer.Reset();
+        char buffer[1 << 16];
+        DWORD got = 0;
+        int lineEnds = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            for (DWORD i = 0; i < got && lineEnds < 2; ++i)
+                if (buffer[i] == '\n' && ++lineEnds == 2) run.firstLine = Now() - start;
+            run.bytes += got;
+        }
+    }
+    if (WaitForSingleObject(process.Get(), 600000) != WAIT_OBJECT_0) Fail("a console program did not end");
+    run.seconds = Now() - start;
+    DWORD code = 0;
+    GetExitCodeProcess(process.Get(), &code);
+    if (code != 0) Fail("a console program failed");
+    if (!outputFile.empty()) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExW(outputFile.c_str(), GetFileExInfoStandard, &data);
+        run.bytes = data.nFileSizeLow;
+    }
+    return run;
+}
+
+std::wstring TlxCommand(const std::wstring& arguments) { return Quoted(BenchExeFolder() + L"\\tlx.exe") + L" " + arguments; }
+
+std::wstring TlxOptions(const std::wstring& source, const std::wstring& target) {
+    return L"--source " + Quoted(source) + L" --target " + Quoted(target) +
+           L" --type .txt --filter * --begin \"Bench \" --end \"\" --counter 000000 --start 1 --step 1 --sort numeric";
+}
+
+// tlx as scripts start it, from CreateProcessW to its end, against console
+// programs doing the same bare work: its plan against a listing, sort and
+// the same lines written; its --version against a program that prints one
+// line; its run of moves against the bare loop.
+void MeasureTlx(Sample& sample, std::size_t runLimit) {
+    const std::wstring target = sample.root + L"\\dst";
+    CreateDirectoryW(target.c_str(), nullptr);
+    const std::wstring bare = Quoted(BenchExeFolder() + L"\\BareConsole.exe");
+    const std::wstring output = sample.root + L"\\plan.tsv";
+    const std::wstring planCommand = TlxCommand(L"plan " + TlxOptions(sample.source, target));
+    const std::wstring bareCommand = bare + L" --plan " + Quoted(sample.source) + L" " + Quoted(target);
+    // Once each untimed: the folder in the host's cache for both.
+    RunConsole(planCommand, output);
+    RunConsole(bareCommand, output);
+    std::vector<double> tallix, bareTimes, firstLines, bareFirstLines;
+    const int runs = sample.files >= 100000 ? 6 : 10;
+    for (int r = 0; r < runs; ++r)
+        InTurn(r, [&] { tallix.push_back(RunConsole(planCommand, output).seconds); },
+               [&] { bareTimes.push_back(RunConsole(bareCommand, output).seconds); });
+    Record(Alternated("tlx plan", sample.files, tallix, bareTimes, 1.2));
+    for (int r = 0; r < 3; ++r) {
+        firstLines.push_back(RunConsole(planCommand, {}).firstLine);
+        bareFirstLines.push_back(RunConsole(bareCommand, {}).firstLine);
+    }
+    // Its first line cannot come before the folder is listed and sorted:
+    // the bound is 1 s after the bare program's first line.
+    Record({"tlx first line", sample.files, Median(firstLines) - Median(bareFirstLines), 0, 1.0, "bound"});
+    Note("tlx first line n=%zu: %.4f s after the start, the bare program's %.4f s", sample.files, Median(firstLines), Median(bareFirstLines));
+    DeleteFileW(output.c_str());
+
+    if (sample.files == 1000) {
+        std::vector<double> version, empty;
+        for (int r = 0; r < 20; ++r)
+            InTurn(r, [&] { version.push_back(RunConsole(TlxCommand(L"--version"), output).seconds); },
+                   [&] { empty.push_back(RunConsole(bare, output).seconds); });
+        Record({"tlx --version", 0, Median(version) - Median(empty), 0, 0.05, "bound"});
+        Note("tlx --version %.4f s, the empty console program %.4f s (medians of 20)", Median(version), Median(empty));
+        DeleteFileW(output.c_str());
+    }
+
+    if (sample.files > runLimit) return Note("tlx run n=%zu not measured: over --run-limit %zu", sample.files, runLimit);
+    // Each side moves the n files into a fresh folder; a bare loop moves
+    // them back, untimed, before the other side's turn.
+    FileSystem& fs = PlatformFileSystem();
+    const Plan planned = BuildPlan(BenchOptions(sample, kSortNumeric, false), ListFolder(fs, sample.source));
+    if (planned.pairs.size() != sample.files) Fail("the run's plan misses files");
+    std::vector<double> tlxRuns, bareRuns;
+    int serial = 0;
+    const int passes = sample.files >= 10000 ? 4 : 6;
+    for (int r = 0; r < passes; ++r) {
+        const auto pass = [&](bool tlxTurn) {
+            Plan plan = planned;
+            plan.copyFiles = false;
+            plan.sourceDirectory = sample.source;
+            plan.targetDirectory = FreshFolder(sample, serial);
+            if (tlxTurn)
+                tlxRuns.push_back(RunConsole(TlxCommand(L"run --move " + TlxOptions(sample.source, plan.targetDirectory)), output).seconds);
+            else
+                bareRuns.push_back(Seconds([&] { BareLoop(plan); }));
+            Plan back = Reversed(plan);
+            std::swap(back.sourceDirectory, back.targetDirectory);
+            BareLoop(back);
+            RemoveTree(plan.targetDirectory);
+        };
+        InTurn(r, [&] { pass(true); }, [&] { pass(false); });
+    }
+    DeleteFileW(output.c_str());
+    Record(Alternated("tlx run move", sample.files, tlxRuns, bareRuns, 1.15));
+}
+
 // One edit of the main dialog: what a user's input sends, then the time
 // until the dialog answers again.
 struct Edit {
@@ -1100,6 +1238,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         if (wanted(L"history") && n == 10000) MeasureHistory(sample);
         if (wanted(L"startup")) MeasureStartup(sample);
+        if (wanted(L"tlx")) MeasureTlx(sample, runLimit);
         // The edits are what users wait for with large folders; their bound is absolute.
         if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);
         if (wanted(L"start") && n >= 100000) MeasureStart(sample);

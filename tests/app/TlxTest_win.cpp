@@ -35,8 +35,6 @@ std::string Utf8(const std::wstring& text) {
     return out;
 }
 
-std::string Utf8(const char* text) { return text; }
-
 std::wstring TlxPath() {
     std::wstring path = TallixProcess::ExePath();
     return path.substr(0, path.find_last_of(L'\\') + 1) + L"tlx.exe";
@@ -225,6 +223,15 @@ TEST_F(TlxTest, ASetupSavedFromTheDialogRunsAsTheDialogsRunAndEachSideUndoesTheO
     EXPECT_EQ(history.code, 0u);
     EXPECT_TRUE(history.out.starts_with("id\tended\twhat\tdone of planned\tsource\ttarget\tstate\r\n")) << history.out;
     EXPECT_EQ(std::count(history.out.begin(), history.out.end(), '\n'), 5) << "a header and four records";
+
+    // tlx's own run's log, as Save log writes it, without the byte-order mark.
+    const TlxResult log = RunTlxExe(scratch, L"log 00000002");
+    EXPECT_EQ(log.code, 0u) << log.err;
+    const std::string header = Utf8(LoadStringText(IDS_LOG_OLD_PATH) + L"\t" + LoadStringText(IDS_LOG_NEW_PATH) + L"\t" +
+                                    LoadStringText(IDS_COLUMN_STATE) + L"\t" + LoadStringText(IDS_LOG_TIME) + L"\r\n");
+    EXPECT_TRUE(log.out.starts_with(header + Utf8(scratch.Sub(L"srcB")) + "\\")) << log.out;
+    EXPECT_EQ(std::count(log.out.begin(), log.out.end(), '\n'), 4) << "a header and three files";
+    EXPECT_EQ(RunTlxExe(scratch, L"log 00000099").code, 1u);
 }
 
 TEST_F(TlxTest, AConflictIsRefusedWithExitTwoAndNothingTouched) {

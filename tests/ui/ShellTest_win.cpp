@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <gtest/gtest.h>
 
@@ -228,4 +229,23 @@ TEST_F(ShellTest, AFolderDroppedSetsTheFieldItFallsOnAndAnythingElseIsRefusedWho
     DropOn(pid, main, CentreOf(main, IDC_TARGET_PATH), {b});
     EXPECT_EQ(WaitForControlText(main, IDC_TARGET_PATH, b), b);
     EXPECT_EQ(ControlText(main, IDC_SOURCE_PATH), before);
+}
+
+// The installer's folder verb and file type name their texts as
+// "@...\Tallix.exe,-id", which the shell loads in the user's language.
+TEST(ShellTexts, TheVerbAndTheTypeNameAreLoadedInTheUsersLanguage) {
+    const struct {
+        UINT id;
+        const wchar_t* english;
+        const wchar_t* german;
+    } texts[] = {
+        {IDS_SHELL_FOLDER_VERB, L"Number with Tallix", L"Mit Tallix nummerieren"},
+        {IDS_SHELL_SETUP_TYPE, L"Tallix setup", L"Tallix-Vorlage"},
+    };
+    for (const auto& text : texts) {
+        const std::wstring reference = L"@" + TallixProcess::ExePath() + L",-" + std::to_wstring(text.id);
+        wchar_t loaded[256] = L"";
+        ASSERT_EQ(SHLoadIndirectString(reference.c_str(), loaded, 256, nullptr), S_OK) << testing::PrintToString(reference);
+        EXPECT_EQ(std::wstring(loaded), RunsInGerman() ? text.german : text.english);
+    }
 }

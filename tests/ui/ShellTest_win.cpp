@@ -27,6 +27,16 @@ std::string Utf8(const std::wstring& text) {
     return out;
 }
 
+// Starts Tallix.exe in `folder`, as a shell in that folder would.
+bool StartIn(TallixProcess& tallix, const std::wstring& folder, const std::wstring& arguments) {
+    wchar_t before[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, before);
+    SetCurrentDirectoryW(folder.c_str());
+    const bool started = tallix.Start(arguments);
+    SetCurrentDirectoryW(before);
+    return started;
+}
+
 class ShellTest : public testing::Test {
 protected:
     void SetUp() override { settings.SetSelection(scratch.MakeDir(L"before"), scratch.Path()); }
@@ -58,14 +68,11 @@ TEST_F(ShellTest, SourceSwitchSetsTheSourceOfThisStartAndIsStoredAtTheEnd) {
          scratch.Sub(L"Fotos 2026")},
         {"a path without a switch changes nothing", Quoted(scratch.Sub(L"Fotos 2026")), scratch.Sub(L"before")},
     };
-    wchar_t before[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, before);
-    SetCurrentDirectoryW(scratch.Path().c_str());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         settings.SetSelection(scratch.Sub(L"before"), scratch.Path());
         TallixProcess tallix;
-        ASSERT_TRUE(tallix.Start(c.arguments));
+        ASSERT_TRUE(StartIn(tallix, scratch.Path(), c.arguments));
         HWND main = tallix.WaitForMainDialog();
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(ControlText(main, IDC_SOURCE_PATH), c.source);
@@ -74,7 +81,6 @@ TEST_F(ShellTest, SourceSwitchSetsTheSourceOfThisStartAndIsStoredAtTheEnd) {
         ASSERT_TRUE(tallix.WaitForExit(code));
         EXPECT_EQ(settings.Text(L"Selection", L"SourcePath").value_or(L"<missing>"), c.source);
     }
-    SetCurrentDirectoryW(before);
 }
 
 TEST_F(ShellTest, SetupSwitchOpensTheSetupAndASourceBesideItWins) {
@@ -109,8 +115,10 @@ TEST_F(ShellTest, ASecondStartWithASwitchHandsItToTheIdleInstanceAndEndsSilently
     ASSERT_TRUE(first.Start());
     ShowWindow(first.main, SW_MINIMIZE);
 
+    // Given relative to the second start's folder, which the running
+    // instance does not share.
     TallixProcess second;
-    ASSERT_TRUE(second.Start(L"/source " + Quoted(fotos)));
+    ASSERT_TRUE(StartIn(second, scratch.Path(), L"/source Fotos"));
     DWORD code = 99;
     ASSERT_TRUE(second.WaitForExit(code));
     EXPECT_EQ(code, 0u);

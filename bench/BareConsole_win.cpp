@@ -47,7 +47,7 @@ int wmain(int argc, wchar_t** argv) {
     Write(out, L"old path\tnew path\tstate\r\n", buffer, false);
     wchar_t number[16];
     for (std::size_t i = 0; i < names.size(); ++i) {
-        std::swprintf(number, 16, L"%06zu", i + 1);
+        std::swprintf(number, 16, L"%07zu", i + 1);
         Write(out, source + L"\\" + names[i] + L"\t" + target + L"\\Bench " + number + L".txt\tplanned\r\n", buffer, i == 0);
     }
     Write(out, L"", buffer, true);

@@ -803,9 +803,11 @@ ConsoleRun RunConsole(const std::wstring& commandLine, const std::wstring& outpu
 
 std::wstring TlxCommand(const std::wstring& arguments) { return Quoted(BenchExeFolder() + L"\\tlx.exe") + L" " + arguments; }
 
-std::wstring TlxOptions(const std::wstring& source, const std::wstring& target) {
-    return L"--source " + Quoted(source) + L" --target " + Quoted(target) +
-           L" --type .txt --filter * --begin \"Bench \" --end \"\" --counter 000000 --start 1 --step 1 --sort numeric";
+// The run's names are BenchOptions'; a plan of a million files takes a
+// seventh digit, as the bare program's lines do.
+std::wstring TlxOptions(const std::wstring& source, const std::wstring& target, std::wstring_view counter = L"000000") {
+    return L"--source " + Quoted(source) + L" --target " + Quoted(target) + L" --type .txt --filter * --begin \"Bench \" --end \"\" --counter " +
+           std::wstring(counter) + L" --start 1 --step 1 --sort numeric";
 }
 
 // tlx as scripts start it, from CreateProcessW to its end, against console
@@ -817,7 +819,7 @@ void MeasureTlx(Sample& sample, std::size_t runLimit) {
     CreateDirectoryW(target.c_str(), nullptr);
     const std::wstring bare = Quoted(BenchExeFolder() + L"\\BareConsole.exe");
     const std::wstring output = sample.root + L"\\plan.tsv";
-    const std::wstring planCommand = TlxCommand(L"plan " + TlxOptions(sample.source, target));
+    const std::wstring planCommand = TlxCommand(L"plan " + TlxOptions(sample.source, target, L"0000000"));
     const std::wstring bareCommand = bare + L" --plan " + Quoted(sample.source) + L" " + Quoted(target);
     // Once each untimed: the folder in the host's cache for both.
     RunConsole(planCommand, output);

@@ -1,7 +1,5 @@
 #include "ui/UndoRun_win.h"
 
-#include <algorithm>
-
 #include "base/Strings_win.h"
 #include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
@@ -12,11 +10,6 @@
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "ui/ComparisonDialog_win.h"
-
-namespace {
-
-
-}  // namespace
 
 void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
     if (report.result == RunResult::completed || report.result == RunResult::stopped) return;

@@ -267,6 +267,9 @@ TEST_F(TlxTest, ThePlanReachesAFileAndAPipeByteForByte) {
     EXPECT_EQ(plan.code, 0u) << plan.err;
     EXPECT_EQ(plan.out, expected);
     EXPECT_EQ(plan.err, "");
+    // The options given are tlx's alone: it never writes the registry.
+    EXPECT_FALSE(settings.Text(L"Selection", L"SourcePath").has_value());
+    EXPECT_FALSE(settings.Text(L"", L"NamePrefix").has_value());
 
     // Through a pipe, read as a script reads it.
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

@@ -1,5 +1,6 @@
 #include "app/PersistedSettings.h"
 
+#include "fs/DirectoryPath.h"
 #include "settings/RegistryStore.h"
 #include "settings/SettingsTable.h"
 #include "ui/SettingOptions.h"
@@ -24,6 +25,13 @@ void LoadSettings(RenameOptions& options, std::wstring_view applicationName, Reg
     LoadSettingValues(store, values);
     ResolveFolders(values, fs);
     options = OptionsOf(values);
+}
+
+void TakeSourceFolder(RenameOptions& options, std::wstring_view folder, FileSystem& fs) {
+    if (folder.size() >= kDirectoryCapacity) return;
+    DirectoryPath directory(folder);
+    const std::wstring_view resolved = directory.ResolveExisting(fs);
+    if (!resolved.empty()) options.sourceDirectory = resolved;
 }
 
 void SaveSettings(const RenameOptions& options, std::wstring_view applicationName, RegistryBackend& registry) {

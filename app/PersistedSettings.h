@@ -16,5 +16,9 @@ RenameOptions DefaultOptions(std::wstring_view windowsDirectory);
 // Replaces each option by the stored one where that reads, then corrects
 // both directories to the nearest existing directory.
 void LoadSettings(RenameOptions& options, std::wstring_view applicationName, RegistryBackend& registry, FileSystem& fs);
+// A folder given at the start becomes the source, corrected to the nearest
+// existing directory as a stored one is; one of which nothing exists, or too
+// long for the field, leaves the source as it was.
+void TakeSourceFolder(RenameOptions& options, std::wstring_view folder, FileSystem& fs);
 // Writes every setting, changed or not.
 void SaveSettings(const RenameOptions& options, std::wstring_view applicationName, RegistryBackend& registry);

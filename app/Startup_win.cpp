@@ -42,6 +42,19 @@ void RegisterMainClass(HINSTANCE instance, const std::wstring& className) {
     RegisterClassExW(&wc);
 }
 
+// A relative path means the folder this start was made in, which a
+// running instance handed the request does not know.
+void MakeAbsolute(std::wstring& path) {
+    if (path.empty()) return;
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return;
+    full.resize(length);
+    path = std::move(full);
+}
+
 std::wstring WindowsDirectory() {
     wchar_t buffer[MAX_PATH];
     const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
@@ -60,11 +73,18 @@ int RunTallix(HINSTANCE instance) {
 
     // One call both tests and creates, so two instances started together
     // cannot both miss each other. The handle is held until the process ends.
+    StartRequest request = ParseStartCommandLine(GetCommandLineW());
+    MakeAbsolute(request.source);
+    MakeAbsolute(request.setup);
     KernelHandle mutex(CreateMutexW(nullptr, FALSE, kInstanceMutexName));
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) return WarnAboutRunningInstance(windowTitle);
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (!request.Empty() && HandToRunningMainDialog(windowTitle, request)) return 0;
+        return WarnAboutRunningInstance(windowTitle);
+    }
 
     RenameOptions options = DefaultOptions(WindowsDirectory());
     LoadSettings(options, className, PlatformRegistry(), PlatformFileSystem());
+    if (!request.source.empty()) TakeSourceFolder(options, request.source, PlatformFileSystem());
 
     RegisterMainClass(instance, className);
     HWND hidden = CreateWindowExW(0, className.c_str(), windowTitle.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
@@ -72,7 +92,7 @@ int RunTallix(HINSTANCE instance) {
     if (!hidden) return 0;
 
     MainModel model(std::move(options), PlatformFileSystem(), kListingAtOnce);
-    MainDialogContext context{model, windowTitle, className};
+    MainDialogContext context{model, windowTitle, className, request};
     const INT_PTR result = RunMainDialog(instance, context);
 
     SaveSettings(model.Options(), className, PlatformRegistry());

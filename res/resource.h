@@ -202,3 +202,7 @@
 #define IDS_TLX_ALREADY_UNDONE 3623
 #define IDS_TLX_NOTHING_TO_UNDO 3624
 #define IDS_TLX_EXTRA_ARGUMENT 3625
+// Read by Explorer from Tallix.exe (the installer's MUIVerb and
+// FriendlyTypeName name them as @Tallix.exe,-id): keep these ids.
+#define IDS_SHELL_FOLDER_VERB 3700
+#define IDS_SHELL_SETUP_TYPE 3701

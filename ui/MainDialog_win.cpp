@@ -22,6 +22,7 @@
 #include "ui/AccessibleName_win.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/Dpi_win.h"
+#include "ui/DropTarget_win.h"
 #include "ui/FolderPicker_win.h"
 #include "ui/HomePage.h"
 #include "settings/SetupFile_win.h"
@@ -52,6 +53,12 @@ constexpr UINT kFitPreviewMessage = WM_APP + 1;
 constexpr UINT kListedMessage = WM_APP + 10;
 // Posted at the start: the offer of a run cut short, once the dialog answers.
 constexpr UINT kRecoveryMessage = WM_APP + 11;
+// WM_COPYDATA's mark on a start request: the text of a command line.
+constexpr ULONG_PTR kStartRequestData = 0x54616C78;  // "Talx"
+// Posted to the dialog to take what was handed over (MainDialogState::handed).
+constexpr UINT kTakeHandedMessage = WM_APP + 12;
+// A running instance that does not answer within this is taken as busy.
+constexpr UINT kHandOverTimeout = 10000;  // milliseconds
 
 // What the main dialog draws for its DPI: the bold count font and the arrow
 // icons, made again when the DPI changes.
@@ -72,6 +79,10 @@ struct MainDialogState {
     // The list timer is set once while the source is read: the target's
     // count redraws every few milliseconds and would put it off each time.
     bool followsReading = false;
+    // A setup or a folder handed over (by this start, a second one or a
+    // drop), taken once the message that posts it comes: a setup may ask or
+    // warn, which neither the sender of WM_COPYDATA nor a drag should wait for.
+    StartRequest handed;
 
     MainModel& Model() { return context.model; }
 };
@@ -353,12 +364,73 @@ void EditPath(HWND dialog, MainDialogState& state, bool source) {
     }
 }
 
-// A picked directory is always stored and listed, changed or not.
+// A picked directory (by the picker, a drop or another start) is always
+// stored and listed, changed or not.
+void TakeFolder(HWND dialog, MainDialogState& state, bool source, const std::wstring& folder) {
+    state.Model().PickDirectory(source, folder);
+    ShowFolders(dialog, state, source);
+}
+
 void PickPath(HWND dialog, MainDialogState& state, bool source) {
     const RenameOptions& options = state.Model().Options();
-    const std::wstring picked = BrowseForDirectory(dialog, source ? options.sourceDirectory : options.targetDirectory);
-    state.Model().PickDirectory(source, picked);
-    ShowFolders(dialog, state, source);
+    TakeFolder(dialog, state, source, BrowseForDirectory(dialog, source ? options.sourceDirectory : options.targetDirectory));
+}
+
+// What another start or a drop hands the dialog is taken only while no run
+// and no dialog of its own (which disables this one) is under way.
+bool IsIdle(HWND dialog, MainDialogState& state) { return IsWindowEnabled(dialog) && !state.Model().Planning(); }
+
+// The field a point is over: a path field or its browse button.
+DropPlace DropPlaceAt(HWND dialog, POINT screen) {
+    const std::pair<int, DropPlace> fields[] = {{IDC_SOURCE_PATH, DropPlace::source},
+                                                {IDC_BROWSE_SOURCE, DropPlace::source},
+                                                {IDC_TARGET_PATH, DropPlace::target},
+                                                {IDC_BROWSE_TARGET, DropPlace::target}};
+    for (const auto& [id, place] : fields) {
+        RECT frame{};
+        if (GetWindowRect(GetDlgItem(dialog, id), &frame) && PtInRect(&frame, screen)) return place;
+    }
+    return DropPlace::elsewhere;
+}
+
+DropChoice ChooseMainDrop(HWND dialog, POINT screen, const std::vector<DroppedItem>& items) {
+    MainDialogState* state = StateOf(dialog);
+    if (!state || !IsIdle(dialog, *state)) return {};
+    return ChooseDrop(DropPlaceAt(dialog, screen), items);
+}
+
+void TakeMainDrop(HWND dialog, const DropChoice& choice) {
+    MainDialogState* state = StateOf(dialog);
+    if (!state) return;
+    if (choice.kind == DropKind::source || choice.kind == DropKind::target)
+        return TakeFolder(dialog, *state, choice.kind == DropKind::source, choice.path);
+    if (choice.kind != DropKind::setup) return;
+    state->handed = {{}, choice.path};
+    PostMessageW(dialog, kTakeHandedMessage, 0, 0);
+}
+
+// The switches of a second start, handed over while the dialog is idle: a
+// disabled dialog has one of its own open (a run's among them).
+bool TakeStartRequest(HWND dialog, MainDialogState& state, const COPYDATASTRUCT& data) {
+    if (data.dwData != kStartRequestData || !data.lpData || data.cbData % sizeof(wchar_t) != 0) return false;
+    if (!IsIdle(dialog, state)) return false;
+    std::wstring_view line(static_cast<const wchar_t*>(data.lpData), data.cbData / sizeof(wchar_t));
+    line = line.substr(0, line.find(L'\0'));
+    StartRequest request = ParseStartCommandLine(line);
+    if (request.Empty()) return false;
+    state.handed = std::move(request);
+    PostMessageW(dialog, kTakeHandedMessage, 0, 0);
+    if (IsIconic(dialog)) ShowWindow(dialog, SW_RESTORE);
+    SetForegroundWindow(dialog);
+    return true;
+}
+
+// A setup first, then a source given beside it, as the command line reads.
+void TakeHanded(HWND dialog, MainDialogState& state) {
+    const StartRequest handed = std::exchange(state.handed, {});
+    if (!IsIdle(dialog, state)) return;
+    if (!handed.setup.empty()) OpenSetup(dialog, handed.setup);
+    if (!handed.source.empty()) TakeFolder(dialog, state, true, handed.source);
 }
 
 void TakeCounterPattern(HWND dialog, MainModel& model) {
@@ -650,6 +722,11 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         // key. Reading the history waits until the dialog shows; an undo
         // taken then changes the folders, which the watches see.
         PostMessageW(dialog, kRecoveryMessage, 0, 0);
+        AcceptDrops(dialog, ChooseMainDrop, TakeMainDrop);
+        if (!state->context.request.setup.empty()) {
+            state->handed = state->context.request;
+            PostMessageW(dialog, kTakeHandedMessage, 0, 0);
+        }
         return TRUE;
     }
     MainDialogState* state = StateOf(dialog);
@@ -675,6 +752,12 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case kListedMessage:
             if (state->followsReading) CheckListing(dialog, *state);
             return TRUE;
+        case WM_DROPFILES: TakeDropFiles(dialog, reinterpret_cast<HDROP>(wParam), ChooseMainDrop, TakeMainDrop); return TRUE;
+        case kTakeHandedMessage: TakeHanded(dialog, *state); return TRUE;
+        case WM_COPYDATA:
+            SetWindowLongPtrW(dialog, DWLP_MSGRESULT,
+                              TakeStartRequest(dialog, *state, *reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
+            return TRUE;
         case WM_SETCURSOR:
             // The pointer shows that the folder is still being read.
             if (!Reading(state->Model()) || LOWORD(lParam) != HTCLIENT) return FALSE;
@@ -682,6 +765,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
             return TRUE;
         case WM_DESTROY:
+            RevokeDrops(dialog);
             KillTimer(dialog, kWatchTimer);
             KillTimer(dialog, kCountTimer);
             KillTimer(dialog, kListTimer);
@@ -716,6 +800,23 @@ void OpenSetup(HWND dialog, const std::wstring& path) {
 }
 
 INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context) {
-    MainDialogState state{context, {}, {}, {}};
+    MainDialogState state{context, {}, {}, {}, false, {}};
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDialogProc, reinterpret_cast<LPARAM>(&state));
+}
+
+bool HandToRunningMainDialog(const std::wstring& windowTitle, const StartRequest& request) {
+    // The dialog class tells the main dialog from the hidden window of the same title.
+    HWND running = FindWindowW(L"#32770", windowTitle.c_str());
+    if (!running) return false;
+    // Only a process the user started may bring a window forward: this one
+    // lets the running instance do it.
+    DWORD process = 0;
+    GetWindowThreadProcessId(running, &process);
+    AllowSetForegroundWindow(process);
+    std::wstring line = FormatStartCommandLine(request);
+    COPYDATASTRUCT data{kStartRequestData, static_cast<DWORD>((line.size() + 1) * sizeof(wchar_t)), line.data()};
+    DWORD_PTR taken = FALSE;
+    return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kHandOverTimeout,
+                               &taken) != 0 &&
+           taken == TRUE;
 }

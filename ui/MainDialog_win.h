@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/MainModel.h"
+#include "ui/StartRequest.h"
 
 // How long the main dialog waits for a folder's listing to be made; a
 // larger folder is read behind the answering dialog, which takes it as soon
@@ -17,6 +18,9 @@ struct MainDialogContext {
     MainModel& model;
     std::wstring windowTitle;
     std::wstring registryAppName;
+    // The switches of this start; its source is in the model's options
+    // already, and a setup is opened once the dialog shows.
+    StartRequest request;
 };
 
 // Runs the main dialog (template 101) modally with no owner and returns
@@ -27,3 +31,8 @@ INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context);
 // its values fill the dialog as if typed, and nothing runs. A file that is
 // not a setup, or cannot be read, changes nothing and says why.
 void OpenSetup(HWND mainDialog, const std::wstring& path);
+
+// A second start hands its switches to the running main dialog, which takes
+// them only while it is idle (no run, no dialog of its own open) and then
+// comes to the front. False when there is none to take them, or it is busy.
+bool HandToRunningMainDialog(const std::wstring& windowTitle, const StartRequest& request);

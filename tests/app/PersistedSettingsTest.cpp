@@ -214,6 +214,27 @@ TEST_F(PersistedSettingsTest, StoredDirectoriesThatNoLongerExistAreCorrectedAndS
     EXPECT_EQ(registry.TextAt(kSelection, L"TargetPath"), L"");
 }
 
+TEST_F(PersistedSettingsTest, AFolderGivenAtTheStartBecomesTheSourceAsAStoredOneWould) {
+    const struct {
+        std::wstring given;
+        const wchar_t* source;
+    } cases[] = {
+        {L"D:\\Work", L"D:\\Work"},
+        {L"C:\\Photos\\2023\\gone\\deeper", L"C:\\Photos\\2023"},
+        // Nothing of it exists, or it is longer than the field: the source stays.
+        {L"Q:\\Nowhere", L"C:\\Windows"},
+        {L"D:\\Work\\" + std::wstring(kDirectoryCapacity, L'x'), L"C:\\Windows"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::PrintToString(row.given));
+        RenameOptions options = Fresh();
+        options.sourceDirectory = L"C:\\Windows";
+        TakeSourceFolder(options, row.given, fs);
+        EXPECT_EQ(options.sourceDirectory, row.source);
+        EXPECT_EQ(options.targetDirectory, Fresh().targetDirectory);
+    }
+}
+
 TEST_F(PersistedSettingsTest, OddStoredNumbersAreSavedBackAsTheRecordHoldsThem) {
     registry.PutDword(kSelection, L"CopyFiles", 2);
     registry.PutDword(kSelection, L"SortIndex", 7);

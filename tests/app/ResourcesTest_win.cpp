@@ -462,6 +462,10 @@ const StringCase kStrings[] = {
      L"Die Umbenennung %s hat keine Datei umbenannt."},
     {IDS_TLX_EXTRA_ARGUMENT, L"Unexpected argument: %s",
      L"Unerwartetes Argument: %s"},
+    {IDS_SHELL_FOLDER_VERB, L"Number with Tallix",
+     L"Mit Tallix nummerieren"},
+    {IDS_SHELL_SETUP_TYPE, L"Tallix setup",
+     L"Tallix-Vorlage"},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }

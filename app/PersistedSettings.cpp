@@ -54,6 +54,8 @@ void LoadSettings(RenameOptions& options, std::wstring_view applicationName, Reg
     options.sortOrder = store.ReadInt(kSectionSelection, kValueSortIndex, options.sortOrder);
     // Only exactly 1 goes on after the target's numbers.
     options.continueNumbering = store.ReadInt(kSectionSelection, kValueContinueNumbering, options.continueNumbering ? 1 : 0) == 1;
+    // Only exactly 1 counts each name text on its own.
+    options.countPerName = store.ReadInt(kSectionSelection, kValueCountPerName, options.countPerName ? 1 : 0) == 1;
 }
 
 void SaveSettings(const RenameOptions& options, std::wstring_view applicationName, RegistryBackend& registry) {
@@ -73,4 +75,5 @@ void SaveSettings(const RenameOptions& options, std::wstring_view applicationNam
     store.WriteInt(kSectionBase, kValueCounterSteps, options.counterStep);
     store.WriteInt(kSectionSelection, kValueSortIndex, options.sortOrder);
     store.WriteInt(kSectionSelection, kValueContinueNumbering, options.continueNumbering ? 1 : 0);
+    store.WriteInt(kSectionSelection, kValueCountPerName, options.countPerName ? 1 : 0);
 }

@@ -4,18 +4,20 @@
 #include <utility>
 
 #include "engine/SeriesContinuation.h"
+#include "engine/TakenTimes.h"
 
 namespace {
 
 constexpr std::wstring_view kAllFileTypes = L".*";
 constexpr std::size_t kTargetSlice = 2000;  // entries between two looks at a stop
 
-SourceView MakeView(SourceListing listing, RenameOptions naming, bool offerTypes, bool withPreview) {
+SourceView MakeView(FileSystem& fs, SourceListing listing, RenameOptions naming, bool offerTypes, bool withPreview,
+                    const SourceListing* target = nullptr) {
     SourceView view;
     view.extensions = FileExtensions(listing);
     if (offerTypes) naming.fileType = OfferedFileType(view.extensions, naming.fileType);
     view.foundCount = static_cast<std::int32_t>(MatchingFiles(listing, naming.filter, naming.fileType).size());
-    if (withPreview) view.preview = BuildPreview(naming, listing, view.extensions);
+    if (withPreview) view.preview = MakePreview(fs, naming, listing, view.extensions, target);
     view.listing = std::move(listing);
     view.naming = std::move(naming);
     return view;
@@ -28,9 +30,16 @@ std::wstring OfferedFileType(const std::vector<std::wstring>& extensions, std::w
                                                                                         : std::wstring(kAllFileTypes);
 }
 
+std::vector<std::wstring> MakePreview(FileSystem& fs, const RenameOptions& naming, const SourceListing& listing,
+                                      const std::vector<std::wstring>& extensions, const SourceListing* target) {
+    if (!NamesDates(naming)) return BuildPreview(naming, listing, extensions);
+    const PreviewDates dates = ReadPreviewDates(fs, naming, listing, naming.continueNumbering ? target : nullptr);
+    return BuildPreview(naming, listing, extensions, &dates);
+}
+
 SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, bool withPreview, TaskProgress& progress) {
     SourceListing listing = ListFolder(fs, naming.sourceDirectory, false, &progress);
-    return MakeView(std::move(listing), std::move(naming), offerTypes, withPreview);
+    return MakeView(fs, std::move(listing), std::move(naming), offerTypes, withPreview);
 }
 
 RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, TaskProgress& progress) {
@@ -42,10 +51,11 @@ RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, Task
         target.WaitOpen();
         while (!progress.Stopped() && !target.Continue(kTargetSlice)) {}
         options.counterStart = ContinuedCounterStart(options, target.Names());
+        if (NamesDates(options)) planning.target = target.Names();
     }
     if (progress.Stopped()) return planning;
     const bool newStart = options.continueNumbering;
-    planning.source = MakeView(std::move(listing), std::move(options), offerTypes, newStart);
-    planning.plan = BuildPlan(planning.source.naming, planning.source.listing);
+    planning.source = MakeView(fs, std::move(listing), std::move(options), offerTypes, newStart, &planning.target);
+    planning.plan = BuildPlan(planning.source.naming, planning.source.listing, &planning.target);
     return planning;
 }

@@ -169,7 +169,9 @@ void ShowPairs(HWND dialog, const ComparisonState& state) {
 }
 
 std::wstring MarkText(const ComparisonState& state, ConflictKind kind) {
-    return L"! " + state.texts.conflictNames[static_cast<std::size_t>(kind)];
+    const std::wstring& text = state.texts.conflictNames[static_cast<std::size_t>(kind)];
+    if (kind == ConflictKind::unknownDateField) return L"! " + FilledText(text, {state.plan.unknownDateField});
+    return L"! " + text;
 }
 
 std::wstring LineText(const ComparisonState& state, std::size_t index, int column) {
@@ -473,7 +475,13 @@ void TakeDates(HWND dialog, ComparisonState& state, std::chrono::steady_clock::t
     const bool complete = state.reading->Take();
     state.reading.reset();
     if (!complete) return;  // stopped by Cancel: the dialog is on its way back
-    state.ordered = BuildPlan(state.dates->naming, state.dates->listing);
+    state.ordered = BuildPlan(state.dates->naming, state.dates->listing, state.dates->target);
+    // Names counted each on their own are known to fit only now.
+    if (state.ordered.error == PlanError::counterOverflow) {
+        ReportCounterOverflow(dialog, state.ordered);
+        EndDialog(dialog, 2);
+        return;
+    }
     ShowPairs(dialog, state);
     SizeColumns(dialog, state);
     SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, 0, 0);

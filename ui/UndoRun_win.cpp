@@ -18,6 +18,7 @@ constexpr UINT kStringIds[6] = {IDS_DIRECTORY_READONLY, IDS_SOURCE_DIRECTORY, ID
                                 IDS_ERROR_MOVING,       IDS_ERROR_COPYING,    IDS_TO};
 // By ConflictKind; none has no text.
 constexpr UINT kConflictIds[kConflictKinds] = {0,
+                                               IDS_CONFLICT_DATE_FIELD,
                                                IDS_CONFLICT_INVALID,
                                                IDS_CONFLICT_RESERVED,
                                                IDS_CONFLICT_PATH,
@@ -34,7 +35,7 @@ constexpr std::size_t kLeftAloneShown = 10;
 
 }  // namespace
 
-RunMessageTexts::RunMessageTexts()
+RunMessageTexts::RunMessageTexts(std::wstring_view dateField)
     : conflicts(LoadStringText(IDS_CONFLICTS)),
       conflictsOne(LoadStringText(IDS_CONFLICTS_ONE)),
       journalFailed(LoadFilledText(IDS_JOURNAL_FAILED, {DefaultJournalFolder()})),
@@ -45,6 +46,8 @@ RunMessageTexts::RunMessageTexts()
       errorRemoving(LoadStringText(IDS_ERROR_REMOVING)) {
     for (int i = 0; i < 6; ++i) strings[i] = LoadStringText(kStringIds[i]);
     for (std::size_t i = 1; i < kConflictKinds; ++i) conflictNames[i] = LoadStringText(kConflictIds[i]);
+    std::wstring& unknown = conflictNames[static_cast<std::size_t>(ConflictKind::unknownDateField)];
+    unknown = FilledText(unknown, {dateField});
 }
 
 RunTexts RunMessageTexts::View() const {
@@ -70,7 +73,7 @@ void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
         ShowWarning(owner, LoadFilledText(IDS_FOLDER_READONLY, {folder}).c_str());
         return;
     }
-    const RunMessageTexts texts;
+    const RunMessageTexts texts(plan.unknownDateField);
     RunTexts view = texts.View();
     if (undo) view.undoHint = texts.undoGoesOn;
     const std::wstring message = FormatRunMessage(report, view, report.error ? SystemErrorText(report.error) : std::wstring());
@@ -78,6 +81,11 @@ void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
         ShowWarning(owner, message.c_str());
     else
         ShowError(owner, message.c_str());
+}
+
+void ReportCounterOverflow(HWND owner, const Plan& plan) {
+    const auto files = [](std::size_t n) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, n, {std::to_wstring(n)}); };
+    ShowWarning(owner, LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, files(plan.counterAllows), files(plan.matchingFiles)}).c_str());
 }
 
 void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done) {

@@ -11,7 +11,8 @@
 // The texts of a run's messages in the user's language, the preflight's
 // conflicts, the journal's failure and the hint at undo included.
 struct RunMessageTexts {
-    RunMessageTexts();
+    // The text of an unknown date field names `dateField`.
+    explicit RunMessageTexts(std::wstring_view dateField = {});
     std::wstring strings[6];
     std::wstring conflicts;
     std::wstring conflictsOne;
@@ -29,6 +30,9 @@ struct RunMessageTexts {
 // for a directory that cannot be written and as an error otherwise. An
 // undo names the folder itself, and its hint says that Undo goes on.
 void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report);
+
+// The counter pattern cannot number the plan's files.
+void ReportCounterOverflow(HWND owner, const Plan& plan);
 
 // What an undo did, once it ran to its end: how many files came back (or
 // copies went) and which were left alone.

@@ -23,6 +23,9 @@ constexpr std::uint16_t kTagDateTime = 0x0132;
 constexpr std::uint16_t kTagExifIfd = 0x8769;
 constexpr std::uint16_t kTagDateTimeOriginal = 0x9003;
 constexpr std::uint16_t kTagDateTimeDigitized = 0x9004;
+constexpr std::uint16_t kTagOffsetTime = 0x9010;
+constexpr std::uint16_t kTagOffsetTimeOriginal = 0x9011;
+constexpr std::uint16_t kTagOffsetTimeDigitized = 0x9012;
 constexpr std::uint16_t kTagSubSecTime = 0x9290;
 constexpr std::uint16_t kTagSubSecTimeOriginal = 0x9291;
 constexpr std::uint16_t kTagSubSecTimeDigitized = 0x9292;
@@ -111,6 +114,27 @@ std::uint32_t ParseSubSecond(std::string_view text) {
         fraction += static_cast<std::uint32_t>(c - '0') * scale;
     }
     return fraction;
+}
+
+// An offset from UTC as "+HH:MM" or "-HH:MM", within the zones' -14:00 and
+// +14:00; none for anything else, such as the blanks of a camera that
+// knows no zone.
+std::optional<std::int16_t> ParseOffset(std::string_view text) {
+    if (text.size() < 6 || (text[0] != '+' && text[0] != '-') || !IsDigit(text[1]) || !IsDigit(text[2]) ||
+        text[3] != ':' || !IsDigit(text[4]) || !IsDigit(text[5])) {
+        return std::nullopt;
+    }
+    const int hours = (text[1] - '0') * 10 + (text[2] - '0');
+    const int minutes = (text[4] - '0') * 10 + (text[5] - '0');
+    const int total = hours * 60 + minutes;
+    if (minutes > 59 || total > 14 * 60) return std::nullopt;
+    return static_cast<std::int16_t>(text[0] == '-' ? -total : total);
+}
+
+// Keeps an offset only where the moment it makes lies after 1601 began.
+void SetOffset(CaptureTime& time, std::optional<std::int16_t> offset) {
+    if (offset && static_cast<std::int64_t>(time.Ticks() / 10'000'000) < std::int64_t{*offset} * 60) return;
+    time.offsetMinutes = offset;
 }
 
 // Bytes read from a file. Where `goesOn`, the file holds more past their
@@ -236,22 +260,26 @@ std::optional<CaptureTime> TimeFromTiff(Bytes bytes) {
     const std::uint64_t ifd0 = tiff.Number(4, 4);
     const std::optional<std::uint64_t> exif = ExifIfd(tiff, ifd0);
     // The first of these that holds a real date names the time; each has
-    // its own sub-seconds, which lie in the EXIF IFD.
+    // its own sub-seconds and offset, which lie in the EXIF IFD.
     struct Source {
         std::uint16_t tag;
         bool inExif;
         std::uint16_t subSecondTag;
+        std::uint16_t offsetTag;
     };
     constexpr Source kSources[] = {
-        {kTagDateTimeOriginal, true, kTagSubSecTimeOriginal},
-        {kTagDateTimeDigitized, true, kTagSubSecTimeDigitized},
-        {kTagDateTime, false, kTagSubSecTime},
+        {kTagDateTimeOriginal, true, kTagSubSecTimeOriginal, kTagOffsetTimeOriginal},
+        {kTagDateTimeDigitized, true, kTagSubSecTimeDigitized, kTagOffsetTimeDigitized},
+        {kTagDateTime, false, kTagSubSecTime, kTagOffsetTime},
     };
     for (const Source& source : kSources) {
         if (source.inExif && !exif) continue;
         std::optional<CaptureTime> time = ParseExifDate(AsciiValue(tiff, source.inExif ? *exif : ifd0, source.tag));
         if (!time) continue;
-        if (exif) time->fraction = ParseSubSecond(AsciiValue(tiff, *exif, source.subSecondTag));
+        if (exif) {
+            time->fraction = ParseSubSecond(AsciiValue(tiff, *exif, source.subSecondTag));
+            SetOffset(*time, ParseOffset(AsciiValue(tiff, *exif, source.offsetTag)));
+        }
         return time;
     }
     return std::nullopt;
@@ -526,6 +554,12 @@ std::uint64_t CaptureTime::Ticks() const {
         DaysSince1601(calendar.year, calendar.month, calendar.day) * static_cast<std::int64_t>(kSecondsPerDay) +
         calendar.hour * 3600 + calendar.minute * 60 + calendar.second;
     return static_cast<std::uint64_t>(seconds) * 10'000'000 + fraction;
+}
+
+std::uint64_t CaptureTime::UtcTicks() const {
+    // The reader keeps no offset that would put the moment before 1601.
+    const std::int64_t shift = std::int64_t{offsetMinutes.value_or(0)} * 60 * 10'000'000;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(Ticks()) - shift);
 }
 
 std::optional<CaptureTime> ReadCaptureTime(ByteSource& file) {

@@ -26,12 +26,19 @@ struct CaptureTime {
     CalendarTime calendar;
     std::uint32_t fraction = 0;  // below the second, in 100 ns units
     // A UTC instant (a movie header's); otherwise the camera's wall-clock
-    // time (EXIF's), which names no zone.
+    // time (EXIF's), which names no zone unless `offsetMinutes` does.
     bool utc = false;
+    // The wall-clock time's offset from UTC where the file names one (EXIF's
+    // OffsetTime fields, a QuickTime creation date), -14:00 to +14:00.
+    std::optional<std::int16_t> offsetMinutes;
 
+    // A moment on the one timeline of all zones, not a clock's reading.
+    bool IsMoment() const { return utc || offsetMinutes.has_value(); }
     // 100 ns units since 1 January 1601 of the calendar time as it stands:
     // a file time when utc, a sortable key of the wall-clock time otherwise.
     std::uint64_t Ticks() const;
+    // The moment as a file time (UTC); for a time that IsMoment.
+    std::uint64_t UtcTicks() const;
 };
 
 // The capture time the file names, or none where it names none, or none

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,11 @@ struct DateKey {
 // time the file records, as local wall-clock time, or else (`fileDate`)
 // its local last-write time, so that both kinds merge into one timeline.
 // A time the platform cannot convert stays at zero and sorts first.
+// `offsetMinutes` is the offset the file named with its time, if any.
 struct TakenTime {
     CaptureTime time;
     bool fileDate = false;
+    std::optional<std::int16_t> offsetMinutes;
     std::uint64_t Ticks() const { return time.calendar.year == 0 ? 0 : time.Ticks(); }
 };
 

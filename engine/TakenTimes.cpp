@@ -39,20 +39,25 @@ bool ToLocal(FileSystem& fs, std::uint64_t ticks, CaptureTime& out) {
     if (!fs.ToLocalCalendar(time, out.calendar)) return false;
     out.fraction = static_cast<std::uint32_t>(ticks % kTicksPerSecond);
     out.utc = false;
+    out.offsetMinutes.reset();
     return true;
 }
 
-// A camera's EXIF time names no zone and is taken as it stands; a movie
-// header's is UTC and shown in local time. Both are converted each time,
-// not kept, so that a change of the zone shows in the next plan.
+// A camera's EXIF time without an offset names no zone and is taken as it
+// stands; a movie header's UTC time and a time with its offset are moments,
+// shown in local time. They are converted each time, not kept, so that a
+// change of the zone shows in the next plan.
 TakenTime Taken(FileSystem& fs, const std::optional<CaptureTime>& captured, FileTime lastWriteTime) {
     TakenTime taken;
     if (captured) {
-        if (!captured->utc) {
+        if (!captured->IsMoment()) {
             taken.time = *captured;
             return taken;
         }
-        if (ToLocal(fs, captured->Ticks(), taken.time)) return taken;
+        if (ToLocal(fs, captured->UtcTicks(), taken.time)) {
+            taken.offsetMinutes = captured->offsetMinutes;
+            return taken;
+        }
     }
     taken.fileDate = true;
     if (!ToLocal(fs, lastWriteTime.Ticks(), taken.time)) taken.time = {};

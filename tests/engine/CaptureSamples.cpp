@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -52,7 +53,14 @@ std::string Describe(const std::optional<CaptureTime>& time) {
     char text[80];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%07u%s", c.year, c.month, c.day, c.hour, c.minute,
                   c.second, static_cast<unsigned>(time->fraction), time->utc ? " UTC" : "");
-    return text;
+    std::string described = text;
+    if (time->offsetMinutes) {
+        const int offset = *time->offsetMinutes;
+        std::snprintf(text, sizeof text, " %c%02d:%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                      std::abs(offset) % 60);
+        described += text;
+    }
+    return described;
 }
 
 void PutNumber(ByteString& bytes, std::size_t at, std::uint64_t value, int width, bool bigEndian) {
@@ -96,6 +104,9 @@ constexpr std::uint16_t kDateTime = 0x0132;
 constexpr std::uint16_t kExifPointer = 0x8769;
 constexpr std::uint16_t kOriginal = 0x9003;
 constexpr std::uint16_t kDigitized = 0x9004;
+constexpr std::uint16_t kOffset = 0x9010;
+constexpr std::uint16_t kOffsetOriginal = 0x9011;
+constexpr std::uint16_t kOffsetDigitized = 0x9012;
 constexpr std::uint16_t kSubSec = 0x9290;
 constexpr std::uint16_t kSubSecOriginal = 0x9291;
 constexpr std::uint16_t kSubSecDigitized = 0x9292;
@@ -228,7 +239,10 @@ ByteString JpegOf(const TiffShape& shape) { return MakeJpeg({kJfif, ExifSegment(
 
 }  // namespace
 
-ByteString JpegTakenAt(const std::string& exifDate) { return JpegOf({.exif = {{kOriginal, exifDate}}}); }
+ByteString JpegTakenAt(const std::string& exifDate, const std::string& offset) {
+    if (offset.empty()) return JpegOf({.exif = {{kOriginal, exifDate}}});
+    return JpegOf({.exif = {{kOriginal, exifDate}, {kOffsetOriginal, offset}}});
+}
 
 namespace {
 
@@ -407,11 +421,17 @@ const std::size_t kHeicFtyp = Ftyp("heic").size();
 
 }  // namespace
 
+ByteString MovieTakenAt(const CalendarTime& utc) {
+    const std::uint64_t since1601 = CaptureTime{utc}.Ticks() / 10'000'000;
+    const std::uint64_t from1601To1904 = CaptureTime{{1904, 1, 1, 0, 0, 0}}.Ticks() / 10'000'000;
+    return MakeMovie("isom", Mvhd(0, since1601 - from1601To1904));
+}
+
 std::vector<std::string> SampleDates() {
     // The movies' own 2021 time is the original's.
     return {kOriginalTime,         kDigitizedTime,        kChangedTime,
             "2050-01-02 03:04:05", "2040-02-06 06:28:15", "2024-02-29 23:59:59",
-            "2000-02-29 00:00:00", "9999-12-31 23:59:59", "1601-01-01 00:00:00"};
+            "2000-02-29 00:00:00", "9999-12-31 23:59:59", "1601-01-01 00:00:00", "1601-01-01 00:30:00"};
 }
 
 std::vector<CaptureSample> FormatSamples() {
@@ -453,6 +473,15 @@ std::vector<CaptureSample> FormatSamples() {
         {"sub-seconds not digits", JpegOf({.exif = {{kOriginal, kOriginalText}, {kSubSecOriginal, "x5"}}}),
          kOriginalTime + ".0000000"},
         {"a zone after the time is not read", JpegTakenAt("2021:06:15 12:34:56+02:00"), kOriginalTime + ".0000000"},
+        {"OffsetTimeOriginal", JpegTakenAt(kOriginalText, "-04:00"), kOriginalTime + ".0000000 -04:00"},
+        {"each date its own offset: DateTimeDigitized's",
+         JpegOf({.exif = {{kDigitized, kDigitizedText}, {kOffsetOriginal, "+01:00"}, {kOffsetDigitized, "+05:45"}}}),
+         kDigitizedTime + ".0000000 +05:45"},
+        {"IFD0's DateTime with OffsetTime",
+         JpegOf({.ifd0 = {{kDateTime, kChangedText}}, .exif = {{kOffsetOriginal, "+01:00"}, {kOffset, "+14:00"}}}),
+         kChangedTime + ".0000000 +14:00"},
+        {"offset -14:00 with the last second of 9999", JpegTakenAt("9999:12:31 23:59:59", "-14:00"),
+         "9999-12-31 23:59:59.0000000 -14:00"},
         {"leap day", JpegTakenAt("2024:02:29 23:59:59"), "2024-02-29 23:59:59.0000000"},
         {"leap day of a year divisible by 400", JpegTakenAt("2000:02:29 00:00:00"), "2000-02-29 00:00:00.0000000"},
         {"first day of 1601", JpegTakenAt("1601:01:01 00:00:00"), "1601-01-01 00:00:00.0000000"},
@@ -535,6 +564,15 @@ std::vector<CaptureSample> DamagedSamples() {
         {"a leading blank", JpegTakenAt(" 2021:06:15 12:34:56"), "none"},
         {"a NUL inside", JpegTakenAt("2021:06:15\0 12:34:56"s), "none"},
         {"DateTimeOriginal as SHORT", JpegOf({.exif = {{kOriginal, kOriginalText, kTypeShort}}}), "none"},
+        // Offsets that are none: the time stays the camera's clock
+        {"offset of blanks", JpegTakenAt(kOriginalText, "   :  "), kOriginalTime + ".0000000"},
+        {"offset without a sign", JpegTakenAt(kOriginalText, "04:00"), kOriginalTime + ".0000000"},
+        {"offset past +14:00", JpegTakenAt(kOriginalText, "+14:01"), kOriginalTime + ".0000000"},
+        {"offset minute 60", JpegTakenAt(kOriginalText, "-03:60"), kOriginalTime + ".0000000"},
+        {"offset cut to +04", JpegTakenAt(kOriginalText, "+04"), kOriginalTime + ".0000000"},
+        {"offset before 1601 began", JpegTakenAt("1601:01:01 00:30:00", "+01:00"), "1601-01-01 00:30:00.0000000"},
+        {"offset of another date", JpegOf({.exif = {{kOriginal, kOriginalText}, {kOffsetDigitized, "+02:00"}}}),
+         kOriginalTime + ".0000000"},
         // TIFF structure
         {"IFD0 past the end", PhotoWith(4, photo.size() + 100, 4), "none"},
         {"IFD0 at 2^32-1", PhotoWith(4, 0xFFFFFFFF, 4), "none"},

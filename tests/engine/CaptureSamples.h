@@ -46,7 +46,7 @@ private:
 
 void PutNumber(ByteString& bytes, std::size_t at, std::uint64_t value, int width, bool bigEndian);
 
-// "2021-06-15 12:34:56.1230000", with " UTC" where it is; "none".
+// "2021-06-15 12:34:56.1230000", with " UTC" or " -04:00" where it is; "none".
 std::string Describe(const std::optional<CaptureTime>& time);
 
 struct CaptureSample {
@@ -58,8 +58,11 @@ struct CaptureSample {
 };
 
 // A small JPEG whose only time is a DateTimeOriginal of this text
-// ("2021:06:15 12:34:56" when it is a real date).
-ByteString JpegTakenAt(const std::string& exifDate);
+// ("2021:06:15 12:34:56" when it is a real date), with an
+// OffsetTimeOriginal ("-04:00") where one is given.
+ByteString JpegTakenAt(const std::string& exifDate, const std::string& offset = "");
+// A small MP4 whose movie header was created at this UTC time.
+ByteString MovieTakenAt(const CalendarTime& utc);
 
 // One file of each format and variant, and damaged files: those with a
 // damaged value that the reader skips name the next time in the order.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,7 +30,15 @@ std::string ContentOf(const char* what) {
     return {};
 }
 
+std::string Sample(const ByteString& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
 FileTime Utc(int hour, int minute, int year = 2021) { return FakeFileSystem::TimeOf({year, 6, 15, hour, minute, 0}); }
+
+std::string Shown(const CalendarTime& t) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return text;
+}
 
 class DateTaken : public testing::Test {
 protected:
@@ -123,6 +132,34 @@ TEST_F(DateTaken, TheNextPlanOfTheSameFilesReadsNoneAgain) {
     }
 }
 
+// A photo whose camera named its offset is a moment, as a movie's UTC time
+// is: photos at 08:00 and 09:00 at -04:00 (12:00Z and 13:00Z) and a video
+// at 12:30Z, seen in Berlin's summer time. A photo without an offset keeps
+// its clock's reading as local time.
+TEST_F(DateTaken, APhotoWithItsOffsetSortsAsTheMomentItWasTaken) {
+    fs.SetZoneOffset(120);
+    const FileTime written = Utc(20, 0);
+    Add(L"p1.jpg", Sample(JpegTakenAt("2024:05:10 08:00:00", "-04:00")), written);
+    Add(L"p2.jpg", Sample(JpegTakenAt("2024:05:10 09:00:00", "-04:00")), written);
+    Add(L"v.mp4", Sample(MovieTakenAt({2024, 5, 10, 12, 30, 0})), written);
+    Add(L"local.jpg", Sample(JpegTakenAt("2024:05:10 14:15:00")), written);
+    MainModel model(Options(kSortByDateTaken), fs);
+    model.Start();
+    const Plan plan = PlanForRun(model);
+    Names order;
+    std::vector<std::string> dates;
+    for (const PlannedPair& pair : plan.pairs) order.push_back(pair.oldName);
+    for (const OrderDate& date : plan.dates) dates.push_back(Shown(date.local));
+    EXPECT_EQ(order, (Names{L"p1.jpg", L"local.jpg", L"v.mp4", L"p2.jpg"}));
+    EXPECT_EQ(dates, (std::vector<std::string>{"2024-05-10 14:00:00", "2024-05-10 14:15:00", "2024-05-10 14:30:00",
+                                               "2024-05-10 15:00:00"}));
+    const std::vector<TakenTime>& taken = model.SourceForDates().takenTimes;
+    std::vector<int> offsets;
+    for (const TakenTime& time : taken) offsets.push_back(time.offsetMinutes.value_or(9999));
+    std::sort(offsets.begin(), offsets.end());
+    EXPECT_EQ(offsets, (std::vector<int>{-240, -240, 9999, 9999})) << "the offset named is kept, a video's UTC is none";
+}
+
 // Equal times keep the numeric order of the names, not the listing's.
 TEST_F(DateTaken, EqualTimesFollowTheNumericOrder) {
     for (const wchar_t* name : {L"img10.txt", L"img2.txt", L"img1.txt"}) Add(name, "x", Utc(9, 0));
@@ -130,15 +167,6 @@ TEST_F(DateTaken, EqualTimesFollowTheNumericOrder) {
     EXPECT_EQ(PlannedOrder(kSortByDateTaken), (Names{L"img3.txt", L"img1.txt", L"img2.txt", L"img10.txt"}));
 }
 
-}  // namespace
-
-namespace {
-
-std::string Shown(const CalendarTime& t) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return text;
-}
 
 // The plan carries the date each pair was ordered by, for the comparison list.
 TEST_F(DateTaken, ThePlanHoldsTheDateEachPairWasOrderedBy) {

@@ -199,7 +199,7 @@ OrderDate DateOf(const SourceListing& listing, std::size_t index, std::int32_t s
     // Otherwise the date taken, which date fields fill in.
     if (index >= listing.takenTimes.size()) return {};
     const TakenTime& taken = listing.takenTimes[index];
-    return {taken.time.calendar, taken.fileDate};
+    return {taken.time.calendar, taken.fileDate, taken.offsetMinutes};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,11 @@ struct StepRecord {
 // a sort by date, its capture time in a sort by date taken, or there
 // (`fileDate`) its write time where the file names no capture time. A
 // calendar of zeros is a date the platform could not give.
+// `offsetMinutes` is the offset from UTC the file named with its time.
 struct OrderDate {
     CalendarTime local;
     bool fileDate = false;
+    std::optional<std::int16_t> offsetMinutes;
 };
 
 enum class PlanError {

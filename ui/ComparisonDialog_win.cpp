@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ScopedHandle_win.h"
+#include "base/Text.h"
 #include "base/Strings_win.h"
 #include "engine/JournalFile_win.h"
 #include "engine/Preflight.h"
@@ -128,8 +129,9 @@ void AddColumn(HWND list, int index, const std::wstring& text) {
     SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
 }
 
-// The date in the user's own short date and time format; a file date in a
-// sort by date taken is marked as such.
+// The date in the user's own short date and time format, with the offset
+// from UTC the file named ("(-04:00)"); a file date in a sort by date
+// taken is marked as such.
 std::wstring DateText(const OrderDate& date, const std::wstring& fileDateText) {
     const CalendarTime& t = date.local;
     if (t.year == 0) return {};
@@ -145,6 +147,12 @@ std::wstring DateText(const OrderDate& date, const std::wstring& fileDateText) {
     if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &shown, nullptr, day, 80, nullptr)) return {};
     if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &shown, nullptr, time, 80)) return {};
     std::wstring text = std::wstring(day) + L' ' + time;
+    if (date.offsetMinutes) {
+        const int minutes = *date.offsetMinutes;
+        const int magnitude = minutes < 0 ? -minutes : minutes;
+        wchar_t offset[16] = {};
+        if (FormatText(offset, 16, L" (%s%02d:%02d)", minutes < 0 ? L"-" : L"+", magnitude / 60, magnitude % 60)) text += offset;
+    }
     if (date.fileDate) text += L' ' + fileDateText;
     return text;
 }
@@ -200,10 +208,13 @@ void SizeColumns(HWND dialog, const ComparisonState& state) {
     const auto fit = [&](const std::wstring& text) { return TextWidth(list, text) + padding; };
     int stateWidth = fit(state.columnTexts[kColumnState]);
     for (const std::wstring& text : state.stateTexts) stateWidth = std::max(stateWidth, fit(text));
-    // A date column holds its header and a marked date of the first line.
+    // A date column holds its header and the first line's date with an
+    // offset and marked, the widest a date shows.
     int dateWidth = 0;
-    if (!state.plan.dates.empty())
-        dateWidth = std::max(fit(state.columnTexts[kColumnDate]), fit(DateText({state.plan.dates.front().local, true}, state.fileDateText)));
+    if (!state.plan.dates.empty()) {
+        const OrderDate widest{state.plan.dates.front().local, true, std::int16_t{-14 * 60}};
+        dateWidth = std::max(fit(state.columnTexts[kColumnDate]), fit(DateText(widest, state.fileDateText)));
+    }
     RECT client{};
     GetClientRect(list, &client);
     const int names = std::max(0, static_cast<int>(client.right) - stateWidth - dateWidth);

@@ -46,8 +46,9 @@ RunMessageTexts::RunMessageTexts(std::wstring_view dateField)
       errorRemoving(LoadStringText(IDS_ERROR_REMOVING)) {
     for (int i = 0; i < 6; ++i) strings[i] = LoadStringText(kStringIds[i]);
     for (std::size_t i = 1; i < kConflictKinds; ++i) conflictNames[i] = LoadStringText(kConflictIds[i]);
+    // Without a field the text keeps its place to fill, for the plan at hand.
     std::wstring& unknown = conflictNames[static_cast<std::size_t>(ConflictKind::unknownDateField)];
-    unknown = FilledText(unknown, {dateField});
+    if (!dateField.empty()) unknown = FilledText(unknown, {dateField});
 }
 
 RunTexts RunMessageTexts::View() const {

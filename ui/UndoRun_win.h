@@ -11,7 +11,7 @@
 // The texts of a run's messages in the user's language, the preflight's
 // conflicts, the journal's failure and the hint at undo included.
 struct RunMessageTexts {
-    // The text of an unknown date field names `dateField`.
+    // The text of an unknown date field names `dateField`, or keeps its %s.
     explicit RunMessageTexts(std::wstring_view dateField = {});
     std::wstring strings[6];
     std::wstring conflicts;

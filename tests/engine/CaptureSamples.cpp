@@ -421,11 +421,17 @@ const std::size_t kHeicFtyp = Ftyp("heic").size();
 
 }  // namespace
 
-ByteString MovieTakenAt(const CalendarTime& utc) {
+ByteString MovieTakenAt(const CalendarTime& utc, bool quickTime) {
     const std::uint64_t since1601 = CaptureTime{utc}.Ticks() / 10'000'000;
     const std::uint64_t from1601To1904 = CaptureTime{{1904, 1, 1, 0, 0, 0}}.Ticks() / 10'000'000;
-    return MakeMovie("isom", Mvhd(0, since1601 - from1601To1904));
+    const ByteString mvhd = Mvhd(0, since1601 - from1601To1904);
+    if (quickTime) return Concat({Ftyp("qt  "), Box("wide", {}), kMdat, Moov(mvhd)});
+    return MakeMovie("isom", mvhd);
 }
+
+ByteString HeicTakenAt(const std::string& exifDate) { return MakeHeif(MakeTiff({.exif = {{kOriginal, exifDate}}}), {}); }
+
+ByteString PngTakenAt(const std::string& exifDate) { return MakePng(MakeTiff({.exif = {{kOriginal, exifDate}}})); }
 
 std::vector<std::string> SampleDates() {
     // The movies' own 2021 time is the original's.

@@ -61,8 +61,11 @@ struct CaptureSample {
 // ("2021:06:15 12:34:56" when it is a real date), with an
 // OffsetTimeOriginal ("-04:00") where one is given.
 ByteString JpegTakenAt(const std::string& exifDate, const std::string& offset = "");
-// A small MP4 whose movie header was created at this UTC time.
-ByteString MovieTakenAt(const CalendarTime& utc);
+// A small MP4 (or QuickTime movie) whose movie header was created at this UTC time.
+ByteString MovieTakenAt(const CalendarTime& utc, bool quickTime = false);
+// A HEIC file and a PNG (its eXIf before IDAT) taken as JpegTakenAt's.
+ByteString HeicTakenAt(const std::string& exifDate);
+ByteString PngTakenAt(const std::string& exifDate);
 
 // One file of each format and variant, and damaged files: those with a
 // damaged value that the reader skips name the next time in the order.

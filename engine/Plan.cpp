@@ -81,7 +81,8 @@ private:
     std::uint32_t step_;
 };
 
-NameText FilledText(const RenameOptions& options, const CalendarTime& date) {
+// The begin and end texts with their date fields filled from `date`.
+NameText NameTextOn(const RenameOptions& options, const CalendarTime& date) {
     NameText text;
     AppendFilled(text.begin, options.beginText, date);
     AppendFilled(text.end, options.endText, date);
@@ -101,7 +102,7 @@ PlanError NameDated(const RenameOptions& options, const std::vector<CalendarTime
     std::unordered_map<std::wstring, std::size_t> seen;
     std::wstring key;
     for (std::size_t k = 0; k < n; ++k) {
-        NameText text = FilledText(options, dates[k]);
+        NameText text = NameTextOn(options, dates[k]);
         key.assign(text.begin).append(1, L'\0').append(text.end);
         const auto [found, added] = seen.emplace(key, texts.size());
         if (added) texts.push_back(std::move(text));
@@ -323,7 +324,7 @@ std::vector<std::wstring> BuildPreview(const RenameOptions& options, const Sourc
     // is named once. Every date fills a field to the same length; a count
     // per name of dated names cannot be known before all dates are read,
     // and is not counted on.
-    const NameText text = FilledText(options, {});
+    const NameText text = NameTextOn(options, {});
     const bool countOn = !(dated && options.countPerName);
     const Namer check(options);
     const auto start = static_cast<std::uint32_t>(options.counterStart);

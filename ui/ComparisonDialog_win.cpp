@@ -209,10 +209,14 @@ void SizeColumns(HWND dialog, const ComparisonState& state) {
     int stateWidth = fit(state.columnTexts[kColumnState]);
     for (const std::wstring& text : state.stateTexts) stateWidth = std::max(stateWidth, fit(text));
     // A date column holds its header and the first line's date with an
-    // offset and marked, the widest a date shows.
+    // offset and marked where any line has one, the widest a date shows.
     int dateWidth = 0;
     if (!state.plan.dates.empty()) {
-        const OrderDate widest{state.plan.dates.front().local, true, std::int16_t{-14 * 60}};
+        OrderDate widest{state.plan.dates.front().local};
+        for (const OrderDate& date : state.plan.dates) {
+            if (date.fileDate) widest.fileDate = true;
+            if (date.offsetMinutes) widest.offsetMinutes = std::int16_t{-14 * 60};
+        }
         dateWidth = std::max(fit(state.columnTexts[kColumnDate]), fit(DateText(widest, state.fileDateText)));
     }
     RECT client{};

@@ -789,12 +789,13 @@ double TimeEdit(HWND dialog, const Edit& edit, const wchar_t* value) {
 }
 
 // With `dateField` the begin text holds one, counted for each name: each
-// edit's preview then reads the dates of its six files.
+// edit's preview then reads the dates of its six files. The field is the
+// year, which the sample's files share, so a new step shows.
 void MeasureEdits(const Sample& sample, bool dateField) {
     const std::string prefix = dateField ? "date field " : "";
     const Edit edits[] = {
         {"edit filter", IDC_FILTER, {L"Scan 1*", L"*"}, false},
-        {"edit begin", IDC_BEGIN_TEXT, {dateField ? L"<yyyyMMdd> " : L"Renamed ", dateField ? L"<yyyy-MM-dd>_" : L"Bench "}, false},
+        {"edit begin", IDC_BEGIN_TEXT, {dateField ? L"<yyyy> " : L"Renamed ", dateField ? L"<yyyy>_" : L"Bench "}, false},
         {"edit end", IDC_END_TEXT, {L" x", L""}, false},
         {"edit start", IDC_COUNTER_START, {L"1", L"0"}, false},
         {"edit step", IDC_COUNTER_STEP, {L"2", L"1"}, false},
@@ -803,14 +804,26 @@ void MeasureEdits(const Sample& sample, bool dateField) {
     };
     StoreSettings(sample, sample.full);
     if (dateField) {
-        SetSetting(kSectionBase, kValueNamePrefix, L"<yyyy-MM-dd>_");
+        SetSetting(kSectionBase, kValueNamePrefix, L"<yyyy>_");
         SetNumber(kSectionSelection, kValueCountPerName, 1);
     }
     Started main(TallixCommand(), kMainTitle);
     HWND dialog = main.Window();
+    // A folder this large is read behind the shown dialog; the edits
+    // begin once its preview is in.
+    const double shown = Now();
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    while (ControlText(dialog, IDC_PREVIEW).find(L'\n') == std::wstring::npos ||
+           ControlText(dialog, IDC_PREVIEW).find(L"...") != std::wstring::npos) {
+        if (GetTickCount64() > deadline) Fail("the main dialog's preview did not come");
+        Sleep(5);
+    }
+    Note("%sstart n=%zu: visible after %.4f s, the preview %.4f s later", prefix.c_str(), sample.files, main.Seconds(), Now() - shown);
     const std::wstring preview = ControlText(dialog, IDC_PREVIEW);
-    if (preview.find(dateField ? L"_00000" : L"Bench 00000") == std::wstring::npos || preview.find(L'<') != std::wstring::npos)
+    if (preview.find(dateField ? L"_00000" : L"Bench 00000") == std::wstring::npos || preview.find(L'<') != std::wstring::npos) {
+        std::fprintf(stderr, "TallixBench: preview:\n%ls\n", preview.c_str());
         Fail("the main dialog's preview does not show the sample's names");
+    }
     for (const Edit& edit : edits) {
         std::vector<double> times;
         for (int r = 0; r < 6; ++r) {

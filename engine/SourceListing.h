@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/BackgroundTask.h"
-#include "engine/CaptureTime.h"
+#include "media/CaptureTime.h"
 #include "fs/FileSystem.h"
 
 // The local last-write time as a text of digits: year, month, day, hour,

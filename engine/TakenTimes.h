@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "engine/BackgroundTask.h"
-#include "engine/CaptureTime.h"
 #include "engine/Plan.h"
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
 #include "fs/FileSystem.h"
+#include "media/CaptureTime.h"
 
 // What the headers of one folder's files named, by file name.
 class TakenTimeCache {

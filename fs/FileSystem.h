@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/CalendarTime.h"
 #include "fs/FileTime.h"
 
 inline constexpr std::uint32_t kAttributeHidden = 0x2;
@@ -63,11 +64,6 @@ public:
     // copied: fewer at the end of the file or where reading failed.
     virtual std::size_t ReadPart(std::uint64_t offset, std::uint8_t* into, std::size_t size) = 0;
     virtual std::uint64_t Size() = 0;
-};
-
-// Local calendar time of a file time, in whole units.
-struct CalendarTime {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
 // ERROR_REQUEST_ABORTED: a copy stopped through its progress.

@@ -13,7 +13,7 @@
 #include "engine/Plan.h"
 #include "engine/Preflight.h"
 #include "engine/TakenTimes.h"
-#include "tests/engine/CaptureSamples.h"
+#include "tests/media/CaptureSamples.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/ForwardingFileSystem.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/MainModel.h"
-#include "tests/engine/CaptureSamples.h"
+#include "tests/media/CaptureSamples.h"
 #include "tests/support/FakeFileSystem.h"
 
 namespace {
@@ -133,15 +133,16 @@ TEST_F(DateTaken, TheNextPlanOfTheSameFilesReadsNoneAgain) {
 }
 
 // A photo whose camera named its offset is a moment, as a movie's UTC time
-// is: photos at 08:00 and 09:00 at -04:00 (12:00Z and 13:00Z) and a video
-// at 12:30Z, seen in Berlin's summer time. A photo without an offset keeps
-// its clock's reading as local time.
+// is: photos at 08:00 and 09:00 at -04:00 (12:00Z and 13:00Z), a video at
+// 12:30Z and an iPhone's at 08:45 at -04:00, seen in Berlin's summer time.
+// A photo without an offset keeps its clock's reading as local time.
 TEST_F(DateTaken, APhotoWithItsOffsetSortsAsTheMomentItWasTaken) {
     fs.SetZoneOffset(120);
     const FileTime written = Utc(20, 0);
     Add(L"p1.jpg", Sample(JpegTakenAt("2024:05:10 08:00:00", "-04:00")), written);
     Add(L"p2.jpg", Sample(JpegTakenAt("2024:05:10 09:00:00", "-04:00")), written);
     Add(L"v.mp4", Sample(MovieTakenAt({2024, 5, 10, 12, 30, 0})), written);
+    Add(L"iphone.mov", Sample(IphoneMovieTakenAt("2024-05-10T08:45:00-0400")), written);
     Add(L"local.jpg", Sample(JpegTakenAt("2024:05:10 14:15:00")), written);
     MainModel model(Options(kSortByDateTaken), fs);
     model.Start();
@@ -150,14 +151,14 @@ TEST_F(DateTaken, APhotoWithItsOffsetSortsAsTheMomentItWasTaken) {
     std::vector<std::string> dates;
     for (const PlannedPair& pair : plan.pairs) order.push_back(pair.oldName);
     for (const OrderDate& date : plan.dates) dates.push_back(Shown(date.local));
-    EXPECT_EQ(order, (Names{L"p1.jpg", L"local.jpg", L"v.mp4", L"p2.jpg"}));
+    EXPECT_EQ(order, (Names{L"p1.jpg", L"local.jpg", L"v.mp4", L"iphone.mov", L"p2.jpg"}));
     EXPECT_EQ(dates, (std::vector<std::string>{"2024-05-10 14:00:00", "2024-05-10 14:15:00", "2024-05-10 14:30:00",
-                                               "2024-05-10 15:00:00"}));
-    const std::vector<TakenTime>& taken = model.SourceForDates().takenTimes;
+                                               "2024-05-10 14:45:00", "2024-05-10 15:00:00"}));
     std::vector<int> offsets;
-    for (const TakenTime& time : taken) offsets.push_back(time.offsetMinutes.value_or(9999));
+    for (const TakenTime& time : model.SourceForDates().takenTimes) offsets.push_back(time.offsetMinutes.value_or(9999));
     std::sort(offsets.begin(), offsets.end());
-    EXPECT_EQ(offsets, (std::vector<int>{-240, -240, 9999, 9999})) << "the offset named is kept, a video's UTC is none";
+    EXPECT_EQ(offsets, (std::vector<int>{-240, -240, -240, 9999, 9999}))
+        << "the offset named is kept; a movie header's UTC time names none";
 }
 
 // Equal times keep the numeric order of the names, not the listing's.

@@ -16,7 +16,7 @@
 
 #include "res/resource.h"
 #include "settings/SettingNames.h"
-#include "tests/engine/CaptureSamples.h"
+#include "tests/media/CaptureSamples.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 
@@ -34,7 +34,9 @@ struct Shot {
 
 SYSTEMTIME At(WORD day, WORD hour, WORD minute = 0) { return SYSTEMTIME{2024, 5, 0, day, hour, minute, 0, 0}; }
 
-// Listed by name in no order of the days.
+// JPEG with and without the offset its camera named, HEIC, MP4, an iPhone
+// movie with its creation date and offset, and PNG with its eXIf after
+// IDAT; listed by name in no order of the days.
 std::vector<Shot> Shots() {
     return {
         {L"IMG_07.jpg", JpegTakenAt("2024:05:10 09:00:00"), At(10, 9)},
@@ -42,7 +44,7 @@ std::vector<Shot> Shots() {
         {L"IMG_11.heic", HeicTakenAt("2024:05:10 15:00:00"), At(10, 15)},
         {L"IMG_01.mp4", MovieTakenAt({2024, 5, 10, 12, 30, 0}), At(10, 12, 30), true},
         {L"IMG_12.png", PngTakenAt("2024:05:11 10:00:00"), At(11, 10)},
-        {L"IMG_05.mov", MovieTakenAt({2024, 5, 11, 12, 0, 0}, true), At(11, 12), true},
+        {L"IMG_05.mov", IphoneMovieTakenAt("2024-05-11T08:00:00-0400"), At(11, 12), true, L" (-04:00)"},
         {L"IMG_02.jpg", JpegTakenAt("2024:05:11 13:00:00"), At(11, 13)},
         {L"IMG_09.jpg", JpegTakenAt("2024:05:11 11:00:00", "+02:00"), At(11, 9), true, L" (+02:00)"},
         {L"IMG_04.heic", HeicTakenAt("2024:05:12 08:00:00"), At(12, 8)},

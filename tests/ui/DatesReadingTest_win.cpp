@@ -22,7 +22,7 @@
 #include "engine/Plan.h"
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
-#include "tests/engine/CaptureSamples.h"
+#include "tests/media/CaptureSamples.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"

@@ -13,7 +13,7 @@
 
 #include "res/resource.h"
 #include "settings/SettingNames.h"
-#include "tests/engine/CaptureSamples.h"
+#include "tests/media/CaptureSamples.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/CaptureTime.h"
-#include "tests/engine/CaptureSamples.h"
+#include "media/CaptureTime.h"
+#include "tests/media/CaptureSamples.h"
 
 namespace {
 
-// What one reading may take of any file: its first 256 KiB, a meta box and
-// an EXIF item of as much each, and box headers.
+// What one reading may take of any file: 1 MiB, in its first read and
+// 8192 more.
 constexpr std::uint64_t kMostBytesRead = 1024 * 1024;
+constexpr std::size_t kMostReads = 8193;
 
 void ExpectTimes(const std::vector<CaptureSample>& samples) {
     for (const CaptureSample& sample : samples) {
@@ -20,9 +21,7 @@ void ExpectTimes(const std::vector<CaptureSample>& samples) {
         EXPECT_EQ(Describe(ReadCaptureTime(file)), sample.expected);
         EXPECT_FALSE(file.pastEnd);
         EXPECT_LE(file.bytesRead, sample.mostRead != 0 ? sample.mostRead : kMostBytesRead);
-        if (sample.mostReads != 0) {
-            EXPECT_LE(file.reads, sample.mostReads);
-        }
+        EXPECT_LE(file.reads, sample.mostReads != 0 ? sample.mostReads : kMostReads);
     }
 }
 
@@ -48,6 +47,7 @@ TEST(CaptureTime, TruncatedFilesNameOnlyTimesTheyHoldWhole) {
             const std::optional<CaptureTime> time = ReadCaptureTime(file);
             ASSERT_FALSE(file.pastEnd) << "cut at " << length;
             ASSERT_LE(file.bytesRead, kMostBytesRead) << "cut at " << length;
+            ASSERT_LE(file.reads, kMostReads) << "cut at " << length;
             if (time) {
                 ASSERT_NE(std::find(dates.begin(), dates.end(), Describe(time).substr(0, 19)), dates.end())
                     << "cut at " << length << ": " << Describe(time);

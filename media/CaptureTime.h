@@ -1,26 +1,15 @@
 #pragma once
 // The moment a photo or video was taken, as the file itself records it: the
-// EXIF date of JPEG, TIFF-based raw, HEIF/AVIF, PNG and WebP files, and the
-// movie header's creation time of MP4 and QuickTime files.
+// EXIF date (or else an XMP date) of JPEG, TIFF-based raw, CR3, RAF,
+// HEIF/AVIF, PNG and WebP files, and the creation date of MP4, QuickTime
+// and Matroska/WebM files. Each container has a reader of its own in this
+// folder, a function over a ByteSource that bounds its own reads.
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 
-#include "fs/FileSystem.h"
-
-// The bytes of one file as the capture-time reader asks for them.
-class ByteSource {
-public:
-    // Copies up to into.size() bytes from `offset` on and returns how many
-    // it copied: fewer at the end of the file or where reading failed.
-    virtual std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
-    virtual std::uint64_t Size() = 0;
-
-protected:
-    ~ByteSource() = default;
-};
+#include "base/CalendarTime.h"
+#include "media/ByteSource.h"
 
 struct CaptureTime {
     CalendarTime calendar;
@@ -42,7 +31,7 @@ struct CaptureTime {
 };
 
 // The capture time the file names, or none where it names none, or none
-// that is a real date, or cannot be read. The file is not trusted: at most
-// its first 256 KiB are read, and further on only the headers of boxes and
-// chunks, a HEIF `meta` box and an EXIF item or chunk, each of at most as much.
+// that is a real date, or cannot be read. The file is not trusted: its
+// first 64 KiB are read at once, each reader bounds its reads further on
+// (its header says how), and no file gives more than 1 MiB in 4096 reads.
 std::optional<CaptureTime> ReadCaptureTime(ByteSource& file);

@@ -5,18 +5,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <vector>
 
-#include "engine/CaptureTime.h"
-#include "tests/engine/CaptureSamples.h"
+#include "media/CaptureTime.h"
+#include "tests/media/CaptureSamples.h"
 
 namespace {
 
-constexpr int kRounds = 50000;
+constexpr int kRounds = 100000;
 constexpr std::uint64_t kMostBytesRead = 1024 * 1024;
+constexpr std::size_t kMostReads = 8193;
 
 class Mutator {
 public:
@@ -81,7 +83,7 @@ bool IsCalendarTime(const CaptureTime& time) {
     const CalendarTime& c = time.calendar;
     return c.year >= 1601 && c.year <= 9999 && c.month >= 1 && c.month <= 12 && c.day >= 1 && c.day <= 31 &&
            c.hour >= 0 && c.hour < 24 && c.minute >= 0 && c.minute < 60 && c.second >= 0 && c.second < 60 &&
-           time.fraction < 10'000'000;
+           time.fraction < 10'000'000 && (!time.offsetMinutes || std::abs(*time.offsetMinutes) <= 14 * 60);
 }
 
 }  // namespace
@@ -100,6 +102,7 @@ TEST(CaptureTimeMutations, MutatedSamplesReadWithinTheirBounds) {
         const std::optional<CaptureTime> time = ReadCaptureTime(source);
         ASSERT_FALSE(source.pastEnd) << seed.what << ", round " << round;
         ASSERT_LE(source.bytesRead, kMostBytesRead) << seed.what << ", round " << round;
+        ASSERT_LE(source.reads, kMostReads) << seed.what << ", round " << round;
         if (time) {
             ASSERT_TRUE(IsCalendarTime(*time)) << seed.what << ", round " << round << ": " << Describe(time);
         }

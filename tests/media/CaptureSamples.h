@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CaptureTime.h"
+#include "media/CaptureTime.h"
 
 using ByteString = std::vector<std::uint8_t>;
 
@@ -61,9 +61,12 @@ struct CaptureSample {
 // ("2021:06:15 12:34:56" when it is a real date), with an
 // OffsetTimeOriginal ("-04:00") where one is given.
 ByteString JpegTakenAt(const std::string& exifDate, const std::string& offset = "");
-// A small MP4 (or QuickTime movie) whose movie header was created at this UTC time.
-ByteString MovieTakenAt(const CalendarTime& utc, bool quickTime = false);
-// A HEIC file and a PNG (its eXIf before IDAT) taken as JpegTakenAt's.
+// A small MP4 whose movie header was created at this UTC time.
+ByteString MovieTakenAt(const CalendarTime& utc);
+// A small MOV with Apple's creation date of this text
+// ("2024-05-10T08:00:00-0400"), and a movie header of another time.
+ByteString IphoneMovieTakenAt(const std::string& creationDate);
+// A HEIC file, and a PNG whose eXIf comes after IDAT, taken as JpegTakenAt's.
 ByteString HeicTakenAt(const std::string& exifDate);
 ByteString PngTakenAt(const std::string& exifDate);
 

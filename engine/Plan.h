@@ -51,7 +51,8 @@ struct Plan {
     std::wstring targetDirectory;
     bool copyFiles = true;
     std::vector<PlannedPair> pairs;
-    // One per pair when the order is by date or by date taken, else none.
+    // One per pair when the order is by date or by date taken, or the names
+    // hold date fields; else none.
     std::vector<OrderDate> dates;
     // An undo names the run it undoes, and holds one record per pair of
     // the file the run left under the pair's old name. An undo of moves

@@ -32,7 +32,7 @@ namespace {
 constexpr int kColumnOld = 0;
 constexpr int kColumnNew = 1;
 constexpr int kColumnState = 2;
-constexpr int kColumnDate = 3;  // with a plan ordered by date or by date taken
+constexpr int kColumnDate = 3;  // with a plan ordered by date or by date taken, or with date fields
 
 // From CloseDuringRun: the owner is closing; wParam holds its command.
 constexpr UINT kCloseMessage = kRunFinishedMessage + 1;

@@ -200,6 +200,9 @@ OrderDate DateOf(const SourceListing& listing, std::size_t index, std::int32_t s
     // Otherwise the date taken, which date fields fill in.
     if (index >= listing.takenTimes.size()) return {};
     const TakenTime& taken = listing.takenTimes[index];
+    // A time with its offset shows as the file named it: with the offset it
+    // names the moment, which local time would not.
+    if (taken.offsetMinutes) return {taken.namedClock, taken.fileDate, taken.offsetMinutes};
     return {taken.time.calendar, taken.fileDate, taken.offsetMinutes};
 }
 

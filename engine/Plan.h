@@ -32,8 +32,9 @@ struct StepRecord {
 // The date a pair was ordered by, in local time: its file's write time in
 // a sort by date, its capture time in a sort by date taken, or there
 // (`fileDate`) its write time where the file names no capture time. A
-// calendar of zeros is a date the platform could not give.
-// `offsetMinutes` is the offset from UTC the file named with its time.
+// calendar of zeros is a date the platform could not give. Where the file
+// named an offset from UTC with its time (`offsetMinutes`), the date is
+// the time it named at that offset.
 struct OrderDate {
     CalendarTime local;
     bool fileDate = false;

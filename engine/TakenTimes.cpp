@@ -56,6 +56,7 @@ TakenTime Taken(FileSystem& fs, const std::optional<CaptureTime>& captured, File
         }
         if (ToLocal(fs, captured->UtcTicks(), taken.time)) {
             taken.offsetMinutes = captured->offsetMinutes;
+            if (taken.offsetMinutes) taken.namedClock = captured->calendar;
             return taken;
         }
     }

@@ -163,6 +163,22 @@ TEST(DateNames, EachNameTextIsCountedOnItsOwnOrGoesOnAfterItsOwnNumbers) {
     }
 }
 
+// The name takes the local date; the Date column shows a time with its
+// offset as the file named it, which names the moment.
+TEST(DateNames, ATimeWithAnOffsetNamesTheLocalDayAndShowsAsTheFileNamedIt) {
+    SourceListing listing = Listing({{L"a.jpg", {2024, 5, 11, 0, 30, 0}}, {L"b.jpg", {2024, 5, 10, 20, 0, 0}}});
+    listing.takenTimes[0].offsetMinutes = -240;
+    listing.takenTimes[0].namedClock = {2024, 5, 10, 18, 30, 0};
+    const Plan plan = BuildPlan(DayOptions(), listing);
+    ASSERT_EQ(plan.dates.size(), 2u);
+    EXPECT_EQ(NewNames(plan), (Names{L"2024-05-10_01.jpg", L"2024-05-11_02.jpg"}));
+    EXPECT_EQ(plan.dates[1].local.day, 10);
+    EXPECT_EQ(plan.dates[1].local.hour, 18);
+    EXPECT_EQ(plan.dates[1].offsetMinutes, std::optional<std::int16_t>(-240));
+    EXPECT_EQ(plan.dates[0].local.hour, 20);
+    EXPECT_FALSE(plan.dates[0].offsetMinutes);
+}
+
 TEST(DateNames, WithoutDateFieldsACountPerNameChangesNothing) {
     RenameOptions options = DayOptions();
     options.beginText = L"Urlaub_";

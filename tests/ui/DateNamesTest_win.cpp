@@ -29,7 +29,8 @@ struct Shot {
     ByteString bytes;
     SYSTEMTIME taken;
     bool moment = false;
-    std::wstring offset;  // what the Date column adds for a photo that named one
+    std::wstring offset;  // what the Date column adds for a file that named one
+    SYSTEMTIME named{};   // with it, the time the file named at that offset, which the column shows
 };
 
 SYSTEMTIME At(WORD day, WORD hour, WORD minute = 0) { return SYSTEMTIME{2024, 5, 0, day, hour, minute, 0, 0}; }
@@ -40,13 +41,13 @@ SYSTEMTIME At(WORD day, WORD hour, WORD minute = 0) { return SYSTEMTIME{2024, 5,
 std::vector<Shot> Shots() {
     return {
         {L"IMG_07.jpg", JpegTakenAt("2024:05:10 09:00:00"), At(10, 9)},
-        {L"IMG_03.jpg", JpegTakenAt("2024:05:10 08:00:00", "-04:00"), At(10, 12), true, L" (-04:00)"},
+        {L"IMG_03.jpg", JpegTakenAt("2024:05:10 08:00:00", "-04:00"), At(10, 12), true, L" (-04:00)", At(10, 8)},
         {L"IMG_11.heic", HeicTakenAt("2024:05:10 15:00:00"), At(10, 15)},
         {L"IMG_01.mp4", MovieTakenAt({2024, 5, 10, 12, 30, 0}), At(10, 12, 30), true},
         {L"IMG_12.png", PngTakenAt("2024:05:11 10:00:00"), At(11, 10)},
-        {L"IMG_05.mov", IphoneMovieTakenAt("2024-05-11T08:00:00-0400"), At(11, 12), true, L" (-04:00)"},
+        {L"IMG_05.mov", IphoneMovieTakenAt("2024-05-11T08:00:00-0400"), At(11, 12), true, L" (-04:00)", At(11, 8)},
         {L"IMG_02.jpg", JpegTakenAt("2024:05:11 13:00:00"), At(11, 13)},
-        {L"IMG_09.jpg", JpegTakenAt("2024:05:11 11:00:00", "+02:00"), At(11, 9), true, L" (+02:00)"},
+        {L"IMG_09.jpg", JpegTakenAt("2024:05:11 11:00:00", "+02:00"), At(11, 9), true, L" (+02:00)", At(11, 11)},
         {L"IMG_04.heic", HeicTakenAt("2024:05:12 08:00:00"), At(12, 8)},
         {L"IMG_10.mp4", MovieTakenAt({2024, 5, 12, 12, 0, 0}), At(12, 12), true},
         {L"IMG_06.jpg", JpegTakenAt("2024:05:12 18:00:00"), At(12, 18)},
@@ -160,8 +161,9 @@ TEST_F(DateNamesTest, EachDayIsNumberedFromItsStartInCaptureOrder) {
 }
 
 // A target that holds two of the days already: each goes on after its own
-// highest number, the third starts at 01. The Date column shows the
-// offset a photo named.
+// highest number, the third starts at 01. The Date column shows a time
+// with its offset as the file named it, "08:00 (-04:00)", the others in
+// local time.
 TEST_F(DateNamesTest, IntoATargetOfTwoDaysEachDayGoesOnAfterItsOwnNumbers) {
     for (const wchar_t* held : {L"2024-05-10_01.jpg", L"2024-05-10_03.jpg", L"2024-05-11_01.png", L"2024-05-11_02.jpg",
                                 L"2024-05-11_06.mov", L"holiday_09.jpg"})
@@ -181,7 +183,8 @@ TEST_F(DateNamesTest, IntoATargetOfTwoDaysEachDayGoesOnAfterItsOwnNumbers) {
         EXPECT_EQ(rows[i][0], expected[i].first);
         EXPECT_EQ(rows[i][1], expected[i].second);
         for (const Shot& shot : Shots())
-            if (shot.name == rows[i][0]) EXPECT_EQ(rows[i][3], LocalDateText(Local(shot)) + shot.offset);
+            if (shot.name == rows[i][0])
+                EXPECT_EQ(rows[i][3], LocalDateText(shot.offset.empty() ? Local(shot) : shot.named) + shot.offset);
     }
     PostClick(comparison, IDOK);
     ASSERT_TRUE(WaitForWindowGone(comparison));

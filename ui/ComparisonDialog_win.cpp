@@ -208,11 +208,14 @@ void SizeColumns(HWND dialog, const ComparisonState& state) {
     const auto fit = [&](const std::wstring& text) { return TextWidth(list, text) + padding; };
     int stateWidth = fit(state.columnTexts[kColumnState]);
     for (const std::wstring& text : state.stateTexts) stateWidth = std::max(stateWidth, fit(text));
-    // A date column holds its header and the first line's date with an
-    // offset and marked where any line has one, the widest a date shows.
+    // A date column holds its header and a date of two-digit parts (in
+    // the first line's year where it has one, and as a 12-hour clock shows
+    // 22:58), with an offset and marked where any line has one: the widest
+    // a date shows.
     int dateWidth = 0;
     if (!state.plan.dates.empty()) {
-        OrderDate widest{state.plan.dates.front().local};
+        const int year = state.plan.dates.front().local.year;
+        OrderDate widest{{year != 0 ? year : 2000, 12, 28, 22, 58, 58}};
         for (const OrderDate& date : state.plan.dates) {
             if (date.fileDate) widest.fileDate = true;
             if (date.offsetMinutes) widest.offsetMinutes = std::int16_t{-14 * 60};

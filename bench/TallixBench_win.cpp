@@ -286,17 +286,23 @@ void BareHeads(const std::vector<std::wstring>& paths) {
 // source: the photos' capture times read on the comparison dialog's
 // reading thread, with the cache empty, then the plan, against the bare
 // loop over the same files. Neither side lists the folder: the listing is
-// the plan's figure.
-void MeasureTaken(const Sample& sample) {
+// the plan's figure. With `dateField` the plan is in name order and its
+// begin text `<yyyy-MM-dd>_` counted for each day, which reads the same.
+void MeasureTaken(const Sample& sample, bool dateField) {
+    const char* figure = dateField ? "plan date field" : "plan taken";
     const std::wstring folder = sample.root + L"\\jpg";
     if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
         Note("taken n=%zu not measured: scripts/bench_samples.py writes photos up to 10,000 files", sample.files);
         return;
     }
     FileSystem& fs = PlatformFileSystem();
-    RenameOptions options = BenchOptions(sample, kSortByDateTaken, false);
+    RenameOptions options = BenchOptions(sample, dateField ? kSortNumeric : kSortByDateTaken, false);
     options.sourceDirectory = folder;
     options.fileType = L".jpg";
+    if (dateField) {
+        options.beginText = L"<yyyy-MM-dd>_";
+        options.countPerName = true;
+    }
     SourceListing listing = ListFolder(fs, folder, false);
     const std::vector<std::size_t> photos = MatchingFiles(listing, options.filter, options.fileType);
     if (photos.size() != sample.files) Fail("the photo sample misses files");
@@ -311,6 +317,7 @@ void MeasureTaken(const Sample& sample) {
         const Plan planned = BuildPlan(options, listing);
         if (planned.pairs.size() != sample.files || planned.dates.empty() || planned.dates.front().fileDate)
             Fail("the plan by date taken misses files or their capture times");
+        if (dateField && planned.pairs.front().newName.find(L'<') != std::wstring::npos) Fail("the date field was not filled");
     };
     // Both sides once untimed, so the files are in the host's cache for both.
     plan();
@@ -326,9 +333,9 @@ void MeasureTaken(const Sample& sample) {
         reading.push_back(Seconds([&] { ReadTakenTimes(fs, listing, photos, cache); }));
         planning.push_back(Seconds([&] { BuildPlan(options, listing); }));
     }
-    Record(Alternated("plan taken", sample.files, tallix, bare, 1.3));
+    Record(Alternated(figure, sample.files, tallix, bare, 1.3));
     const double files = static_cast<double>(sample.files);
-    Note("plan taken n=%zu: %.0f files/s against %.0f bare; split: ReadTakenTimes on this thread %.4f s, BuildPlan %.4f s",
+    Note("%s n=%zu: %.0f files/s against %.0f bare; split: ReadTakenTimes on this thread %.4f s, BuildPlan %.4f s", figure,
          sample.files, files / Median(tallix), files / Median(bare), Median(reading), Median(planning));
 }
 
@@ -947,10 +954,14 @@ double TimeEdit(HWND dialog, const Edit& edit, const wchar_t* value) {
     return Now() - start;
 }
 
-void MeasureEdits(const Sample& sample) {
+// With `dateField` the begin text holds one, counted for each name: each
+// edit's preview then reads the dates of its six files. The field is the
+// year, which the sample's files share, so a new step shows.
+void MeasureEdits(const Sample& sample, bool dateField) {
+    const std::string prefix = dateField ? "date field " : "";
     const Edit edits[] = {
         {"edit filter", IDC_FILTER, {L"Scan 1*", L"*"}, false},
-        {"edit begin", IDC_BEGIN_TEXT, {L"Renamed ", L"Bench "}, false},
+        {"edit begin", IDC_BEGIN_TEXT, {dateField ? L"<yyyy> " : L"Renamed ", dateField ? L"<yyyy>_" : L"Bench "}, false},
         {"edit end", IDC_END_TEXT, {L" x", L""}, false},
         {"edit start", IDC_COUNTER_START, {L"1", L"0"}, false},
         {"edit step", IDC_COUNTER_STEP, {L"2", L"1"}, false},
@@ -958,10 +969,27 @@ void MeasureEdits(const Sample& sample) {
         {"edit counter pattern", IDC_COUNTER_PATTERN, {L"0000", L"00000"}, true},
     };
     StoreSettings(sample, sample.full);
+    if (dateField) {
+        SetSetting(kSectionBase, kValueNamePrefix, L"<yyyy>_");
+        SetNumber(kSectionSelection, kValueCountPerName, 1);
+    }
     Started main(TallixCommand(), kMainTitle);
     HWND dialog = main.Window();
+    // A folder this large is read behind the shown dialog; the edits
+    // begin once its preview is in.
+    const double shown = Now();
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    while (ControlText(dialog, IDC_PREVIEW).find(L'\n') == std::wstring::npos ||
+           ControlText(dialog, IDC_PREVIEW).find(L"...") != std::wstring::npos) {
+        if (GetTickCount64() > deadline) Fail("the main dialog's preview did not come");
+        Sleep(5);
+    }
+    Note("%sstart n=%zu: visible after %.4f s, the preview %.4f s later", prefix.c_str(), sample.files, main.Seconds(), Now() - shown);
     const std::wstring preview = ControlText(dialog, IDC_PREVIEW);
-    if (preview.find(L"Bench 00000") == std::wstring::npos) Fail("the main dialog's preview does not show the sample's names");
+    if (preview.find(dateField ? L"_00000" : L"Bench 00000") == std::wstring::npos || preview.find(L'<') != std::wstring::npos) {
+        std::fprintf(stderr, "TallixBench: preview:\n%ls\n", preview.c_str());
+        Fail("the main dialog's preview does not show the sample's names");
+    }
     for (const Edit& edit : edits) {
         std::vector<double> times;
         for (int r = 0; r < 6; ++r) {
@@ -978,8 +1006,9 @@ void MeasureEdits(const Sample& sample) {
                 Fail("an edit of the main dialog did not take effect");
             }
         }
-        Record({edit.name, sample.files, Median(times), 0, kEditBound, "bound"});
-        Note("%s n=%zu: slowest of 6 %.4f s", edit.name, sample.files, *std::max_element(times.begin(), times.end()));
+        const std::string name = prefix + edit.name;
+        Record({name, sample.files, Median(times), 0, kEditBound, "bound"});
+        Note("%s n=%zu: slowest of 6 %.4f s", name.c_str(), sample.files, *std::max_element(times.begin(), times.end()));
     }
     CloseTallix(main);
 }
@@ -1269,7 +1298,10 @@ int wmain(int argc, wchar_t** argv) {
         std::fflush(stdout);
         Sample sample = FindSample(sampleRoot, n);
         if (wanted(L"plan")) MeasurePlan(sample);
-        if (wanted(L"taken")) MeasureTaken(sample);
+        if (wanted(L"taken")) {
+            MeasureTaken(sample, false);
+            MeasureTaken(sample, true);
+        }
         if (wanted(L"run") && n > runLimit) {
             Note("run n=%zu not measured: over --run-limit %zu", n, runLimit);
         } else if (wanted(L"run")) {
@@ -1292,7 +1324,10 @@ int wmain(int argc, wchar_t** argv) {
         if (wanted(L"startup") && n <= 100000) MeasureStartup(sample);
         if (wanted(L"tlx")) MeasureTlx(sample, runLimit);
         // The edits are what users wait for with large folders; their bound is absolute.
-        if (wanted(L"edits") && n >= 100000) MeasureEdits(sample);
+        if (wanted(L"edits") && n >= 100000) {
+            MeasureEdits(sample, false);
+            MeasureEdits(sample, true);
+        }
         if (wanted(L"start") && n >= 100000) MeasureStart(sample);
         if (wanted(L"taken")) MeasureStartTaken(sample);
         // Larger folders are met with a filter (the start figures).

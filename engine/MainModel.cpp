@@ -70,7 +70,10 @@ void MainModel::TakeSourceView(SourceView view, bool offerTypes) {
     source_ = std::move(view.listing);
     extensions_ = std::move(view.extensions);
     if (offerTypes) OfferFileTypes();
-    if (view.naming != Naming()) return Renumber();
+    const RenameOptions naming = Naming();
+    // Names of a series with date fields look for their numbers among the
+    // target's names, which the listing's thread does not hold.
+    if (view.naming != naming || (NamesDates(naming) && naming.continueNumbering)) return Renumber();
     foundCount_ = view.foundCount;
     preview_ = std::move(view.preview);
 }
@@ -124,7 +127,8 @@ bool MainModel::ContinueTargetCount() {
         const std::optional<std::uint64_t> highest = HighestCounter(options_, names, seriesScanned_);
         seriesScanned_ = names.files.size();
         if (highest && (!seriesHighest_ || *highest > *seriesHighest_)) seriesHighest_ = highest;
-        if (StartAfter(options_, seriesHighest_) != startUsed_) Renumber();
+        // Names with date fields each look at the names counted so far.
+        if (StartAfter(options_, seriesHighest_) != startUsed_ || NamesDates(options_)) Renumber();
     }
     return done;
 }
@@ -141,13 +145,20 @@ void MainModel::Rename() {
 void MainModel::Renumber() {
     foundCount_ = static_cast<std::int32_t>(MatchingFiles(source_, options_.filter, options_.fileType).size());
     startUsed_ = options_.continueNumbering ? StartAfter(options_, seriesHighest_) : options_.counterStart;
-    preview_ = BuildPreview(Naming(), source_, extensions_);
+    preview_ = MakePreview(fs_, Naming(), source_, extensions_, &targetCount_.Names());
 }
 
 RenameOptions MainModel::Naming() const {
     RenameOptions naming = options_;
     naming.counterStart = startUsed_;
     return naming;
+}
+
+bool MainModel::SetCountPerName(bool on) {
+    if (options_.countPerName == on) return false;
+    options_.countPerName = on;
+    Rename();
+    return true;
 }
 
 bool MainModel::SetContinueNumbering(bool on) {
@@ -254,6 +265,7 @@ std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::millisecon
     if (!planTask_ || !planTask_->Wait(limit)) return std::nullopt;
     RunPlanning planning = planTask_->Take();
     planTask_.reset();
+    runTarget_ = std::move(planning.target);
     // The start the plan's names take is the one shown.
     if (options_.continueNumbering) startUsed_ = planning.source.naming.counterStart;
     planListedWhole_ = planning.wholeListing;

@@ -82,6 +82,7 @@ public:
     // start stays in the options; the one the names take is
     // CounterStartUsed, which follows the target's listing as it is counted.
     bool SetContinueNumbering(bool on);
+    bool SetCountPerName(bool on);
     std::int32_t CounterStartUsed() const { return startUsed_; }
 
     // ".*" first, then the source folder's extensions.
@@ -120,6 +121,9 @@ public:
     // The listing the last plan was made from, for the capture times, and those
     // read so far, kept over the listings of the source.
     SourceListing& SourceForDates() { return planListedWhole_ ? source_ : planListing_; }
+    // The whole target's names the last plan of a series with date fields
+    // was made with, where each name looks for its own numbers.
+    const SourceListing& TargetForDates() const { return runTarget_; }
     TakenTimeCache& TakenTimes() { return takenTimes_; }
     // The options the plans are made with: the counter starts where CounterStartUsed says.
     RenameOptions Naming() const;
@@ -158,6 +162,7 @@ private:
     std::optional<std::uint64_t> seriesHighest_;
     std::size_t seriesScanned_ = 0;
     TakenTimeCache takenTimes_;
+    SourceListing runTarget_;
     GivenUpTasks givenUp_;
 };
 

@@ -1,8 +1,12 @@
 #include "engine/Plan.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/Text.h"
+#include "engine/DateFields.h"
+#include "engine/SeriesContinuation.h"
 #include "engine/SortOrders.h"
 #include "fs/DirectoryPath.h"
 
@@ -14,7 +18,8 @@ constexpr std::size_t kMaxCounterWidth = 7;
 constexpr std::size_t kMaxNameLength = 255;
 
 // Names one file after another: begin text, zero-padded counter, end text
-// and extension. The counter wraps around in 32 bits, as two's complement does.
+// and extension. The counter wraps around in 32 bits, as two's complement
+// does; a count per name keeps one counter per name text outside.
 class Namer {
 public:
     explicit Namer(const RenameOptions& options)
@@ -23,24 +28,28 @@ public:
 
     // Names the next file; only its counter can fail here.
     PlanError Next(std::wstring_view extension, std::wstring& name) {
+        return Next(options_.beginText, options_.endText, extension, name, counter_);
+    }
+    PlanError Next(std::wstring_view begin, std::wstring_view end, std::wstring_view extension, std::wstring& name,
+                   std::uint32_t& counter) const {
         wchar_t digits[kCounterDigits];
-        const std::wstring_view number = TakeCounter(digits);
+        const std::wstring_view number = TakeCounter(digits, counter);
         if (!Fits(number)) return PlanError::counterOverflow;
         const std::size_t width = options_.counterPattern.size();
         name.clear();
-        name.reserve(options_.beginText.size() + width + options_.endText.size() + extension.size());
-        name += options_.beginText;
+        name.reserve(begin.size() + width + end.size() + extension.size());
+        name += begin;
         name.append(width - number.size(), L'0');
         name += number;
-        name += options_.endText;
+        name += end;
         name += extension;
         return PlanError::none;
     }
 
     // Counts on past one file without naming it: only its counter can fail.
-    PlanError Skip() {
+    PlanError Skip(std::uint32_t& counter) const {
         wchar_t digits[kCounterDigits];
-        return Fits(TakeCounter(digits)) ? PlanError::none : PlanError::counterOverflow;
+        return Fits(TakeCounter(digits, counter)) ? PlanError::none : PlanError::counterOverflow;
     }
 
 private:
@@ -49,16 +58,16 @@ private:
     // The counter's text, then the step. The digits by hand: the library's
     // conversion formats through the C runtime's printf, which costs more
     // than the rest of the name.
-    std::wstring_view TakeCounter(wchar_t (&digits)[kCounterDigits]) {
-        const auto value = static_cast<std::int32_t>(counter_);
-        std::uint32_t magnitude = value < 0 ? 0u - counter_ : counter_;
+    std::wstring_view TakeCounter(wchar_t (&digits)[kCounterDigits], std::uint32_t& counter) const {
+        const auto value = static_cast<std::int32_t>(counter);
+        std::uint32_t magnitude = value < 0 ? 0u - counter : counter;
         std::size_t n = kCounterDigits;
         do {
             digits[--n] = static_cast<wchar_t>(L'0' + magnitude % 10);
             magnitude /= 10;
         } while (magnitude != 0);
         if (value < 0) digits[--n] = L'-';
-        counter_ += step_;
+        counter += step_;
         return {digits + n, kCounterDigits - n};
     }
 
@@ -71,6 +80,59 @@ private:
     std::uint32_t counter_;
     std::uint32_t step_;
 };
+
+// The begin and end texts with their date fields filled from `date`.
+NameText NameTextOn(const RenameOptions& options, const CalendarTime& date) {
+    NameText text;
+    AppendFilled(text.begin, options.beginText, date);
+    AppendFilled(text.end, options.endText, date);
+    return text;
+}
+
+// Names files whose texts hold date fields, one date for each: counted
+// per name, each name text on its own counter from the start, or after its
+// own highest number in `target`; else one counter for all, after the
+// highest number of any of the texts there. `failed` is the position of
+// the first file the counter could not number.
+PlanError NameDated(const RenameOptions& options, const std::vector<CalendarTime>& dates, const std::vector<std::wstring_view>& extensions,
+                    const SourceListing* target, std::vector<std::wstring>& names, std::size_t& failed) {
+    const std::size_t n = dates.size();
+    std::vector<NameText> texts;  // the distinct ones, in their first order
+    std::vector<std::size_t> textOf(n);
+    std::unordered_map<std::wstring, std::size_t> seen;
+    std::wstring key;
+    for (std::size_t k = 0; k < n; ++k) {
+        NameText text = NameTextOn(options, dates[k]);
+        key.assign(text.begin).append(1, L'\0').append(text.end);
+        const auto [found, added] = seen.emplace(key, texts.size());
+        if (added) texts.push_back(std::move(text));
+        textOf[k] = found->second;
+    }
+    std::vector<std::uint32_t> counters(options.countPerName ? texts.size() : 1, static_cast<std::uint32_t>(options.counterStart));
+    if (options.continueNumbering && target) {
+        const std::vector<std::optional<std::uint64_t>> highest = HighestCounters(texts, options.counterPattern.size(), *target);
+        if (options.countPerName) {
+            for (std::size_t t = 0; t < texts.size(); ++t) counters[t] = static_cast<std::uint32_t>(StartAfter(options, highest[t]));
+        } else {
+            std::optional<std::uint64_t> top;
+            for (const auto& h : highest)
+                if (h && (!top || *h > *top)) top = h;
+            counters[0] = static_cast<std::uint32_t>(StartAfter(options, top));
+        }
+    }
+    const Namer namer(options);
+    names.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const NameText& text = texts[textOf[k]];
+        const PlanError error =
+            namer.Next(text.begin, text.end, extensions[k], names[k], counters[options.countPerName ? textOf[k] : 0]);
+        if (error != PlanError::none) {
+            failed = k;
+            return error;
+        }
+    }
+    return PlanError::none;
+}
 
 bool IsForbiddenCharacter(wchar_t c) {
     return c < 0x20 || c == L'<' || c == L'>' || c == L'"' || c == L'|' || c == L'?' || c == L'*';
@@ -135,9 +197,13 @@ CalendarTime FromDateKey(const DateKey& key) {
 
 OrderDate DateOf(const SourceListing& listing, std::size_t index, std::int32_t sortOrder) {
     if (sortOrder == kSortByDate) return {FromDateKey(listing.DateKeyOf(index)), false};
+    // Otherwise the date taken, which date fields fill in.
     if (index >= listing.takenTimes.size()) return {};
     const TakenTime& taken = listing.takenTimes[index];
-    return {taken.time.calendar, taken.fileDate};
+    // A time with its offset shows as the file named it: with the offset it
+    // names the moment, which local time would not.
+    if (taken.offsetMinutes) return {taken.namedClock, taken.fileDate, taken.offsetMinutes};
+    return {taken.time.calendar, taken.fileDate, taken.offsetMinutes};
 }
 
 }  // namespace
@@ -154,26 +220,55 @@ bool IsValidNewName(std::wstring_view name) {
     return !SplitsSurrogatePair(name);
 }
 
-Plan BuildPlan(const RenameOptions& options, const SourceListing& listing) {
+bool NamesDates(const RenameOptions& options) { return HasDateFields(options.beginText) || HasDateFields(options.endText); }
+
+Plan BuildPlan(const RenameOptions& options, const SourceListing& listing, const SourceListing* target) {
     Plan plan;
     plan.sourceDirectory = options.sourceDirectory;
     plan.targetDirectory = options.targetDirectory;
     plan.copyFiles = options.copyFiles;
     plan.counterPattern = options.counterPattern;
+    const bool dated = NamesDates(options);
+    plan.unknownDateField = UnknownDateField(options.beginText);
+    if (plan.unknownDateField.empty()) plan.unknownDateField = UnknownDateField(options.endText);
 
     std::vector<std::size_t> order = MatchingFiles(listing, options.filter, options.fileType);
     plan.matchingFiles = order.size();
     SortFiles(order, listing, options.sortOrder);
 
-    if (options.sortOrder == kSortByDate || options.sortOrder == kSortByDateTaken) {
+    if (options.sortOrder == kSortByDate || options.sortOrder == kSortByDateTaken || dated) {
         plan.dates.reserve(order.size());
         for (const std::size_t i : order) plan.dates.push_back(DateOf(listing, i, options.sortOrder));
     }
 
     // A name the platform would store other than shown stays in the plan:
     // the comparison marks it, and the run refuses the plan for it.
-    Namer namer(options);
     plan.pairs.reserve(order.size());
+    const auto fail = [&](PlanError error, std::size_t at) {
+        plan.error = error;
+        plan.counterAllows = at;
+        plan.pairs.clear();
+        plan.dates.clear();
+        return plan;
+    };
+    if (dated) {
+        std::vector<CalendarTime> dates;
+        std::vector<std::wstring_view> extensions;
+        dates.reserve(order.size());
+        extensions.reserve(order.size());
+        for (const std::size_t i : order) {
+            dates.push_back(i < listing.takenTimes.size() ? listing.takenTimes[i].time.calendar : CalendarTime{});
+            extensions.push_back(ExtensionPart(listing.files[i].name));
+        }
+        std::vector<std::wstring> names;
+        std::size_t failed = 0;
+        if (const PlanError error = NameDated(options, dates, extensions, target, names, failed); error != PlanError::none)
+            return fail(error, failed);
+        for (std::size_t k = 0; k < order.size(); ++k)
+            plan.pairs.push_back(PlannedPair{std::wstring(listing.files[order[k]].name), std::move(names[k])});
+        return plan;
+    }
+    Namer namer(options);
     for (std::size_t k = 0; k < order.size(); ++k) {
         // In a sort by date the files come in no order of the listing's:
         // reading the record and the name of files a few places ahead lets
@@ -183,40 +278,68 @@ Plan BuildPlan(const RenameOptions& options, const SourceListing& listing) {
         const std::wstring_view oldName = listing.files[order[k]].name;
         const std::wstring_view extension = ExtensionPart(oldName);
         PlannedPair& pair = plan.pairs.emplace_back(PlannedPair{std::wstring(oldName), {}});
-        plan.error = namer.Next(extension, pair.newName);
-        if (plan.error != PlanError::none) {
-            plan.counterAllows = k;
-            plan.pairs.clear();
-            plan.dates.clear();
-            return plan;
-        }
+        if (const PlanError error = namer.Next(extension, pair.newName); error != PlanError::none) return fail(error, k);
     }
     return plan;
 }
 
+// Only the first few are wanted: a partial sort of a large folder takes
+// a pass over it, not a sort.
+std::vector<std::size_t> PreviewFiles(const RenameOptions& options, const SourceListing& listing) {
+    std::vector<std::size_t> files = MatchingFiles(listing, options.filter, options.fileType);
+    const std::size_t shown = std::min(files.size(), kSampleCount);
+    const bool alpha = options.sortOrder == kSortAlphanumeric;
+    std::partial_sort(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(shown), files.end(), [&](std::size_t a, std::size_t b) {
+        const std::wstring_view x = listing.files[a].name;
+        const std::wstring_view y = listing.files[b].name;
+        if (alpha ? AlphaBefore(x, y) : NumericBefore(x, y)) return true;
+        if (alpha ? AlphaBefore(y, x) : NumericBefore(y, x)) return false;
+        return a < b;
+    });
+    files.resize(shown);
+    return files;
+}
+
 std::vector<std::wstring> BuildPreview(const RenameOptions& options, const SourceListing& listing,
-                                       const std::vector<std::wstring>& extensions) {
+                                       const std::vector<std::wstring>& extensions, const PreviewDates* dates) {
     std::vector<std::wstring> samples;
-    const bool cycle = options.fileType == L".*" && !extensions.empty();
-    Namer namer(options);
-    for (std::size_t k = 0; k < kSampleCount; ++k) {
-        std::wstring name;
-        const std::wstring_view extension = cycle ? std::wstring_view(extensions[k % extensions.size()]) : options.fileType;
-        if (namer.Next(extension, name) != PlanError::none || !IsValidSample(name, extension.size())) return {};
-        samples.push_back(std::move(name));
+    const bool dated = dates && NamesDates(options);
+    if (dated) {
+        std::vector<std::wstring_view> own;
+        for (const std::size_t index : dates->files) own.push_back(ExtensionPart(listing.files[index].name));
+        std::size_t failed = 0;
+        if (NameDated(options, dates->dates, own, dates->target, samples, failed) != PlanError::none) return {};
+        for (const std::wstring& name : samples)
+            if (!IsValidNewName(name)) return {};
+    } else {
+        const bool cycle = options.fileType == L".*" && !extensions.empty();
+        Namer namer(options);
+        for (std::size_t k = 0; k < kSampleCount; ++k) {
+            std::wstring name;
+            const std::wstring_view extension = cycle ? std::wstring_view(extensions[k % extensions.size()]) : options.fileType;
+            if (namer.Next(extension, name) != PlanError::none || !IsValidSample(name, extension.size())) return {};
+            samples.push_back(std::move(name));
+        }
     }
     // A plan that cannot be named shows as an error here too, before the
     // user asks for the comparison. Whether a name fails does not depend on
     // the order, so the files count on in listing order, and each extension
-    // is named once.
-    Namer check(options);
+    // is named once. Every date fills a field to the same length; a count
+    // per name of dated names cannot be known before all dates are read,
+    // and is not counted on.
+    const NameText text = NameTextOn(options, {});
+    const bool countOn = !(dated && options.countPerName);
+    const Namer check(options);
+    const auto start = static_cast<std::uint32_t>(options.counterStart);
+    std::uint32_t counter = start;
     std::wstring name;
     ExtensionsSeen named;
     for (const std::size_t index : MatchingFiles(listing, options.filter, options.fileType)) {
         const std::wstring_view extension = ExtensionPart(listing.files[index].name);
+        if (!countOn) counter = start;
         if (!named.First(extension)) {
-            if (check.Skip() != PlanError::none) return {};
-        } else if (check.Next(extension, name) != PlanError::none || !IsValidNewName(name)) {
+            if (countOn && check.Skip(counter) != PlanError::none) return {};
+        } else if (check.Next(text.begin, text.end, extension, name, counter) != PlanError::none || !IsValidNewName(name)) {
             return {};
         }
     }

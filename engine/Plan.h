@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,13 @@ struct StepRecord {
 // The date a pair was ordered by, in local time: its file's write time in
 // a sort by date, its capture time in a sort by date taken, or there
 // (`fileDate`) its write time where the file names no capture time. A
-// calendar of zeros is a date the platform could not give.
+// calendar of zeros is a date the platform could not give. Where the file
+// named an offset from UTC with its time (`offsetMinutes`), the date is
+// the time it named at that offset.
 struct OrderDate {
     CalendarTime local;
     bool fileDate = false;
+    std::optional<std::int16_t> offsetMinutes;
 };
 
 enum class PlanError {
@@ -48,7 +52,8 @@ struct Plan {
     std::wstring targetDirectory;
     bool copyFiles = true;
     std::vector<PlannedPair> pairs;
-    // One per pair when the order is by date or by date taken, else none.
+    // One per pair when the order is by date or by date taken, or the names
+    // hold date fields; else none.
     std::vector<OrderDate> dates;
     // An undo names the run it undoes, and holds one record per pair of
     // the file the run left under the pair's old name. An undo of moves
@@ -63,6 +68,9 @@ struct Plan {
     std::size_t matchingFiles = 0;      // files that matched filter and file type
     std::size_t counterAllows = 0;      // with counterOverflow: files the counter can number
     std::wstring counterPattern;
+    // The first field of the begin or end text that names no date, as
+    // typed; the names keep it as it stands, and no pair can run.
+    std::wstring unknownDateField;
 };
 
 // A name that can stand in a folder: not empty, and without '\', '/' or ':',
@@ -73,13 +81,32 @@ bool IsPlainFileName(std::wstring_view name);
 // half of a surrogate pair, and at most 255 UTF-16 units.
 bool IsValidNewName(std::wstring_view name);
 
-// The matching files of the listing, sorted and named.
-Plan BuildPlan(const RenameOptions& options, const SourceListing& listing);
+// True when the begin or end text holds a date field: the names then
+// take each file's date taken (the listing's taken times).
+bool NamesDates(const RenameOptions& options);
+
+// The matching files of the listing, sorted and named. Date fields are
+// filled from the listing's taken times (zeros where none are read). A
+// series that goes on with date fields looks for its numbers in `target`:
+// counted per name, each name text after its own highest number, else
+// after the highest among all of them.
+Plan BuildPlan(const RenameOptions& options, const SourceListing& listing, const SourceListing* target = nullptr);
 
 inline constexpr std::size_t kSampleCount = 6;
+
+// What a preview with date fields names: the first matching files by name
+// (alphanumerically in that order, else numerically), up to kSampleCount,
+// with their dates, and for a series that goes on the target's names.
+struct PreviewDates {
+    std::vector<std::size_t> files;
+    std::vector<CalendarTime> dates;  // one per file
+    const SourceListing* target = nullptr;
+};
+std::vector<std::size_t> PreviewFiles(const RenameOptions& options, const SourceListing& listing);
 
 // The six sample names the main dialog shows, or none when a sample or the
 // plan of the listing cannot be named (the dialog then shows string 3408).
 // With file type ".*" the samples cycle through the listing's extensions.
+// With date fields the samples are the names of the files `dates` shows.
 std::vector<std::wstring> BuildPreview(const RenameOptions& options, const SourceListing& listing,
-                                       const std::vector<std::wstring>& extensions);
+                                       const std::vector<std::wstring>& extensions, const PreviewDates* dates = nullptr);

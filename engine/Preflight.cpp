@@ -118,7 +118,9 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
 
     for (std::size_t i = 0; i < n; ++i) {
         const PlannedPair& pair = plan.pairs[i];
-        if (!IsPlainFileName(pair.oldName) || !IsPlainFileName(pair.newName) || !IsValidNewName(pair.newName))
+        if (!plan.unknownDateField.empty())
+            mark(i, ConflictKind::unknownDateField);
+        else if (!IsPlainFileName(pair.oldName) || !IsPlainFileName(pair.newName) || !IsValidNewName(pair.newName))
             mark(i, ConflictKind::invalidName);
         else if (IsReservedDeviceName(pair.newName))
             mark(i, ConflictKind::reservedName);

@@ -12,6 +12,7 @@
 // a pair shows the first that applies.
 enum class ConflictKind {
     none,
+    unknownDateField,  // the begin or end text holds a field that names no date (the plan's)
     invalidName,    // not a plain name the platform keeps as given
     reservedName,   // a device name such as CON or LPT1, with or without extension
     pathTooLong,    // the old or the new path does not fit

@@ -32,6 +32,9 @@ struct RenameOptions {
     bool copyFiles = true;
     // The counter goes on after the highest one among the target's names.
     bool continueNumbering = false;
+    // Each name text (begin and end with their date fields filled) is
+    // counted from the start on its own.
+    bool countPerName = false;
 
     bool operator==(const RenameOptions&) const = default;
 };

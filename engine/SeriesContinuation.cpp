@@ -1,9 +1,12 @@
 #include "engine/SeriesContinuation.h"
 
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "base/Text.h"
 #include "base/NameFolding.h"
@@ -12,11 +15,8 @@ namespace {
 
 constexpr std::uint64_t kLargest = std::numeric_limits<std::int32_t>::max();
 
-// The counter of a name's stem (the name after the begin text, without or
-// with its extension): digits of at least `width`, then the end text.
-std::optional<std::uint64_t> CounterOf(std::wstring_view stem, std::wstring_view end, std::size_t width) {
-    if (stem.size() < end.size() || stem.substr(stem.size() - end.size()) != end) return std::nullopt;
-    const std::wstring_view digits = stem.substr(0, stem.size() - end.size());
+// The counter of digits of at least `width`, or none.
+std::optional<std::uint64_t> CounterOf(std::wstring_view digits, std::size_t width) {
     if (digits.empty() || digits.size() < width) return std::nullopt;
     std::uint64_t value = 0;
     for (const wchar_t c : digits) {
@@ -27,24 +27,67 @@ std::optional<std::uint64_t> CounterOf(std::wstring_view stem, std::wstring_view
     return value;
 }
 
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>{}(key); }
+};
+
+// A folded begin text, a separator no name holds, and a folded end text.
+void MakeKey(std::wstring& key, std::wstring_view begin, std::wstring_view end) {
+    key.assign(begin).append(1, L'\0').append(end);
+}
+
 }  // namespace
 
-std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from) {
-    const std::wstring begin = FoldName(options.beginText);
-    const std::wstring end = FoldName(options.endText);
-    const std::size_t width = options.counterPattern.size();
-    std::optional<std::uint64_t> highest;
+std::vector<std::optional<std::uint64_t>> HighestCounters(const std::vector<NameText>& texts, std::size_t width,
+                                                          const SourceListing& target, std::size_t from) {
+    std::vector<std::optional<std::uint64_t>> highest(texts.size());
+    // The texts by the lengths of their begin and end: a name is cut once
+    // for each length.
+    std::map<std::pair<std::size_t, std::size_t>, std::unordered_map<std::wstring, std::size_t, KeyHash, std::equal_to<>>> byLength;
+    std::wstring key;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        const std::wstring begin = FoldName(texts[t].begin);
+        const std::wstring end = FoldName(texts[t].end);
+        MakeKey(key, begin, end);
+        byLength[{begin.size(), end.size()}].emplace(key, t);
+    }
+    const auto take = [&](std::size_t t, std::optional<std::uint64_t> counter) {
+        if (counter && (!highest[t] || *counter > *highest[t])) highest[t] = counter;
+    };
+    std::wstring name;
     for (std::size_t i = from; i < target.files.size(); ++i) {
-        const std::wstring name = FoldName(target.files[i].name);
-        if (name.size() < begin.size() || std::wstring_view(name).substr(0, begin.size()) != begin) continue;
-        const std::wstring_view rest = std::wstring_view(name).substr(begin.size());
-        const std::wstring_view extension = ExtensionPart(rest);
-        // The end text may hold a dot of its own: the whole rest is tried too.
-        std::optional<std::uint64_t> counter = CounterOf(rest.substr(0, rest.size() - extension.size()), end, width);
-        if (!counter && !extension.empty()) counter = CounterOf(rest, end, width);
-        if (counter && (!highest || *counter > *highest)) highest = counter;
+        name = FoldName(target.files[i].name);
+        const std::wstring_view folded = name;
+        for (const auto& [lengths, wanted] : byLength) {
+            const auto [beginLength, endLength] = lengths;
+            if (folded.size() < beginLength + endLength) continue;
+            const std::wstring_view begin = folded.substr(0, beginLength);
+            const std::wstring_view rest = folded.substr(beginLength);
+            const std::wstring_view extension = ExtensionPart(rest);
+            // The end text may hold a dot of its own: the whole rest is
+            // tried too, for a text whose end the stem does not show.
+            std::optional<std::size_t> stemText;
+            const std::wstring_view stem = rest.substr(0, rest.size() - extension.size());
+            if (stem.size() >= endLength) {
+                MakeKey(key, begin, stem.substr(stem.size() - endLength));
+                if (const auto found = wanted.find(std::wstring_view(key)); found != wanted.end()) {
+                    const std::optional<std::uint64_t> counter = CounterOf(stem.substr(0, stem.size() - endLength), width);
+                    if (counter) stemText = found->second;
+                    take(found->second, counter);
+                }
+            }
+            if (extension.empty()) continue;
+            MakeKey(key, begin, rest.substr(rest.size() - endLength));
+            if (const auto found = wanted.find(std::wstring_view(key)); found != wanted.end() && stemText != found->second)
+                take(found->second, CounterOf(rest.substr(0, rest.size() - endLength), width));
+        }
     }
     return highest;
+}
+
+std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from) {
+    return HighestCounters({{options.beginText, options.endText}}, options.counterPattern.size(), target, from).front();
 }
 
 std::int32_t StartAfter(const RenameOptions& options, std::optional<std::uint64_t> highest) {

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
@@ -18,3 +20,15 @@ std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceLis
 // highest counter among the names from `from` on, and the start after it.
 std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from = 0);
 std::int32_t StartAfter(const RenameOptions& options, std::optional<std::uint64_t> highest);
+
+// The begin and end text of one name, its date fields filled.
+struct NameText {
+    std::wstring begin;
+    std::wstring end;
+};
+
+// For each text, the highest counter among the target's names from `from`
+// on that are made with it (as HighestCounter looks at the options' texts),
+// in one pass over the target for each length of texts.
+std::vector<std::optional<std::uint64_t>> HighestCounters(const std::vector<NameText>& texts, std::size_t width,
+                                                          const SourceListing& target, std::size_t from = 0);

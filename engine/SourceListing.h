@@ -25,11 +25,13 @@ struct DateKey {
 // time the file records, as local wall-clock time, or else (`fileDate`)
 // its local last-write time, so that both kinds merge into one timeline.
 // A time the platform cannot convert stays at zero and sorts first.
-// `offsetMinutes` is the offset the file named with its time, if any.
+// `offsetMinutes` is the offset the file named with its time, if any, and
+// `namedClock` the time as the file named it at that offset.
 struct TakenTime {
     CaptureTime time;
     bool fileDate = false;
     std::optional<std::int16_t> offsetMinutes;
+    CalendarTime namedClock;
     std::uint64_t Ticks() const { return time.calendar.year == 0 ? 0 : time.Ticks(); }
 };
 

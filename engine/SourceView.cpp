@@ -5,18 +5,20 @@
 
 #include "engine/SeriesContinuation.h"
 #include "fs/WildcardPattern.h"
+#include "engine/TakenTimes.h"
 
 namespace {
 
 constexpr std::wstring_view kAllFileTypes = L".*";
 constexpr std::size_t kTargetSlice = 2000;  // entries between two looks at a stop
 
-SourceView MakeView(SourceListing listing, RenameOptions naming, bool offerTypes) {
+SourceView MakeView(FileSystem& fs, SourceListing listing, RenameOptions naming, bool offerTypes,
+                    const SourceListing* target = nullptr) {
     SourceView view;
     view.extensions = FileExtensions(listing);
     if (offerTypes) naming.fileType = OfferedFileType(view.extensions, naming.fileType);
     view.foundCount = static_cast<std::int32_t>(MatchingFiles(listing, naming.filter, naming.fileType).size());
-    view.preview = BuildPreview(naming, listing, view.extensions);
+    view.preview = MakePreview(fs, naming, listing, view.extensions, target);
     view.listing = std::move(listing);
     view.naming = std::move(naming);
     return view;
@@ -29,9 +31,16 @@ std::wstring OfferedFileType(const std::vector<std::wstring>& extensions, std::w
                                                                                         : std::wstring(kAllFileTypes);
 }
 
+std::vector<std::wstring> MakePreview(FileSystem& fs, const RenameOptions& naming, const SourceListing& listing,
+                                      const std::vector<std::wstring>& extensions, const SourceListing* target) {
+    if (!NamesDates(naming)) return BuildPreview(naming, listing, extensions);
+    const PreviewDates dates = ReadPreviewDates(fs, naming, listing, naming.continueNumbering ? target : nullptr);
+    return BuildPreview(naming, listing, extensions, &dates);
+}
+
 SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, TaskProgress& progress) {
     SourceListing listing = ListFolder(fs, naming.sourceDirectory, false, &progress);
-    return MakeView(std::move(listing), std::move(naming), offerTypes);
+    return MakeView(fs, std::move(listing), std::move(naming), offerTypes);
 }
 
 RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, TaskProgress& progress) {
@@ -46,9 +55,10 @@ RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, Task
         target.WaitOpen();
         while (!progress.Stopped() && !target.Continue(kTargetSlice)) {}
         options.counterStart = ContinuedCounterStart(options, target.Names());
+        if (NamesDates(options)) planning.target = target.Names();
     }
     if (progress.Stopped()) return planning;
-    planning.source = MakeView(std::move(listing), std::move(options), offerTypes);
-    planning.plan = BuildPlan(planning.source.naming, planning.source.listing);
+    planning.source = MakeView(fs, std::move(listing), std::move(options), offerTypes, &planning.target);
+    planning.plan = BuildPlan(planning.source.naming, planning.source.listing, &planning.target);
     return planning;
 }

@@ -25,6 +25,12 @@ struct SourceView {
 // type itself where it is one of them, else ".*".
 std::wstring OfferedFileType(const std::vector<std::wstring>& extensions, std::wstring_view fileType);
 
+// The preview of the listing: with date fields, the names of its first
+// files with their dates read (and a series that goes on after the
+// target's numbers where `target` holds them).
+std::vector<std::wstring> MakePreview(FileSystem& fs, const RenameOptions& naming, const SourceListing& listing,
+                                      const std::vector<std::wstring>& extensions, const SourceListing* target = nullptr);
+
 // Lists the source folder of `naming` and makes its view. `offerTypes`: the
 // folder was chosen, and the file type is the one it offers.
 SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, TaskProgress& progress);
@@ -38,9 +44,12 @@ SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, Tas
 // otherwise the system is asked for the names the plan can take, and the
 // view's listing and extensions are of those alone. A stopped planning
 // holds no plan.
+// A series that goes on keeps the whole target's names, where date fields
+// find each name's numbers once the dates are read.
 struct RunPlanning {
     SourceView source;
     bool wholeListing = true;
     Plan plan;
+    SourceListing target;
 };
 RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, TaskProgress& progress);

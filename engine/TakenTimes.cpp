@@ -56,6 +56,7 @@ TakenTime Taken(FileSystem& fs, const std::optional<CaptureTime>& captured, File
         }
         if (ToLocal(fs, captured->UtcTicks(), taken.time)) {
             taken.offsetMinutes = captured->offsetMinutes;
+            if (taken.offsetMinutes) taken.namedClock = captured->calendar;
             return taken;
         }
     }
@@ -121,4 +122,18 @@ bool ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<st
     }
     listing.takenTimes = std::move(times);
     return true;
+}
+
+PreviewDates ReadPreviewDates(FileSystem& fs, const RenameOptions& options, const SourceListing& listing, const SourceListing* target) {
+    PreviewDates preview;
+    preview.target = target;
+    preview.files = PreviewFiles(options, listing);
+    const std::wstring folder = DirectoryPrefix(listing.directory);
+    for (const std::size_t i : preview.files) {
+        const ListedFile& file = listing.files[i];
+        std::optional<CaptureTime> captured;
+        ReadCapture(fs, folder + std::wstring(file.name), captured);
+        preview.dates.push_back(Taken(fs, captured, file.lastWriteTime).time.calendar);
+    }
+    return preview;
 }

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "engine/BackgroundTask.h"
-#include "media/CaptureTime.h"
+#include "engine/Plan.h"
+#include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
 #include "fs/FileSystem.h"
+#include "media/CaptureTime.h"
 
 // What the headers of one folder's files named, by file name.
 class TakenTimeCache {
@@ -57,3 +59,9 @@ private:
 bool ReadTakenTimes(FileSystem& fs, SourceListing& listing, const std::vector<std::size_t>& files, TakenTimeCache& cache,
                     TaskProgress* progress = nullptr);
 
+
+// The dates of the files a preview with date fields shows (PreviewFiles),
+// read from their headers alone: a large folder's preview waits for six
+// files, not for all. `target` is handed on for a series that goes on.
+PreviewDates ReadPreviewDates(FileSystem& fs, const RenameOptions& options, const SourceListing& listing,
+                              const SourceListing* target = nullptr);

@@ -30,7 +30,6 @@ namespace {
 constexpr wchar_t kMainTitle[] = L"Tallix Files";
 constexpr int kMessageTextId = 0xFFFF;
 constexpr int kComparisonListId = 1027;
-constexpr int kColumnCount = 3;
 
 struct Search {
     std::wstring_view title;
@@ -120,14 +119,17 @@ int ColumnWidth(HWND list, int column, int how) {
 int Widen(HWND dialog) {
     HWND list = GetDlgItem(dialog, kComparisonListId);
     if (!list) return 1;
+    // Three columns, or four with the dates.
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = std::max(1, static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)));
     int needed = 0;
-    for (int column = 0; column + 1 < kColumnCount; ++column) {
+    for (int column = 0; column + 1 < columns; ++column) {
         const int width = std::max(ColumnWidth(list, column, LVSCW_AUTOSIZE), ColumnWidth(list, column, LVSCW_AUTOSIZE_USEHEADER));
         SendMessageW(list, LVM_SETCOLUMNWIDTH, column, width);
         needed += width;
     }
     // Sized by its header, the last column fills the list: only its texts count.
-    needed += ColumnWidth(list, kColumnCount - 1, LVSCW_AUTOSIZE);
+    needed += ColumnWidth(list, columns - 1, LVSCW_AUTOSIZE);
     RECT client{};
     GetClientRect(list, &client);
     const int grow = needed + GetSystemMetrics(SM_CXVSCROLL) - client.right;
@@ -140,7 +142,7 @@ int Widen(HWND dialog) {
         SetWindowPos(dialog, nullptr, left, r.top, width, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // The last column takes what is left.
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, kColumnCount - 1, LVSCW_AUTOSIZE_USEHEADER);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, columns - 1, LVSCW_AUTOSIZE_USEHEADER);
     return Report(dialog);
 }
 

@@ -31,15 +31,22 @@ def segment(marker, payload):
     return bytes([0xFF, marker]) + struct.pack(">H", len(payload) + 2) + payload
 
 
-def jpeg(taken):
+def jpeg(taken, offset=None):
     """A 1x1 JPEG whose only time is the EXIF DateTimeOriginal `taken`
-    ("YYYY:MM:DD HH:MM:SS"): a little-endian TIFF with IFD0 pointing at an
-    EXIF IFD of one ASCII entry, whose value follows it."""
+    ("YYYY:MM:DD HH:MM:SS"), with its OffsetTimeOriginal ("-04:00") where
+    one is given: a little-endian TIFF with IFD0 pointing at an EXIF IFD of
+    ASCII entries, whose values follow it."""
     value = taken.encode("ascii") + b"\0"
     tiff = b"II*\0" + struct.pack("<I", 8)
     tiff += struct.pack("<HHHII", 1, 0x8769, 4, 1, 26) + struct.pack("<I", 0)  # IFD0: the EXIF IFD at 26
-    tiff += struct.pack("<HHHII", 1, 0x9003, 2, len(value), 44) + struct.pack("<I", 0)  # its value at 44
-    tiff += value
+    if offset is None:
+        tiff += struct.pack("<HHHII", 1, 0x9003, 2, len(value), 44) + struct.pack("<I", 0)  # its value at 44
+        tiff += value
+    else:
+        zone = offset.encode("ascii") + b"\0"
+        tiff += struct.pack("<H", 2) + struct.pack("<HHII", 0x9003, 2, len(value), 56)
+        tiff += struct.pack("<HHII", 0x9011, 2, len(zone), 56 + len(value)) + struct.pack("<I", 0)
+        tiff += value + zone
     return (b"\xFF\xD8"
             + segment(0xE0, b"JFIF\0\x01\x02\0\0\x01\0\x01\0\0")
             + segment(0xE1, b"Exif\0\0" + tiff)

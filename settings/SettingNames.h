@@ -13,6 +13,7 @@ inline constexpr const wchar_t* kValueExtend = L"Extend";
 inline constexpr const wchar_t* kValueFilter = L"Filter";
 inline constexpr const wchar_t* kValueSortIndex = L"SortIndex";
 inline constexpr const wchar_t* kValueContinueNumbering = L"ContinueNumbering";
+inline constexpr const wchar_t* kValueCountPerName = L"CountPerName";
 inline constexpr const wchar_t* kValueNamePrefix = L"NamePrefix";
 inline constexpr const wchar_t* kValueNameSuffix = L"NameSuffix";
 inline constexpr const wchar_t* kValueNameCounter = L"NameCounter";

@@ -35,8 +35,9 @@ enum class Setting : std::size_t {
     counterSteps,
     sortIndex,
     continueNumbering,
+    countPerName,
 };
-inline constexpr std::size_t kSettingCount = static_cast<std::size_t>(Setting::continueNumbering) + 1;
+inline constexpr std::size_t kSettingCount = static_cast<std::size_t>(Setting::countPerName) + 1;
 
 struct SettingRow {
     Setting setting;
@@ -80,6 +81,7 @@ inline constexpr std::array<SettingRow, kSettingCount> kSettings = {{
     // Kept as stored, even outside 1..4: the sort takes any other value as numeric.
     {Setting::sortIndex, kValueSortIndex, kSectionSelection, SettingKind::number, 0, {}, 1, L"sort", {}, setting_table::kSortWords},
     {Setting::continueNumbering, kValueContinueNumbering, kSectionSelection, SettingKind::flag, 0, {}, 0, L"continue"},
+    {Setting::countPerName, kValueCountPerName, kSectionSelection, SettingKind::flag, 0, {}, 0, L"count-per-name"},
 }};
 constexpr const SettingRow& RowOf(Setting setting) { return kSettings[static_cast<std::size_t>(setting)]; }
 // The row of a registry value's name, case-blind as the registry is.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ScopedHandle_win.h"
+#include "base/Text.h"
 #include "base/Strings_win.h"
 #include "base/UserFormats_win.h"
 #include "engine/JournalFile_win.h"
@@ -34,7 +35,7 @@ namespace {
 constexpr int kColumnOld = 0;
 constexpr int kColumnNew = 1;
 constexpr int kColumnState = 2;
-constexpr int kColumnDate = 3;  // with a plan ordered by date or by date taken
+constexpr int kColumnDate = 3;  // with a plan ordered by date or by date taken, or with date fields
 
 // From CloseDuringRun: the owner is closing; wParam holds its command.
 constexpr UINT kCloseMessage = kRunFinishedMessage + 1;
@@ -127,8 +128,9 @@ void AddColumn(HWND list, int index, const std::wstring& text) {
     SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
 }
 
-// The date in the user's own short date and time format; a file date in a
-// sort by date taken is marked as such.
+// The date in the user's own short date and time format, with the offset
+// from UTC the file named ("(-04:00)"); a file date in a sort by date
+// taken is marked as such.
 std::wstring DateText(const OrderDate& date, const std::wstring& fileDateText) {
     const CalendarTime& t = date.local;
     if (t.year == 0) return {};
@@ -141,6 +143,12 @@ std::wstring DateText(const OrderDate& date, const std::wstring& fileDateText) {
     shown.wSecond = static_cast<WORD>(t.second);
     std::wstring text = LocalDateTime(shown);
     if (text.empty()) return {};
+    if (date.offsetMinutes) {
+        const int minutes = *date.offsetMinutes;
+        const int magnitude = minutes < 0 ? -minutes : minutes;
+        wchar_t offset[16] = {};
+        if (FormatText(offset, 16, L" (%s%02d:%02d)", minutes < 0 ? L"-" : L"+", magnitude / 60, magnitude % 60)) text += offset;
+    }
     if (date.fileDate) text += L' ' + fileDateText;
     return text;
 }
@@ -165,7 +173,9 @@ void ShowPairs(HWND dialog, const ComparisonState& state) {
 }
 
 std::wstring MarkText(const ComparisonState& state, ConflictKind kind) {
-    return L"! " + state.texts.conflictNames[static_cast<std::size_t>(kind)];
+    const std::wstring& text = state.texts.conflictNames[static_cast<std::size_t>(kind)];
+    if (kind == ConflictKind::unknownDateField) return L"! " + FilledText(text, {state.plan.unknownDateField});
+    return L"! " + text;
 }
 
 std::wstring LineText(const ComparisonState& state, std::size_t index, int column) {
@@ -209,12 +219,19 @@ void SizeColumns(HWND dialog, const ComparisonState& state) {
     const ColumnFit fit(list);
     int stateWidth = fit.Width(state.columnTexts[kColumnState]);
     for (const std::wstring& text : state.stateTexts) stateWidth = std::max(stateWidth, fit.Width(text));
+    // A date column holds its header and a date of two-digit parts (in
+    // the first line's year where it has one, and as a 12-hour clock shows
+    // 22:58), with an offset and marked where any line has one: the widest
+    // a date shows.
     int dateWidth = 0;
     if (!state.plan.dates.empty()) {
-        // Two digits wherever a date may have them.
-        const OrderDate widest{{2027, 12, 28, 20, 58, 58}, true};
-        dateWidth = std::max({fit.Width(state.columnTexts[kColumnDate]), fit.Width(DateText(widest, state.fileDateText)),
-                              fit.Width(DateText({state.plan.dates.front().local, true}, state.fileDateText))});
+        const int year = state.plan.dates.front().local.year;
+        OrderDate widest{{year != 0 ? year : 2000, 12, 28, 22, 58, 58}};
+        for (const OrderDate& date : state.plan.dates) {
+            if (date.fileDate) widest.fileDate = true;
+            if (date.offsetMinutes) widest.offsetMinutes = std::int16_t{-14 * 60};
+        }
+        dateWidth = std::max(fit.Width(state.columnTexts[kColumnDate]), fit.Width(DateText(widest, state.fileDateText)));
     }
     int oldWidth = NamesWidth(fit, state.columnTexts[kColumnOld], state.plan.pairs, [](const PlannedPair& p) -> const std::wstring& { return p.oldName; });
     int newWidth = NamesWidth(fit, state.columnTexts[kColumnNew], state.plan.pairs, [](const PlannedPair& p) -> const std::wstring& { return p.newName; });
@@ -473,7 +490,13 @@ void TakeDates(HWND dialog, ComparisonState& state) {
     const bool complete = state.reading->Take();
     state.reading.reset();
     if (!complete) return;  // stopped by Cancel: the dialog is on its way back
-    state.ordered = BuildPlan(state.dates->naming, state.dates->listing);
+    state.ordered = BuildPlan(state.dates->naming, state.dates->listing, state.dates->target);
+    // Names counted each on their own are known to fit only now.
+    if (state.ordered.error == PlanError::counterOverflow) {
+        ReportCounterOverflow(dialog, state.ordered);
+        EndDialog(dialog, 2);
+        return;
+    }
     ShowPairs(dialog, state);
     SizeColumns(dialog, state);
     SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_SETPOS, 0, 0);

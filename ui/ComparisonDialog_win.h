@@ -11,7 +11,7 @@
 #include "engine/Undo.h"
 #include "fs/FileSystem.h"
 
-// A plan by date taken, ordered in the comparison dialog: it reads the
+// A plan by date taken or with date fields, made in the comparison dialog: it reads the
 // capture times of the listing's matching files through the cache, on a
 // thread of its own, then makes the plan from the listing as `naming`
 // says. The listing's times and the cache are the dialog's until it ends.
@@ -20,6 +20,7 @@ struct DatesToRead {
     SourceListing& listing;
     RenameOptions naming;
     TakenTimeCache& cache;
+    const SourceListing* target = nullptr;  // a series with date fields: the target's names
 };
 
 // The planned pairs (template 135), modal over `owner`; Start runs exactly

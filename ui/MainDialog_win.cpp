@@ -263,6 +263,7 @@ void ShowChoices(HWND dialog, const RenameOptions& options) {
         SendDlgItemMessageW(dialog, id, BM_SETCHECK, id == sorted ? BST_CHECKED : BST_UNCHECKED, 0);
     SendDlgItemMessageW(dialog, IDC_COPY_FILES, BM_SETCHECK, options.copyFiles ? BST_CHECKED : BST_UNCHECKED, 0);
     SendDlgItemMessageW(dialog, IDC_CONTINUE_NUMBERING, BM_SETCHECK, options.continueNumbering ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendDlgItemMessageW(dialog, IDC_COUNT_PER_NAME, BM_SETCHECK, options.countPerName ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 // The preview's height in the template rounds to dialog units, which at
@@ -476,12 +477,6 @@ bool IsChecked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_
 
 void Warn(HWND dialog, const std::wstring& text) { ShowWarning(dialog, text.c_str()); }
 
-std::wstring FileCount(std::size_t files) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, files, {GroupedCount(files)}); }
-
-std::wstring CounterMessage(const Plan& plan) {
-    return LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, FileCount(plan.counterAllows), FileCount(plan.matchingFiles)});
-}
-
 void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan);
 
 // Start takes every field's pending text first, as if it had lost the
@@ -518,8 +513,12 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
     ShowDerived(dialog, model);
 
     if (!model.SourceExists()) return Warn(dialog, LoadFilledText(IDS_DIRECTORY_READONLY, {LoadStringText(IDS_SOURCE_DIRECTORY)}));
-    if (plan.error == PlanError::counterOverflow) return Warn(dialog, CounterMessage(plan));
-    if (plan.pairs.empty()) return Warn(dialog, LoadStringText(IDS_NUMBERING_IMPOSSIBLE));
+    // Names with date fields counted each on its own may fit once their
+    // dates are read: the comparison dialog then says whether they do.
+    const RenameOptions naming = model.Naming();
+    const bool perDatedName = NamesDates(naming) && naming.countPerName;
+    if (plan.error == PlanError::counterOverflow && !perDatedName) return ReportCounterOverflow(dialog, plan);
+    if (plan.pairs.empty() && plan.error == PlanError::none) return Warn(dialog, LoadStringText(IDS_NUMBERING_IMPOSSIBLE));
 
     // A run of tlx under way is no run cut short: its record is open until it ends.
     if (RunLock probe; !probe.Take()) return Warn(dialog, LoadStringText(IDS_RUN_BUSY));
@@ -534,13 +533,14 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
         case PendingChoice::undone: return StartRun(dialog, state);
         case PendingChoice::goOn: break;
     }
-    // A plan by date taken is ordered in the comparison dialog, which reads
-    // the capture times into a listing of its own: a field left as the
-    // dialog opens may have the model list the source anew meanwhile.
-    const bool byDateTaken = model.Options().sortOrder == kSortByDateTaken;
-    SourceListing listed = byDateTaken ? model.SourceForDates() : SourceListing();
-    DatesToRead dates{PlatformFileSystem(), listed, model.Naming(), model.TakenTimes()};
-    if (ShowComparisonDialog(dialog, plan, nullptr, nullptr, byDateTaken ? &dates : nullptr) != 1) return;
+    // A plan by date taken, or with date fields, is made in the comparison
+    // dialog, which reads the capture times into a listing of its own: a
+    // field left as the dialog opens may have the model list the source
+    // anew meanwhile.
+    const bool withDates = naming.sortOrder == kSortByDateTaken || NamesDates(naming);
+    SourceListing listed = withDates ? model.SourceForDates() : SourceListing();
+    DatesToRead dates{PlatformFileSystem(), listed, naming, model.TakenTimes(), &model.TargetForDates()};
+    if (ShowComparisonDialog(dialog, plan, nullptr, nullptr, withDates ? &dates : nullptr) != 1) return;
     model.RelistSource();
     RelistTarget(model);
     ShowDerived(dialog, model);
@@ -662,6 +662,9 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
             CountTargetAtOnce(model);
             ShowCounterStart(dialog, model);
             ShowDerived(dialog, model);
+            return;
+        case IDC_COUNT_PER_NAME:
+            if (model.SetCountPerName(IsChecked(dialog, IDC_COUNT_PER_NAME))) ShowDerived(dialog, model);
             return;
         case IDC_SORT_ALPHA:
         case IDC_SORT_NUMERIC:

@@ -13,6 +13,7 @@ constexpr UINT kStringIds[6] = {IDS_DIRECTORY_READONLY, IDS_SOURCE_DIRECTORY, ID
                                 IDS_ERROR_MOVING,       IDS_ERROR_COPYING,    IDS_TO};
 // By ConflictKind; none has no text.
 constexpr UINT kConflictIds[kConflictKinds] = {0,
+                                               IDS_CONFLICT_DATE_FIELD,
                                                IDS_CONFLICT_INVALID,
                                                IDS_CONFLICT_RESERVED,
                                                IDS_CONFLICT_PATH,
@@ -28,7 +29,7 @@ constexpr std::size_t kLeftAloneShown = 10;
 
 }  // namespace
 
-RunMessageTexts::RunMessageTexts()
+RunMessageTexts::RunMessageTexts(std::wstring_view dateField)
     : conflicts(LoadStringText(IDS_CONFLICTS)),
       conflictsOne(LoadStringText(IDS_CONFLICTS_ONE)),
       journalFailed(LoadFilledText(IDS_JOURNAL_FAILED, {DefaultJournalFolder()})),
@@ -39,6 +40,9 @@ RunMessageTexts::RunMessageTexts()
       errorRemoving(LoadStringText(IDS_ERROR_REMOVING)) {
     for (int i = 0; i < 6; ++i) strings[i] = LoadStringText(kStringIds[i]);
     for (std::size_t i = 1; i < kConflictKinds; ++i) conflictNames[i] = LoadStringText(kConflictIds[i]);
+    // Without a field the text keeps its place to fill, for the plan at hand.
+    std::wstring& unknown = conflictNames[static_cast<std::size_t>(ConflictKind::unknownDateField)];
+    if (!dateField.empty()) unknown = FilledText(unknown, {dateField});
 }
 
 RunTexts RunMessageTexts::View() const {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/Preflight.h"
 #include "engine/RunExecution.h"
@@ -10,7 +11,8 @@
 // The texts of a run's messages in the user's language, the preflight's
 // conflicts, the journal's failure and the hint at undo included.
 struct RunMessageTexts {
-    RunMessageTexts();
+    // The text of an unknown date field names `dateField`, or keeps its %s.
+    explicit RunMessageTexts(std::wstring_view dateField = {});
     std::wstring strings[6];
     std::wstring conflicts;
     std::wstring conflictsOne;

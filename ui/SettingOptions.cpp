@@ -23,6 +23,7 @@ SettingValues SettingsOf(const RenameOptions& options) {
     values[Setting::counterSteps].number = options.counterStep;
     values[Setting::sortIndex].number = options.sortOrder;
     values[Setting::continueNumbering].number = options.continueNumbering ? 1 : 0;
+    values[Setting::countPerName].number = options.countPerName ? 1 : 0;
     return values;
 }
 
@@ -40,5 +41,6 @@ RenameOptions OptionsOf(const SettingValues& values) {
     options.counterStep = values[Setting::counterSteps].number;
     options.sortOrder = values[Setting::sortIndex].number;
     options.continueNumbering = values[Setting::continueNumbering].number == 1;
+    options.countPerName = values[Setting::countPerName].number == 1;
     return options;
 }

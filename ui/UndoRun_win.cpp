@@ -21,7 +21,7 @@ void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
         ShowWarning(owner, LoadFilledText(IDS_FOLDER_READONLY, {folder}).c_str());
         return;
     }
-    const RunMessageTexts texts;
+    const RunMessageTexts texts(plan.unknownDateField);
     RunTexts view = texts.View();
     if (undo) view.undoHint = texts.undoGoesOn;
     const std::wstring message = FormatRunMessage(report, view, report.error ? SystemErrorText(report.error) : std::wstring());
@@ -29,6 +29,11 @@ void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
         ShowWarning(owner, message.c_str());
     else
         ShowError(owner, message.c_str());
+}
+
+void ReportCounterOverflow(HWND owner, const Plan& plan) {
+    const auto files = [](std::size_t n) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, n, {GroupedCount(n)}); };
+    ShowWarning(owner, LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, files(plan.counterAllows), files(plan.matchingFiles)}).c_str());
 }
 
 void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done) { ShowInformation(owner, UndoDoneText(undo, done).c_str()); }

@@ -14,6 +14,9 @@
 // undo names the folder itself, and its hint says that Undo goes on.
 void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report);
 
+// The counter pattern cannot number the plan's files.
+void ReportCounterOverflow(HWND owner, const Plan& plan);
+
 // What an undo did, once it ran to its end: how many files came back (or
 // copies went) and which were left alone.
 void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done);

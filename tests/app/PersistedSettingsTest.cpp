@@ -35,6 +35,7 @@ std::wstring FieldText(const RenameOptions& state, std::wstring_view valueName) 
     if (valueName == L"CounterSteps") return std::to_wstring(state.counterStep);
     if (valueName == L"SortIndex") return std::to_wstring(state.sortOrder);
     if (valueName == L"ContinueNumbering") return state.continueNumbering ? L"on" : L"off";
+    if (valueName == L"CountPerName") return state.countPerName ? L"on" : L"off";
     return L"?";
 }
 
@@ -60,7 +61,7 @@ TEST_F(PersistedSettingsTest, FirstStartKeepsTheDefaultsAndTheSaveWritesEveryVal
     Load(state, registry);
     for (const wchar_t* name : {L"SourcePath", L"TargetPath", L"CopyFiles", L"Extend", L"Filter", L"NamePrefix",
                                 L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex",
-                                L"ContinueNumbering"}) {
+                                L"ContinueNumbering", L"CountPerName"}) {
         EXPECT_EQ(FieldText(state, name), FieldText(Fresh(), name)) << name;
     }
     EXPECT_EQ(state.sourceDirectory, L"C:\\");
@@ -75,6 +76,7 @@ TEST_F(PersistedSettingsTest, FirstStartKeepsTheDefaultsAndTheSaveWritesEveryVal
         L"Software\\Brevanta\\Tallix|CounterStart",          L"Software\\Brevanta\\Tallix|CounterSteps",
         L"Software\\Brevanta\\Tallix\\Selection|SortIndex",
         L"Software\\Brevanta\\Tallix\\Selection|ContinueNumbering",
+        L"Software\\Brevanta\\Tallix\\Selection|CountPerName",
     };
     EXPECT_EQ(registry.writes, order);
     EXPECT_EQ(registry.TextAt(kSelection, L"SourcePath"), L"C:\\");
@@ -89,6 +91,7 @@ TEST_F(PersistedSettingsTest, FirstStartKeepsTheDefaultsAndTheSaveWritesEveryVal
     EXPECT_EQ(registry.DwordAt(kBase, L"CounterSteps"), 1u);
     EXPECT_EQ(registry.DwordAt(kSelection, L"SortIndex"), 1u);
     EXPECT_EQ(registry.DwordAt(kSelection, L"ContinueNumbering"), 0u);
+    EXPECT_EQ(registry.DwordAt(kSelection, L"CountPerName"), 0u);
 }
 
 TEST_F(PersistedSettingsTest, LoadsEveryStoredValue) {
@@ -104,6 +107,7 @@ TEST_F(PersistedSettingsTest, LoadsEveryStoredValue) {
     registry.PutDword(kBase, L"CounterSteps", 10);
     registry.PutDword(kSelection, L"SortIndex", 3);
     registry.PutDword(kSelection, L"ContinueNumbering", 1);
+    registry.PutDword(kSelection, L"CountPerName", 1);
     Load(state, registry);
     EXPECT_EQ(state.sourceDirectory, L"C:\\Photos\\2023");
     EXPECT_EQ(state.targetDirectory, L"D:\\Work");
@@ -117,6 +121,7 @@ TEST_F(PersistedSettingsTest, LoadsEveryStoredValue) {
     EXPECT_EQ(state.counterStep, 10);
     EXPECT_EQ(state.sortOrder, kSortByDate);
     EXPECT_TRUE(state.continueNumbering);
+    EXPECT_TRUE(state.countPerName);
 }
 
 TEST_F(PersistedSettingsTest, EverySettingSurvivesASaveAndALoad) {
@@ -132,13 +137,14 @@ TEST_F(PersistedSettingsTest, EverySettingSurvivesASaveAndALoad) {
     state.counterStep = -3;
     state.sortOrder = kSortAlphanumeric;
     state.continueNumbering = true;
+    state.countPerName = true;
     Save(state);
 
     RenameOptions loaded = Fresh();
     Load(loaded, registry);
     for (const wchar_t* name : {L"SourcePath", L"TargetPath", L"CopyFiles", L"Extend", L"Filter", L"NamePrefix",
                                 L"NameSuffix", L"NameCounter", L"CounterStart", L"CounterSteps", L"SortIndex",
-                                L"ContinueNumbering"})
+                                L"ContinueNumbering", L"CountPerName"})
         EXPECT_EQ(FieldText(loaded, name), FieldText(state, name)) << name;
 }
 
@@ -191,6 +197,9 @@ TEST_F(PersistedSettingsTest, BadStoredValuesLeaveTheDefaultOrLoadAsTheStoredFor
         {"continue 2", kSelection, L"ContinueNumbering", kRegistryTypeInteger, Dword(2), L"off"},
         {"continue -1", kSelection, L"ContinueNumbering", kRegistryTypeInteger, Dword(0xFFFFFFFE), L"off"},
         {"continue as REG_SZ", kSelection, L"ContinueNumbering", kRegistryTypeText, text(L"1"), L"off"},
+        {"per name 1", kSelection, L"CountPerName", kRegistryTypeInteger, Dword(1), L"on"},
+        {"per name 2", kSelection, L"CountPerName", kRegistryTypeInteger, Dword(2), L"off"},
+        {"per name as REG_SZ", kSelection, L"CountPerName", kRegistryTypeText, text(L"1"), L"off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

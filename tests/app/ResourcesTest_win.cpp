@@ -414,7 +414,8 @@ const StringCase kStrings[] = {
     {IDS_READING_FOLDER_ONE, L"Reading the folder...\n%s file",
      L"Der Ordner wird gelesen...\n%s Datei"},
     {IDS_READING_FOLDER, L"Reading the folder...\n%s files",
-     L"Der Ordner wird gelesen...\n%s Dateien"},    {IDS_SETUP_FILTER, L"Tallix setups (*.tallix)|*.tallix|All files (*.*)|*.*|",
+     L"Der Ordner wird gelesen...\n%s Dateien"},
+    {IDS_SETUP_FILTER, L"Tallix setups (*.tallix)|*.tallix|All files (*.*)|*.*|",
      L"Tallix-Vorlagen (*.tallix)|*.tallix|Alle Dateien (*.*)|*.*|"},
     {IDS_SETUP_NOT_A_SETUP, L"%s is not a Tallix setup.",
      L"%s ist keine Tallix-Vorlage."},
@@ -466,6 +467,8 @@ const StringCase kStrings[] = {
      L"Mit Tallix nummerieren"},
     {IDS_SHELL_SETUP_TYPE, L"Tallix setup",
      L"Tallix-Vorlage"},
+    {IDS_CONFLICT_DATE_FIELD, L"unknown date field %s",
+     L"unbekanntes Datumsfeld %s"},
 };
 
 TEST(Resources, TallixLoadsAsDataFile) { ASSERT_NE(TallixModule(), nullptr) << GetLastError(); }
@@ -558,13 +561,13 @@ TEST(Resources, MainDialogFrame) {
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->style, 0x90CA00CCu);
         EXPECT_EQ(dialog->cx, 287);
-        EXPECT_EQ(dialog->cy, 281);
+        EXPECT_EQ(dialog->cy, 293);
         EXPECT_EQ(dialog->menu, IDM_MAIN);
         EXPECT_EQ(dialog->caption, L"MYDIALOG");
         EXPECT_EQ(dialog->face, L"MS Shell Dlg");
         EXPECT_EQ(dialog->pointSize, 8);
         EXPECT_EQ(dialog->weight, 400);
-        EXPECT_EQ(dialog->items.size(), 38u);
+        EXPECT_EQ(dialog->items.size(), 39u);
     }
 }
 
@@ -604,6 +607,7 @@ TEST(Resources, MainDialogControlStyles) {
         {IDC_COUNTER_PATTERN, L"COMBOBOX", 0x3, CBS_DROPDOWNLIST, WS_VSCROLL | WS_TABSTOP, 0},
         {IDC_COPY_FILES, L"BUTTON", kButtonType, BS_AUTOCHECKBOX, WS_TABSTOP, 0},
         {IDC_CONTINUE_NUMBERING, L"BUTTON", kButtonType, BS_AUTOCHECKBOX, WS_TABSTOP | BS_MULTILINE, 0},
+        {IDC_COUNT_PER_NAME, L"BUTTON", kButtonType, BS_AUTOCHECKBOX, WS_TABSTOP, 0},
         {IDC_TARGET_COUNT, L"STATIC", kStaticType, SS_LEFT, 0, 0},
         {IDC_FOUND_COUNT, L"STATIC", kStaticType, SS_LEFT, 0, 0},
         {IDC_PREVIEW, L"STATIC", kStaticType, SS_LEFTNOWORDWRAP, 0, 0},
@@ -638,8 +642,8 @@ TEST(Resources, MainDialogTabOrder) {
     const std::vector<int> expected = {IDC_SOURCE_PATH,     IDC_BROWSE_SOURCE, IDC_SOURCE_TO_TARGET, IDC_TARGET_TO_SOURCE,
                                        IDC_TARGET_PATH,     IDC_BROWSE_TARGET, IDC_FILE_TYPE,        IDC_FILTER,
                                        IDC_COPY_FILES,      IDC_BEGIN_TEXT,    IDC_END_TEXT,         IDC_COUNTER_PATTERN,
-                                       IDC_COUNTER_START,   IDC_COUNTER_STEP,  IDC_CONTINUE_NUMBERING, IDC_SORT_ALPHA,
-                                       IDOK,                IDCANCEL};
+                                       IDC_COUNTER_START,   IDC_COUNTER_STEP,  IDC_CONTINUE_NUMBERING, IDC_COUNT_PER_NAME,
+                                       IDC_SORT_ALPHA,      IDOK,              IDCANCEL};
     EXPECT_EQ(dialog->TabStops(), expected);
 }
 
@@ -651,8 +655,8 @@ TEST(Resources, MainDialogPlacesThePathFieldsAndTheirButtons) {
     const Case cases[] = {
         {IDC_SOURCE_PATH, 16, 23, 261, 12}, {IDC_BROWSE_SOURCE, 265, 10, 12, 13},   {IDC_TARGET_PATH, 16, 51, 261, 12},
         {IDC_BROWSE_TARGET, 265, 37, 12, 14}, {IDC_SOURCE_TO_TARGET, 144, 37, 15, 13}, {IDC_TARGET_TO_SOURCE, 163, 37, 15, 13},
-        {IDC_CONTINUE_NUMBERING, 16, 186, 171, 18}, {IDC_PREVIEW, 72, 206, 115, 47}, {IDOK, 73, 261, 57, 14},
-        {IDCANCEL, 199, 261, 50, 14},
+        {IDC_CONTINUE_NUMBERING, 16, 186, 171, 18}, {IDC_COUNT_PER_NAME, 16, 205, 171, 10}, {IDC_PREVIEW, 72, 218, 115, 47},
+        {IDOK, 73, 273, 57, 14}, {IDCANCEL, 199, 273, 50, 14},
     };
     auto dialog = Dialog(IDD_MAIN, kEnglish);
     ASSERT_TRUE(dialog);
@@ -673,6 +677,7 @@ TEST(Resources, MainDialogTexts) {
     const Case cases[] = {
         {IDC_COPY_FILES, L"Copy files (do not move)", L"Dateien kopieren (nicht verschieben)"},
         {IDC_CONTINUE_NUMBERING, L"Continue after the last number in the target", L"Nach der letzten Nummer im Ziel weiterzählen"},
+        {IDC_COUNT_PER_NAME, L"Count each name on its own", L"Jeden Namen für sich zählen"},
         {IDC_SORT_ALPHA, L"Alfa-numeric", L"Alfa-Numerisch"},
         {IDC_SORT_NUMERIC, L"Numeric", L"Numerisch"},
         {IDC_SORT_DATE, L"By date", L"nach Datum"},

@@ -152,8 +152,9 @@ TEST_F(DateTaken, APhotoWithItsOffsetSortsAsTheMomentItWasTaken) {
     for (const PlannedPair& pair : plan.pairs) order.push_back(pair.oldName);
     for (const OrderDate& date : plan.dates) dates.push_back(Shown(date.local));
     EXPECT_EQ(order, (Names{L"p1.jpg", L"local.jpg", L"v.mp4", L"iphone.mov", L"p2.jpg"}));
-    EXPECT_EQ(dates, (std::vector<std::string>{"2024-05-10 14:00:00", "2024-05-10 14:15:00", "2024-05-10 14:30:00",
-                                               "2024-05-10 14:45:00", "2024-05-10 15:00:00"}));
+    // The Date column shows a time with its offset as the file named it.
+    EXPECT_EQ(dates, (std::vector<std::string>{"2024-05-10 08:00:00", "2024-05-10 14:15:00", "2024-05-10 14:30:00",
+                                               "2024-05-10 08:45:00", "2024-05-10 09:00:00"}));
     std::vector<int> offsets;
     for (const TakenTime& time : model.SourceForDates().takenTimes) offsets.push_back(time.offsetMinutes.value_or(9999));
     std::sort(offsets.begin(), offsets.end());

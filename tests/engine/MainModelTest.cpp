@@ -678,3 +678,25 @@ TEST_F(Model, ThePreviewFollowsEveryListingOfTheSource) {
         fs = kept;
     }
 }
+
+// With a date field each edit's preview reads the dates of the files it
+// shows, and no others; the check box counts each day on its own.
+TEST_F(Model, ADateFieldsPreviewReadsOnlyTheFilesItShows) {
+    for (int i = 0; i < 20; ++i)
+        fs.AddFile(L"C:\\Src\\p" + std::to_wstring(10 + i) + L".txt",
+                   {.lastWriteTime = FakeFileSystem::TimeOf({2024, 5, 10 + i % 2, 12, 0, i})});
+    MainModel model(Options(), fs);
+    model.Start();
+    const int before = fs.Calls(FakeOperation::read);
+    ASSERT_TRUE(model.SetBeginText(L"<MM-dd>_"));
+    EXPECT_LE(fs.Calls(FakeOperation::read) - before, 6);
+    // The first files by name were written at the fake's time 0, 1601-01-01,
+    // and keep their own extensions.
+    EXPECT_EQ(model.Preview(), (Names{L"01-01_0122.TXT", L"01-01_0222.txt", L"01-01_0322.txt", L"05-10_0422.txt",
+                                      L"05-11_0522.txt", L"05-10_0622.txt"}));
+    ASSERT_TRUE(model.SetCountPerName(true));
+    EXPECT_EQ(model.Preview(), (Names{L"01-01_0122.TXT", L"01-01_0222.txt", L"01-01_0322.txt", L"05-10_0122.txt",
+                                      L"05-11_0122.txt", L"05-10_0222.txt"}));
+    EXPECT_FALSE(model.SetCountPerName(true));
+    EXPECT_TRUE(model.Naming().countPerName);
+}

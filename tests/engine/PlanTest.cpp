@@ -332,7 +332,6 @@ TEST(BuildPlan, KeepsNamesThePlatformWouldChangeForThePreflightToMark) {
         {"end text ending in a space", {.end = L"x ", .fileType = L".*"}, {L"NOTES", L"a.txt", L"README"}, {L"NOTES", L"README"}},
         {"extension of a lone dot", {.fileType = L".*"}, {L"a.txt", L"b."}, {L"b."}},
         {"control character", {.begin = L"a\x1b"}, plain, plain},
-        {"less than", {.begin = L"<"}, plain, plain},
         {"greater than", {.end = L">"}, plain, plain},
         {"quote", {.end = L"\""}, plain, plain},
         {"bar", {.begin = L"a|b"}, plain, plain},

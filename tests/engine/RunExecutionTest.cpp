@@ -116,7 +116,7 @@ TEST(FormatRunMessage, ShowsTheDirectoriesAsThePlanSpellsThem) {
                          .to = L"to",
                          .conflicts = L"%s cannot be given: %s",
                          .conflictsOne = L"%s cannot be given: %s",
-                         .conflictNames = {L"", L"", L"", L"", L"", L"taken"}};
+                         .conflictNames = {L"", L"", L"", L"", L"", L"", L"taken"}};
     struct Case {
         const char* what;
         std::wstring source;

@@ -569,6 +569,13 @@ ByteString MovieTakenAt(const CalendarTime& utc) {
     return MakeMovie("isom", Mvhd(0, since1601 - from1601To1904));
 }
 
+ByteString HeicTakenAt(const std::string& exifDate) { return MakeHeif(MakeTiff({.exif = {{kOriginal, exifDate}}}), {}); }
+
+// eXIf after IDAT, as ImageMagick writes it.
+ByteString PngTakenAt(const std::string& exifDate) {
+    return Concat({kPngSignature, kIhdr, kIdat, Chunk("eXIf", MakeTiff({.exif = {{kOriginal, exifDate}}})), kIend});
+}
+
 std::vector<std::string> SampleDates() {
     // The movies' own 2021 time is the original's.
     return {kOriginalTime,         kDigitizedTime,        kChangedTime,

@@ -66,6 +66,9 @@ ByteString MovieTakenAt(const CalendarTime& utc);
 // A small MOV with Apple's creation date of this text
 // ("2024-05-10T08:00:00-0400"), and a movie header of another time.
 ByteString IphoneMovieTakenAt(const std::string& creationDate);
+// A HEIC file, and a PNG whose eXIf comes after IDAT, taken as JpegTakenAt's.
+ByteString HeicTakenAt(const std::string& exifDate);
+ByteString PngTakenAt(const std::string& exifDate);
 
 // One file of each format and variant, and damaged files: those with a
 // damaged value that the reader skips name the next time in the order.

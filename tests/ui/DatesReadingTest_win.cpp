@@ -214,4 +214,43 @@ TEST_F(DatesReadingTest, CancelStopsTheReadingWhichKeepsWhatItRead) {
     EXPECT_EQ(rest.Opened(), kPhotos - 51);
 }
 
+// Names with a date field are made once the dates are read, whatever the
+// order; counted each on its own, each hour of the photos goes from 01,
+// and a year of them all is too many for two digits, which only then shows.
+TEST_F(DatesReadingTest, DateFieldsAreFilledOnceTheDatesAreRead) {
+    naming.sortOrder = kSortNumeric;
+    naming.counterPattern = L"00";
+    naming.countPerName = true;
+    naming.beginText = L"<HH>h_";
+    naming.endText = L"";
+    HWND dialog = Open(Holding(0));
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
+    ASSERT_TRUE(WaitUntil([&] { return Lines(list) == kPhotos; }));
+    const std::vector<std::vector<std::wstring>> rows = ListViewRows(list, 4);
+    // In name order: IMG_0001 at 09:37, IMG_0002 at 11:14, IMG_0003 at 12:51.
+    EXPECT_EQ(rows[0][1], L"09h_01.jpg");
+    EXPECT_EQ(rows[1][1], L"11h_01.jpg");
+    EXPECT_EQ(rows[2][1], L"12h_01.jpg");
+    EXPECT_EQ(rows[0][3], LocalDateText(SYSTEMTIME{2021, 6, 0, 15, 9, 37, 0, 0}));
+    EXPECT_EQ(rows.back()[1], L"08h_60.jpg") << "IMG_0300, the last of its hour";
+    EXPECT_EQ(GoBack(dialog), 2);
+
+    // The dates are in before the dialog shows: the message comes instead.
+    naming.beginText = L"<yyyy>_";
+    listing = ListFolder(PlatformFileSystem(), naming.sourceDirectory, false);
+    plan = BuildPlan(naming, listing);
+    dates.emplace(DatesToRead{Holding(0), listing, naming, cache});
+    shown = std::thread([this] { result = ShowComparisonDialog(nullptr, plan, nullptr, nullptr, &*dates); });
+    const bool german = RunsInGerman();
+    HWND box = WaitForProcessWindow(GetCurrentProcessId(), german ? L"Information" : L"information", L"#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), german ? L"Der Namenszähler 00 erlaubt 99 Dateien; 300 Dateien gefunden."
+                                          : L"The name counter 00 allows 99 files; 300 files found.");
+    PostClick(box, IDOK);
+    shown.join();
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(scratch.FileNames(L"dst"), std::vector<std::wstring>{});
+}
+
 }  // namespace

@@ -50,6 +50,7 @@ const Control kTabOrder[] = {
     {IDC_COUNTER_STEP, NameFrom::LabelBefore, L"Step:", L"Schritt:"},
     {IDC_CONTINUE_NUMBERING, NameFrom::OwnText, L"Continue after the last number in the target",
      L"Nach der letzten Nummer im Ziel weiterzählen"},
+    {IDC_COUNT_PER_NAME, NameFrom::OwnText, L"Count each name on its own", L"Jeden Namen für sich zählen"},
     // The group's stop is its first button; Tab enters at the checked one.
     {IDC_SORT_NUMERIC, NameFrom::OwnText, L"Numeric", L"Numerisch"},
     {IDOK, NameFrom::OwnText, L"&Start Rename", L"&Start Rename"},
@@ -136,7 +137,7 @@ TEST_F(KeyboardTest, TabVisitsEveryControlInReadingOrderAndEachHasAName) {
 // the group and choose as they go, round at its ends; Tab leaves it.
 TEST_F(KeyboardTest, ArrowKeysMoveWithinTheSortGroup) {
     ASSERT_TRUE(IsButtonChecked(tallix.main, IDC_SORT_NUMERIC));
-    SendMessageW(tallix.main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(tallix.main, IDC_CONTINUE_NUMBERING)), TRUE);
+    SendMessageW(tallix.main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(tallix.main, IDC_COUNT_PER_NAME)), TRUE);
     ASSERT_EQ(PressKey(tallix.main, VK_TAB), GetDlgItem(tallix.main, IDC_SORT_NUMERIC));
 
     struct Row {

@@ -75,7 +75,7 @@ TEST_F(SetupTest, ASavedSetupHoldsWhatTheDialogShowsAndOpensAgainAsTyped) {
     const std::string expected = "Tallix setup 1\r\nSourcePath=" + Utf8(scratch.Sub(L"src")) + "\r\nTargetPath=" +
                                  Utf8(scratch.Sub(L"dst")) + "\r\nCopyFiles=0\r\nExtend=.*\r\nFilter=*.jpg\r\nNamePrefix=Urlaub \r\n" +
                                  "NameSuffix=22\r\nNameCounter=00\r\nCounterStart=7\r\nCounterSteps=1\r\nSortIndex=2\r\n" +
-                                 "ContinueNumbering=0\r\n";
+                                 "ContinueNumbering=0\r\nCountPerName=0\r\n";
     EXPECT_EQ(text, expected);
 
     // Other values, then the setup: every field as it was saved, and what follows from them.

@@ -232,7 +232,7 @@ TEST_F(StartRunTest, NamesThePlatformWouldChangeAreMarkedAndTheFirstIsNamed) {
         {"a trailing dot", {L"a.txt", L"README"}, L"N", L".", {L"README"}, true},
         {"a trailing space", {L"NOTES", L"README", L"a.txt"}, L"N", L" ", {L"NOTES", L"README"}, true},
         {"over 255 units", {L"b.txt", longExtension}, std::wstring(99, L'b'), std::wstring(99, L'e'), {longExtension}, false},
-        {"a character names cannot hold", {L"a.txt", L"b.txt"}, L"a<b", L"", {L"a.txt", L"b.txt"}, false},
+        {"a character names cannot hold", {L"a.txt", L"b.txt"}, L"a>b", L"", {L"a.txt", L"b.txt"}, false},
         {"a control character", {L"a.txt"}, L"a\tb", L"", {L"a.txt"}, false},
         {"half a surrogate pair", {L"a.txt"}, lone, L"", {L"a.txt"}, false},
     };

@@ -141,32 +141,50 @@ private:
     std::unordered_map<std::wstring, std::size_t> byPlace_;
 };
 
+enum class Reason { gone, changed, nameTaken };
+
+void LeaveAlone(UndoPlan& undo, std::wstring path, Reason why) {
+    undo.leftAlone.push_back(std::move(path));
+    auto& counts = undo.leftAloneWhy;
+    ++(why == Reason::gone ? counts.gone : why == Reason::changed ? counts.changed : counts.nameTaken);
+}
+
+Reason ReasonOf(ConflictKind kind) {
+    if (kind == ConflictKind::sourceMissing) return Reason::gone;
+    return kind == ConflictKind::targetExists ? Reason::nameTaken : Reason::changed;
+}
+
 // A file that is not the one the run left, or whose old name is taken by
 // another since, stays where it is, and then its own name is in the way
-// of the file that wanted it. What is left is checked as a whole again
-// when it runs.
+// of the file that wanted it: one check marks them all. Any other
+// conflict is left for ExecutePlan to refuse; what is left is checked as
+// a whole again when it runs.
 void LeaveAloneWhatCannotGoBack(UndoPlan& undo, const std::wstring& at, FileSystem& fs) {
-    for (;;) {
-        const PreflightReport check = Preflight(undo.plan, fs);
-        if (check.Ok()) return;
-        std::vector<PlannedPair> kept;
-        std::vector<StepRecord> keptRecords;
-        for (std::size_t i = 0; i < check.conflicts.size(); ++i) {
-            const PlannedPair& pair = undo.plan.pairs[i];
-            const ConflictKind kind = check.conflicts[i];
-            if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing || kind == ConflictKind::sourceFolder ||
-                kind == ConflictKind::changed) {
-                undo.leftAlone.push_back(at + pair.oldName);
-            } else {
-                kept.push_back(pair);
-                keptRecords.push_back(undo.plan.records[i]);
-            }
-        }
-        // Any other conflict is left for ExecutePlan to refuse.
-        if (kept.size() == undo.plan.pairs.size()) return;
-        undo.plan.pairs = std::move(kept);
-        undo.plan.records = std::move(keptRecords);
+    PreflightReport check = PreflightUndo(undo.plan, fs);
+    if (check.count == 0) {
+        undo.check = std::move(check);
+        return;
     }
+    std::vector<PlannedPair> kept;
+    std::vector<StepRecord> keptRecords;
+    PreflightReport rest;
+    for (std::size_t i = 0; i < check.conflicts.size(); ++i) {
+        const ConflictKind kind = check.conflicts[i];
+        if (LeftAloneByUndo(kind)) {
+            LeaveAlone(undo, at + undo.plan.pairs[i].oldName, ReasonOf(kind));
+            continue;
+        }
+        if (kind != ConflictKind::none && rest.count++ == 0) {
+            rest.first = kept.size();
+            rest.firstKind = kind;
+        }
+        rest.conflicts.push_back(kind);
+        kept.push_back(std::move(undo.plan.pairs[i]));
+        keptRecords.push_back(undo.plan.records[i]);
+    }
+    undo.plan.pairs = std::move(kept);
+    undo.plan.records = std::move(keptRecords);
+    undo.check = std::move(rest);
 }
 
 void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<StepRecord>& records,
@@ -190,12 +208,13 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
         // and it may go only while its original is still there as it was.
         FileInfo copy;
         FileInfo original;
-        const bool same = fs.GetInfo((target + step.to).c_str(), copy) && !(copy.attributes & kAttributeDirectory) &&
+        const bool there = fs.GetInfo((target + step.to).c_str(), copy);
+        const bool same = there && !(copy.attributes & kAttributeDirectory) &&
                           records[i].Matches(copy.size, copy.lastWriteTime) &&
                           fs.GetInfo((source + step.from).c_str(), original) && !(original.attributes & kAttributeDirectory) &&
                           records[i].Matches(original.size, original.lastWriteTime);
         if (!same) {
-            undo.leftAlone.push_back(target + step.to);
+            LeaveAlone(undo, target + step.to, there ? Reason::changed : Reason::gone);
             continue;
         }
         undo.plan.pairs.push_back({step.to, step.from});
@@ -224,7 +243,7 @@ void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, co
         // Into another folder a file comes back only from the target; in
         // place a file may wait under a temporary name.
         if ((!inPlace && it->side != L't') || !inTarget.Has(it->current)) {
-            undo.leftAlone.push_back(target + it->current);
+            LeaveAlone(undo, target + it->current, Reason::gone);
             continue;
         }
         undo.plan.pairs.push_back({it->current, it->original});
@@ -244,9 +263,11 @@ UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& 
     undo.plan.undoes = run.id;
     std::vector<StepRecord> records;
     const std::size_t completed = CompletedSteps(journal, fs, records);
-    if (journal.copyFiles)
+    if (journal.copyFiles) {
         PlanCopyRemovals(undo, journal, completed, records, undos, fs);
-    else
+        undo.check = Preflight(undo.plan, fs);
+    } else {
         PlanMovesBack(undo, journal, completed, records, undos, fs);
+    }
     return undo;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Journal.h"
 #include "engine/Plan.h"
+#include "engine/Preflight.h"
 #include "fs/FileSystem.h"
 
 // A run's journal as the history keeps it, under the id of its record.
@@ -23,7 +24,17 @@ struct UndoPlan {
     // since, in the way of the name they would get back, or copies whose
     // original is no longer as the run found it.
     std::vector<std::wstring> leftAlone;
+    // Why, counted: the file is gone; it (or a copy's original) is not as
+    // the run left it, or another is in its place; its old name is taken.
+    struct Reasons {
+        std::size_t gone = 0;
+        std::size_t changed = 0;
+        std::size_t nameTaken = 0;
+    } leftAloneWhy;
     std::size_t alreadyBack = 0;  // files an earlier undo of the same run restored
+    // The plan's check, made with it: the run checks again before it
+    // touches a file, and the comparison list shows these marks meanwhile.
+    PreflightReport check;
 };
 
 // The steps of the journal that completed: those recorded, and after them

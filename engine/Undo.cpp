@@ -271,3 +271,16 @@ UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& 
     }
     return undo;
 }
+
+RunReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observer, RunJournal& journal) {
+    if (!undo.plan.pairs.empty()) return ExecutePlan(undo.plan, fs, observer, journal);
+    Journal planned;
+    planned.undoes = undo.plan.undoes;
+    planned.removeCopies = undo.plan.removeCopies;
+    planned.sourceDirectory = undo.plan.sourceDirectory;
+    planned.targetDirectory = undo.plan.targetDirectory;
+    RunReport report;
+    report.removing = undo.plan.removeCopies;
+    if (!journal.Begin(planned) || !journal.Complete()) report.result = RunResult::journalFailed;
+    return report;
+}

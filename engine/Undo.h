@@ -6,6 +6,7 @@
 #include "engine/Journal.h"
 #include "engine/Plan.h"
 #include "engine/Preflight.h"
+#include "engine/RunExecution.h"
 #include "fs/FileSystem.h"
 
 // A run's journal as the history keeps it, under the id of its record.
@@ -47,3 +48,8 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
 // last write time the run recorded (where its record gives them); a copy
 // is removed only while it and its original both still have them.
 UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs);
+
+// Runs the undo once it is decided, with its journal naming the run. One
+// with nothing left to move is recorded all the same, so that the run
+// counts as undone and the next undo goes back one run further.
+RunReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observer, RunJournal& journal);

@@ -17,6 +17,7 @@
 #include "res/resource.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/DialogAnchors_win.h"
+#include "ui/LocalTime_win.h"
 #include "ui/UndoRun_win.h"
 
 namespace {
@@ -49,24 +50,6 @@ struct HistoryState {
 
 HistoryState* StateOf(HWND dialog) { return reinterpret_cast<HistoryState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
 
-SYSTEMTIME LocalTimeOf(FileTime time) {
-    const FILETIME utc{time.low, time.high};
-    SYSTEMTIME system{};
-    SYSTEMTIME local{};
-    FileTimeToSystemTime(&utc, &system);
-    if (!SystemTimeToTzSpecificLocalTime(nullptr, &system, &local)) local = system;
-    return local;
-}
-
-// The date and time in the user's own short forms.
-std::wstring LocalText(FileTime time) {
-    const SYSTEMTIME local = LocalTimeOf(time);
-    wchar_t date[80] = L"";
-    wchar_t clock[80] = L"";
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 80, nullptr);
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, clock, 80);
-    return std::wstring(date) + L" " + clock;
-}
 
 std::wstring CellText(const HistoryState& state, std::size_t index, int column) {
     const RecordSummary& record = state.records[index];
@@ -115,7 +98,7 @@ void LoadRecords(HWND dialog, HistoryState& state, int select) {
         if (RecordSummary& record = state.records.back(); !record.damaged && !record.filesCounted) {
             if (const StoredRecord stored = state.history.Load(id); stored.damage == JournalDamage::none) CountFilesOf(record, stored.journal);
         }
-        state.when.push_back(LocalText(state.records.back().lastWrite));
+        state.when.push_back(LocalTimeText(state.records.back().lastWrite));
     }
     state.lines = HistoryLines(state.records);
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
@@ -169,7 +152,7 @@ void UndoSelected(HWND dialog, HistoryState& state) {
         case UndoRefusal::laterRun: {
             std::wstring when = check.laterId;
             for (const RecordSummary& other : state.records)
-                if (other.id == check.laterId) when = LocalText(other.lastWrite);
+                if (other.id == check.laterId) when = LocalTimeText(other.lastWrite);
             ShowWarning(dialog, LoadFilledText(IDS_HISTORY_LATER_RUN,
                                                {when, check.later.sourceDirectory, check.later.targetDirectory})
                                     .c_str());
@@ -181,7 +164,9 @@ void UndoSelected(HWND dialog, HistoryState& state) {
             return;
         default: LoadRecords(dialog, state, index); return;
     }
-    if (UndoRecordedRun(dialog, *check.target) != UndoOutcome::nothingToUndo) state.touchedFiles = true;
+    const UndoOutcome outcome = UndoRecordedRun(dialog, *check.target);
+    if (outcome == UndoOutcome::declined) return;  // no record was added
+    if (outcome != UndoOutcome::nothingToUndo) state.touchedFiles = true;
     LoadRecords(dialog, state, index + 1);
 }
 

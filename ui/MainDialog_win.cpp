@@ -420,7 +420,7 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
     const bool byDateTaken = model.Options().sortOrder == kSortByDateTaken;
     SourceListing listed = byDateTaken ? model.SourceForDates() : SourceListing();
     DatesToRead dates{PlatformFileSystem(), listed, model.Naming(), model.TakenTimes()};
-    if (ShowComparisonDialog(dialog, plan, nullptr, nullptr, byDateTaken ? &dates : nullptr) != 1) return;
+    if (ShowComparisonDialog(dialog, plan, nullptr, byDateTaken ? &dates : nullptr) != 1) return;
     model.RelistSource();
     RelistTarget(model);
     ShowDerived(dialog, model);
@@ -452,7 +452,8 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDM_ABOUT: ShowAboutDialog(dialog); return;
         case IDM_UNDO:
             // The command may come without the menu, from a key or a message.
-            if (UndoLastRun(dialog) == UndoOutcome::nothingToUndo) return;
+            if (const UndoOutcome outcome = UndoLastRun(dialog); outcome == UndoOutcome::nothingToUndo || outcome == UndoOutcome::declined)
+                return;
             model.RelistSource();
             RelistTarget(model);
             ShowDerived(dialog, model);

@@ -120,7 +120,7 @@ protected:
         listing = ListFolder(PlatformFileSystem(), naming.sourceDirectory, false);
         plan = BuildPlan(naming, listing);
         dates.emplace(DatesToRead{fs, listing, naming, cache});
-        shown = std::thread([this] { result = ShowComparisonDialog(nullptr, plan, nullptr, nullptr, &*dates); });
+        shown = std::thread([this] { result = ShowComparisonDialog(nullptr, plan, nullptr, &*dates); });
         return WaitForProcessWindow(GetCurrentProcessId(), L"Vergleich", L"#32770");
     }
     // Back, and what the dialog returned.

@@ -38,6 +38,12 @@ std::wstring AnswerBox(RunningTallix& run, const wchar_t* caption, int button) {
     return text;
 }
 
+// Undo last run, its question answered Yes; returns the question.
+std::wstring UndoLast(const RunningTallix& run) {
+    PostCommand(run.main, IDM_UNDO);
+    return AnswerUndoQuestion(run, IDYES);
+}
+
 // Undo with nothing to undo is handled at once, without a dialog: the
 // command sent returns well before any dialog could be closed.
 bool UndoFindsNothing(const RunningTallix& run) {
@@ -72,7 +78,16 @@ TEST_F(UndoTest, UndoLastRunRestoresAMoveAndRemovesACopy) {
         ASSERT_TRUE(run.Start());
         RunThrough(run);
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
+        // Nothing is touched before the question, which names the run; No leaves the files.
         PostCommand(run.main, IDM_UNDO);
+        const std::wstring question = AnswerUndoQuestion(run, IDNO);
+        EXPECT_TRUE(question.starts_with(L"Undo the run of ")) << testing::PrintToString(question);
+        EXPECT_TRUE(question.ends_with(L": 3 files " + std::wstring(copy ? L"copied" : L"moved") + L" from " + folder.Sub(L"src") + L" to " +
+                                       folder.Sub(L"dst") + L"?"))
+            << testing::PrintToString(question);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(run.main) != FALSE; }));
+        EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
+        EXPECT_EQ(UndoLast(run), question);
         EXPECT_EQ(AnswerBox(run, L"information", IDOK), copy ? L"3 copies were removed." : L"3 files were restored.");
         EXPECT_EQ(folder.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
         EXPECT_TRUE(folder.FileNames(L"dst").empty());
@@ -102,7 +117,8 @@ TEST_F(UndoTest, UndoLeavesAChangedFileAlone) {
         ASSERT_TRUE(run.Start());
         RunThrough(run);
         folder.WriteFile(L"dst\\Datei0222.txt", "changed by the user");
-        PostCommand(run.main, IDM_UNDO);
+        const std::wstring question = UndoLast(run);
+        EXPECT_TRUE(question.ends_with(L"?\n\nIt leaves 1 of them alone:\n- 1 no longer as the run left them")) << testing::PrintToString(question);
         const std::wstring text = AnswerBox(run, L"information", IDOK);
         EXPECT_EQ(text.substr(0, text.find(L'\n')), copy ? L"1 copy was removed." : L"1 file was restored.");
         EXPECT_NE(text.find(L"These files were left alone"), std::wstring::npos) << testing::PrintToString(text);
@@ -160,7 +176,7 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         ASSERT_NE(again.main, nullptr);
         if (answer == IDNO) {
             // The run stays there to undo from the menu.
-            PostCommand(again.main, IDM_UNDO);
+            UndoLast(again);
             EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
             EXPECT_TRUE(folder.FileNames(L"dst").empty());
             EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));
@@ -179,7 +195,7 @@ TEST_F(UndoTest, UndoKeepsCopiesWhoseOriginalsAreGone) {
     RunThrough(run);
     ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\a.txt").c_str()));
     ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\b.txt").c_str()));
-    PostCommand(run.main, IDM_UNDO);
+    UndoLast(run);
     const std::wstring text = AnswerBox(run, L"information", IDOK);
     EXPECT_EQ(text.substr(0, text.find(L'\n')), L"1 copy was removed.");
     EXPECT_NE(text.find(L"Datei0122.txt"), std::wstring::npos) << testing::PrintToString(text);
@@ -199,12 +215,12 @@ TEST_F(UndoTest, AStoppedUndoGoesOnWhereItStopped) {
     {
         KernelHandle held(CreateFileW(folder.Sub(L"dst\\Datei0222.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held.IsValid());
-        PostCommand(run.main, IDM_UNDO);
+        UndoLast(run);
         const std::wstring text = AnswerBox(run, L"error", IDOK);
         EXPECT_NE(text.find(L"goes on with the undo"), std::wstring::npos) << testing::PrintToString(text);
         EXPECT_EQ(folder.FileNames(L"src"), std::vector<std::wstring>{L"c.txt"});
     }
-    PostCommand(run.main, IDM_UNDO);
+    UndoLast(run);
     EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"2 files were restored.");
     EXPECT_EQ(Sorted(folder.FileNames(L"src")), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
     EXPECT_TRUE(folder.FileNames(L"dst").empty());
@@ -224,7 +240,7 @@ TEST_F(UndoTest, UndoNamesTheFolderItCannotReachAndCountsWhatItLeftAlone) {
         ASSERT_TRUE(run.Start());
         RunThrough(run);
         ASSERT_TRUE(RemoveDirectoryW(folder.Sub(L"src").c_str()));
-        PostCommand(run.main, IDM_UNDO);
+        UndoLast(run);
         EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"The files in " + folder.Sub(L"src") + L"\ncannot be changed!");
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
         EXPECT_EQ(run.Exit(), 105u);
@@ -238,7 +254,7 @@ TEST_F(UndoTest, UndoNamesTheFolderItCannotReachAndCountsWhatItLeftAlone) {
     ASSERT_TRUE(run.Start());
     RunThrough(run);
     for (int i = 0; i < 12; ++i) ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\f" + std::to_wstring(10 + i) + L".txt").c_str()));
-    PostCommand(run.main, IDM_UNDO);
+    UndoLast(run);
     const std::wstring text = AnswerBox(run, L"information", IDOK);
     std::vector<std::wstring> lines;
     for (std::size_t at = 0; at <= text.size();) {
@@ -272,33 +288,6 @@ struct ManyFiles {
     std::size_t InSource() const { return folder.FileNames(L"src").size(); }
 };
 
-// A message box of the process with this caption other than `main`, the
-// main dialog, which shares the caption of the program's questions.
-HWND FindMessageBox(DWORD processId, const wchar_t* caption, HWND main) {
-    struct Search {
-        DWORD processId;
-        const wchar_t* caption;
-        HWND main;
-        HWND found = nullptr;
-    } search{processId, caption, main};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[16] = {};
-            GetClassNameW(window, className, 16);
-            if (owner != s.processId || window == s.main || !IsWindowVisible(window) || std::wstring_view(className) != L"#32770" ||
-                !GetDlgItem(window, 0xFFFF) || WindowText(window) != s.caption)
-                return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-
 }  // namespace
 
 // An undo killed midway is finished by the next start's question, never
@@ -310,7 +299,7 @@ TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
         ASSERT_TRUE(run.Start());
         RunThrough(run);
         ASSERT_EQ(files.InTarget(), static_cast<std::size_t>(kManyFiles));
-        PostCommand(run.main, IDM_UNDO);
+        UndoLast(run);
         ASSERT_TRUE(WaitUntil([&] { return files.InSource() > 0; }, 60000));
     }  // killed, as by a crash
     const std::size_t back = files.InSource();
@@ -358,7 +347,7 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
         const auto startAndAnswer = [&](int answer) {
             PostClick(again.main, IDOK);
             HWND question = nullptr;
-            WaitUntil([&] { return (question = FindMessageBox(again.process.ProcessId(), L"Tallix Files", again.main)) != nullptr; });
+            WaitUntil([&] { return (question = FindMessageBox(again.process.ProcessId(), WindowText(again.main), again.main)) != nullptr; });
             if (!question) return std::wstring(L"(no question)");
             const std::wstring text = MessageBoxText(question);
             PostClick(question, answer);
@@ -389,9 +378,9 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
         EXPECT_EQ(files.InTarget(), static_cast<std::size_t>(kManyFiles));
         if (!undoFirst) {
             // The new run is undone first, then the one cut short.
-            PostCommand(again.main, IDM_UNDO);
+            UndoLast(again);
             EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(kManyFiles - moved) + L" files were restored.");
-            PostCommand(again.main, IDM_UNDO);
+            UndoLast(again);
             EXPECT_EQ(AnswerBox(again, L"information", IDOK), std::to_wstring(moved) + L" files were restored.");
             EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
         }

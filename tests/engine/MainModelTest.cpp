@@ -4,7 +4,6 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -462,9 +461,8 @@ private:
     std::shared_future<void> released_;
 };
 
-void WaitForSource(MainModel& model) {
-    while (!model.ContinueSourceListing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+// A listing let go ends at once; the limit only keeps a fault from hanging the test.
+void WaitForSource(MainModel& model) { ASSERT_TRUE(model.ContinueSourceListing(std::chrono::seconds(30))); }
 
 constexpr std::chrono::milliseconds kNoWait{0};
 

@@ -546,6 +546,9 @@ void TakeUndoPlan(HWND dialog, ComparisonState& state) {
 void AskAndRun(HWND dialog, ComparisonState& state) {
     if (!state.prepared || state.asked) return;
     state.asked = true;
+    // A plan in at once comes before the dialog first shows: the question
+    // and the run are seen over its list.
+    ShowWindow(dialog, SW_SHOW);
     const PreparedUndo& prepared = *state.prepared;
     if (state.askFirst && !AskToUndo(dialog, state.undoTarget->run.journal, prepared.undo, prepared.when)) {
         EndDialog(dialog, 2);

@@ -88,6 +88,7 @@ struct ComparisonState {
 
     Plan ordered;  // with dates to read, once they are in; an undo's, once planned
     const Plan& plan;
+    FileSystem* fs = &PlatformFileSystem();  // of the check and the run
     const UndoTarget* undoTarget;  // with an undo
     bool askFirst = false;         // whether the undo asks before it runs
     std::optional<BackgroundTask<PreparedUndo>> planning;  // until the undo is planned
@@ -364,7 +365,7 @@ void BeginRun(HWND dialog, ComparisonState& state) {
     state.poster.emplace(dialog);
     state.worker.emplace(*state.poster, kProgressInterval);
     state.journal.emplace(state.journalFolder);
-    state.worker->Start(state.plan, PlatformFileSystem(), *state.journal);
+    state.worker->Start(state.plan, *state.fs, *state.journal);
 }
 
 // The message of a run that did not complete, if any.
@@ -470,7 +471,7 @@ std::chrono::milliseconds LeftUntil(std::chrono::steady_clock::time_point shown)
 // Every conflict is marked before the run starts; the run refuses the
 // whole plan while one is left, and lists the source again for it.
 void StartCheck(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
-    state.check.emplace(state.plan, PlatformFileSystem(), SourceCheck::asPlanned,
+    state.check.emplace(state.plan, *state.fs, SourceCheck::asPlanned,
                         [dialog] { PostMessageW(dialog, kCheckedMessage, 0, 0); });
     if (state.check->WaitFor(LeftUntil(shown)))
         TakeCheck(dialog, state);
@@ -557,7 +558,7 @@ void AskAndRun(HWND dialog, ComparisonState& state) {
     if (!prepared.undo.plan.pairs.empty()) return StartRun(dialog, state);
     struct Quiet final : RunObserver {} quiet;
     FileJournal journal(state.journalFolder);
-    state.report = ExecuteUndo(prepared.undo, PlatformFileSystem(), quiet, journal);
+    state.report = ExecuteUndo(prepared.undo, *state.fs, quiet, journal);
     ReportRun(dialog, state, state.report);
     EndDialog(dialog, 1);
 }
@@ -567,9 +568,9 @@ void AskAndRun(HWND dialog, ComparisonState& state) {
 void StartPlanning(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     state.planning.emplace(
-        [&target = *state.undoTarget, folder = state.journalFolder](TaskProgress&) {
+        [&target = *state.undoTarget, &fs = *state.fs, folder = state.journalFolder](TaskProgress&) {
             PreparedUndo prepared;
-            prepared.undo = BuildUndoPlan(target.run, target.Undos(), PlatformFileSystem());
+            prepared.undo = BuildUndoPlan(target.run, target.Undos(), fs);
             prepared.when = FileHistory(folder).Summarize(target.run.id).lastWrite;
             return prepared;
         },
@@ -679,8 +680,9 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 
 }  // namespace
 
-INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, RunReport* report, DatesToRead* dates) {
+INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, RunReport* report, DatesToRead* dates, FileSystem* fs) {
     ComparisonState state(plan, nullptr, dates);
+    if (fs) state.fs = fs;
     const INT_PTR result = DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc,
                                            reinterpret_cast<LPARAM>(&state));
     if (report) *report = state.report;

@@ -30,7 +30,9 @@ struct DatesToRead {
 // then the dialog says how far the reading is, Start waits, and Cancel
 // stops the reading. Returns 1 when the run took place (whatever its
 // outcome; its report then goes to `report`), 2 when the user went back.
-INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, RunReport* report = nullptr, DatesToRead* dates = nullptr);
+// The check and the run reach the files through `fs` (the platform's when null).
+INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, RunReport* report = nullptr, DatesToRead* dates = nullptr,
+                             FileSystem* fs = nullptr);
 // The undo of `target` in the same dialog: it opens at once and plans and
 // checks the undo on a thread of its own, then (with `ask`) asks whether
 // to go on, naming the run, and runs it; its end says what came back and

@@ -1,6 +1,6 @@
 #pragma once
 // Another file system held as it begins its `held`-th call of one kind (a
-// file opened for reading, a move) until the test lets it go, so a test
+// file opened for reading, a move, a copy) until the test lets it go, so a test
 // that stops a run or a reading midway knows where it stands instead of
 // racing it. Let go, the held call and those after it either go on or
 // fail as a file another program holds would.
@@ -15,7 +15,7 @@
 
 class HeldFileSystem final : public ForwardingFileSystem {
 public:
-    enum class Call { read, move };
+    enum class Call { read, move, copy };
     // 0 holds no call.
     HeldFileSystem(FileSystem& inner, Call call, int held) : ForwardingFileSystem(inner), call_(call), held_(held) {}
 
@@ -26,6 +26,12 @@ public:
     FileResult MoveNoReplace(const wchar_t* from, const wchar_t* to) override {
         if (!Pass(Call::move)) return {kSharingViolation};
         return ForwardingFileSystem::MoveNoReplace(from, to);
+    }
+
+    using FileSystem::CopyNoReplace;
+    FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override {
+        if (!Pass(Call::copy)) return {kSharingViolation};
+        return ForwardingFileSystem::CopyNoReplace(from, to, progress);
     }
 
     // True once the held call has begun (within `limit`).

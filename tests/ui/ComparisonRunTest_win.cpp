@@ -1,6 +1,6 @@
 // A run of the real Tallix.exe under Wine from outside: the dialog answers
 // while its bar moves, a Start during a long check waits for its marks,
-// Cancel stops after the current file, closing the main window asks first
+// a swap in place stopped midway counts its pairs, closing the main window asks first
 // and stops the run as Cancel does, the dialog's size follows the user and
 // is kept, Ctrl+C copies the selected pairs and Ctrl+A selects them all.
 
@@ -234,59 +234,6 @@ TEST_F(ComparisonRunTest, AStartDuringALongCheckGoesOnOnceTheMarksAreIn) {
             EXPECT_EQ(moved, (std::vector<std::wstring>{L"new1.txt", L"new2.txt", L"new3.txt"}));
             for (const std::wstring& name : moved) DeleteFileW((full + L"\\" + name).c_str());
         }
-        EXPECT_EQ(run.Exit(), 105u);
-    }
-}
-
-TEST_F(ComparisonRunTest, CancelStopsAfterTheCurrentFileAndSaysHowManyWereDone) {
-    struct Row {
-        bool copy;
-        int partsPerFile;
-        const wchar_t* english;
-        const wchar_t* german;
-    };
-    const Row rows[] = {{false, 1, L"moved.", L"verschoben."}, {true, 100, L"copied.", L"kopiert."}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.copy ? "copy" : "move");
-        ScratchFolder folder;
-        folder.MakeDir(L"src");
-        folder.MakeDir(L"dst");
-        for (int i = 0; i < kManyFiles; ++i) folder.WriteFile(L"src\\" + FileName(i), "x");
-        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".txt", row.copy);
-        settings.SetText(L"", kValueNameCounter, L"0000");
-        RunningTallix run;
-        ASSERT_TRUE(run.Start());
-        HWND comparison = run.ClickStart();
-        ASSERT_NE(comparison, nullptr);
-        ASSERT_TRUE(StartAndWaitFor(comparison, 100 * row.partsPerFile));
-
-        EXPECT_EQ(ControlText(comparison, IDCANCEL), RunsInGerman() ? L"&Abbrechen" : L"&Cancel");
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(comparison, IDOK)));
-        PostClick(comparison, IDCANCEL);
-        HWND box = run.WaitForDialog(RunsInGerman() ? L"Information" : L"information");
-        ASSERT_NE(box, nullptr);
-
-        const int done = static_cast<int>(folder.FileNames(L"dst").size());
-        ASSERT_GT(done, 0);
-        ASSERT_LT(done, kManyFiles) << "the run ended before Cancel";
-        const std::wstring count = Grouped(done) + (RunsInGerman() ? L" von " : L" of ") + Grouped(kManyFiles);
-        // The journal holds exactly the done files, and the message says how to take them back.
-        const std::wstring undo = RunsInGerman() ? L"\n\u201ELetzte Umbenennung r\u00FCckg\u00E4ngig machen\u201C im Men\u00FC Datei stellt "
-                                                   L"die bisher umbenannten Dateien wieder her."
-                                                 : L"\n\"Undo last run\" in the File menu restores the files renamed so far.";
-        EXPECT_EQ(MessageBoxText(box), (RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count + L" Dateien wurden " + row.german
-                                                       : L"The run was cancelled: " + count + L" files were " + row.english) +
-                                           undo);
-        EXPECT_EQ(ControlText(comparison, IDC_COMPARISON_COUNT), count);
-        EXPECT_EQ(BarPosition(comparison), done * row.partsPerFile);
-        // The files before the stop went, in the plan's order; the rest stayed.
-        std::vector<std::wstring> left;
-        for (int i = row.copy ? 0 : done; i < kManyFiles; ++i) left.push_back(FileName(i));
-        EXPECT_EQ(folder.FileNames(L"src"), left);
-
-        PostClick(box, IDOK);
-        ASSERT_TRUE(WaitForWindowGone(comparison));
-        EXPECT_EQ(WaitForControlText(run.main, IDC_TARGET_COUNT, std::to_wstring(done)), std::to_wstring(done));
         EXPECT_EQ(run.Exit(), 105u);
     }
 }

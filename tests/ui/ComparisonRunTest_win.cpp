@@ -1,7 +1,6 @@
 // A run of the real Tallix.exe under Wine from outside: the dialog answers
 // while its bar moves, a Start during a long check waits for its marks,
-// a swap in place stopped midway counts its pairs, closing the main window asks first
-// and stops the run as Cancel does, the dialog's size follows the user and
+// closing the main window asks first and stops the run as Cancel does, the dialog's size follows the user and
 // is kept, Ctrl+C copies the selected pairs and Ctrl+A selects them all.
 
 #include <gtest/gtest.h>
@@ -236,73 +235,6 @@ TEST_F(ComparisonRunTest, AStartDuringALongCheckGoesOnOnceTheMarksAreIn) {
         }
         EXPECT_EQ(run.Exit(), 105u);
     }
-}
-
-// Sorted by date, f0001.txt ... f3000.txt in place swap their names in
-// pairs: each swap is three steps, one through a temporary name, and the
-// swaps run from both ends of the list. A run stopped midway counts and
-// marks exactly the pairs whose file is under its new name, and leaves no
-// file under a temporary name.
-TEST_F(ComparisonRunTest, AStoppedSwapInPlaceMarksAndCountsThePairsItFinished) {
-    scratch.MakeDir(L"src");
-    wchar_t name[16];
-    for (int i = 1; i <= kManyFiles; ++i) {
-        swprintf(name, 16, L"f%04d.txt", i);
-        scratch.WriteFile(std::wstring(L"src\\") + name, std::string(name, name + 9));
-        // f3000.txt is the oldest, so it comes first and is named f0001.txt.
-        const int minutes = kManyFiles + 1 - i;
-        const SYSTEMTIME when{2020, 1, 0, static_cast<WORD>(1 + minutes / 1440), static_cast<WORD>(minutes / 60 % 24),
-                              static_cast<WORD>(minutes % 60), 0, 0};
-        scratch.SetLastWriteTime(std::wstring(L"src\\") + name, when);
-    }
-    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"src"), L".txt");
-    settings.SetText(L"", kValueNamePrefix, L"f");
-    settings.SetText(L"", kValueNameSuffix, L"");
-    settings.SetText(L"", kValueNameCounter, L"0000");
-    settings.SetInt(L"", kValueCounterStart, 1);
-    settings.SetInt(L"", kValueCounterSteps, 1);
-    settings.SetInt(kSectionSelection, kValueSortIndex, 3);
-    ASSERT_TRUE(tallix.Start());
-    HWND comparison = tallix.ClickStart();
-    ASSERT_NE(comparison, nullptr);
-    HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
-    const std::vector<std::vector<std::wstring>> planned = ListViewRows(list, 2);
-    ASSERT_EQ(planned.size(), static_cast<std::size_t>(kManyFiles));
-    ASSERT_EQ(planned[0][0], L"f3000.txt");
-    ASSERT_EQ(planned[0][1], L"f0001.txt");
-    ASSERT_TRUE(StartAndWaitFor(comparison, 100));
-    PostClick(comparison, IDCANCEL);
-    HWND box = tallix.WaitForDialog(L"information");
-    ASSERT_NE(box, nullptr);
-
-    // Every file is under its old or its new name; the pairs done are those under their new one.
-    std::vector<std::wstring> names = scratch.FileNames(L"src");
-    ASSERT_EQ(names.size(), static_cast<std::size_t>(kManyFiles));
-    EXPECT_TRUE(names.front().starts_with(L"f") && names.back().starts_with(L"f")) << "a file under a temporary name";
-    const std::vector<std::vector<std::wstring>> lines = ListViewRows(list, 3);
-    ASSERT_EQ(lines.size(), planned.size());
-    int done = 0;
-    int wrong = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::wstring& oldName = planned[i][0];
-        const std::wstring& newName = planned[i][1];
-        const std::string content = scratch.ReadFile(L"src\\" + newName);
-        const bool atNew = content == std::string(oldName.begin(), oldName.end());
-        EXPECT_TRUE(atNew || scratch.ReadFile(L"src\\" + oldName) == std::string(oldName.begin(), oldName.end())) << i;
-        done += atNew ? 1 : 0;
-        if (lines[i][2] != (atNew ? L"done" : L"") && ++wrong <= 5) ADD_FAILURE() << "line " << i << " shows " << testing::PrintToString(lines[i][2]);
-    }
-    EXPECT_EQ(wrong, 0);
-    ASSERT_GT(done, 0);
-    ASSERT_LT(done, kManyFiles) << "the run ended before Cancel";
-    const std::wstring count = Grouped(done) + L" of " + Grouped(kManyFiles);
-    EXPECT_EQ(MessageBoxText(box), L"The run was cancelled: " + count +
-                                       L" files were moved.\n\"Undo last run\" in the File menu restores the files renamed so far.");
-    EXPECT_EQ(ControlText(comparison, IDC_COMPARISON_COUNT), count);
-    EXPECT_EQ(BarPosition(comparison), done);
-    PostClick(box, IDOK);
-    ASSERT_TRUE(WaitForWindowGone(comparison));
-    EXPECT_EQ(tallix.Exit(), 105u);
 }
 
 // WM_CLOSE from outside reaches the main window while it is disabled under

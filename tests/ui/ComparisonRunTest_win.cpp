@@ -1,7 +1,8 @@
 // A run of the real Tallix.exe under Wine from outside: the dialog answers
 // while its bar moves, a Start during a long check waits for its marks,
-// closing the main window asks first and stops the run as Cancel does, the dialog's size follows the user and
-// is kept, Ctrl+C copies the selected pairs and Ctrl+A selects them all.
+// closing the main window asks first and stops the run as Cancel does, the
+// dialog's size follows the user and is kept, Ctrl+C copies the selected
+// pairs and Ctrl+A selects them all.
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A run of the real Tallix.exe under Wine from outside: the dialog answers
-// while its bar moves, a Start during a long check waits for its marks,
-// closing the main window asks first and stops the run as Cancel does, the
+// while its bar moves, a Start during a long check waits for its marks, the
 // dialog's size follows the user and is kept, Ctrl+C copies the selected
-// pairs and Ctrl+A selects them all.
+// pairs and Ctrl+A selects them all. A run stopped midway is tested in
+// process, held at a known file (RunStopTest_win.cpp).
 
 #include <gtest/gtest.h>
 
@@ -30,26 +30,12 @@ std::wstring FileName(int i) {
     return name;
 }
 
-// "3000" as the user's language groups it.
-std::wstring Grouped(int value) {
-    std::wstring digits = std::to_wstring(value);
-    const wchar_t separator = RunsInGerman() ? L'.' : L',';
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), 1, separator);
-    return digits;
-}
-
 // A message to another process's window, answered within its deadline.
 // Under Wine on a busy host a window that answers at once is now and then
 // held for up to about 150 ms; work on the dialog's thread during a run
 // would hold it for seconds.
 bool Answers(HWND window, UINT message, DWORD_PTR& result) {
     return SendMessageTimeoutW(window, message, 0, 0, SMTO_NORMAL, 500, &result) != 0;
-}
-
-int BarPosition(HWND comparison) {
-    DWORD_PTR position = 0;
-    Answers(GetDlgItem(comparison, IDC_COMPARISON_PROGRESS), PBM_GETPOS, position);
-    return static_cast<int>(position);
 }
 
 RECT ClientRectOf(HWND dialog, int id) {
@@ -124,11 +110,6 @@ protected:
         for (int i = 0; i < kManyFiles; ++i) scratch.WriteFile(L"src\\" + FileName(i), "x");
         settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt", copy);
         settings.SetText(L"", kValueNameCounter, L"0000");
-    }
-    // Starts the run and waits until the bar has passed `position`.
-    bool StartAndWaitFor(HWND comparison, int position) {
-        PostClick(comparison, IDOK);
-        return WaitUntil([&] { return BarPosition(comparison) >= position; }, 60000);
     }
 
     ScratchFolder scratch;
@@ -235,67 +216,6 @@ TEST_F(ComparisonRunTest, AStartDuringALongCheckGoesOnOnceTheMarksAreIn) {
             for (const std::wstring& name : moved) DeleteFileW((full + L"\\" + name).c_str());
         }
         EXPECT_EQ(run.Exit(), 105u);
-    }
-}
-
-// WM_CLOSE from outside reaches the main window while it is disabled under
-// the run: it asks first. No lets the run go on to its end; Yes stops it
-// after the current file as Cancel does, says so, and the program ends as a
-// close does, with the settings saved.
-TEST_F(ComparisonRunTest, ClosingTheMainWindowDuringARunAsksFirstAndStopsLikeCancel) {
-    const std::wstring caption = RunsInGerman() ? L"Information" : L"information";
-    const std::wstring question = RunsInGerman()
-                                      ? L"Eine Umbenennung l\u00E4uft. Nach der aktuellen Datei anhalten und schlie\u00DFen?"
-                                      : L"A run is in progress. Stop it after the current file and close?";
-    for (const bool stop : {false, true}) {
-        SCOPED_TRACE(stop ? "Yes" : "No");
-        ScratchFolder folder;
-        folder.MakeDir(L"src");
-        folder.MakeDir(L"dst");
-        for (int i = 0; i < kManyFiles; ++i) folder.WriteFile(L"src\\" + FileName(i), "x");
-        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".txt");
-        settings.SetText(L"", kValueNameCounter, L"0000");
-        RunningTallix run;
-        ASSERT_TRUE(run.Start());
-        HWND comparison = run.ClickStart();
-        ASSERT_NE(comparison, nullptr);
-        ASSERT_TRUE(StartAndWaitFor(comparison, 100));
-        PostMessageW(run.main, WM_CLOSE, 0, 0);
-        HWND asked = run.WaitForDialog(caption);
-        ASSERT_NE(asked, nullptr);
-        EXPECT_EQ(MessageBoxText(asked), question);
-        PostClick(asked, stop ? IDYES : IDNO);
-        ASSERT_TRUE(WaitForWindowGone(asked));
-
-        if (!stop) {
-            ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
-            EXPECT_EQ(folder.FileNames(L"dst").size(), static_cast<std::size_t>(kManyFiles));
-            EXPECT_TRUE(folder.FileNames(L"src").empty());
-            EXPECT_TRUE(run.process.IsRunning());
-            EXPECT_EQ(run.Exit(), 105u);
-            continue;
-        }
-        HWND stopped = run.WaitForDialog(caption);
-        ASSERT_NE(stopped, nullptr);
-        const int done = static_cast<int>(folder.FileNames(L"dst").size());
-        ASSERT_GT(done, 0);
-        ASSERT_LT(done, kManyFiles) << "the run ended before the close";
-        const std::wstring count = Grouped(done) + (RunsInGerman() ? L" von " : L" of ") + Grouped(kManyFiles);
-        const std::wstring said = MessageBoxText(stopped);
-        EXPECT_TRUE(said.starts_with(RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count : L"The run was cancelled: " + count))
-            << said << L" with " << done << L" in dst";
-        // The files after the stop were not touched.
-        std::vector<std::wstring> left;
-        for (int i = done; i < kManyFiles; ++i) left.push_back(FileName(i));
-        EXPECT_EQ(folder.FileNames(L"src"), left);
-        PostClick(stopped, IDOK);
-        DWORD exitCode = 0;
-        ASSERT_TRUE(run.process.WaitForExit(exitCode));
-        EXPECT_EQ(exitCode, 2u);
-        EXPECT_EQ(settings.Text(kSectionSelection, kValueSourcePath), folder.Sub(L"src"));
-        EXPECT_TRUE(settings.Int(L"", kValueCounterSteps).has_value());
-        EXPECT_TRUE(settings.Int(kSectionPosition, kValueWindowState).has_value());
-        EXPECT_TRUE(settings.Int(kSectionPosition, kValueComparisonWidth).has_value());
     }
 }
 

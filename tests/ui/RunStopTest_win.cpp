@@ -1,8 +1,9 @@
-// Cancel during a run of the comparison dialog, shown in this process with
+// A run of the comparison dialog stopped midway, shown in this process with
 // the program's dialog templates and texts, over a file system that holds
 // the run as it begins one file until the test lets it go: Cancel is taken
 // at once, the run stops after that file (in place, with the cycle it was
-// in taken back), and the dialog says and marks how many files were done.
+// in taken back), and the dialog says and marks how many files were done;
+// closing the dialog's owner during the run asks first and stops it alike.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,13 +38,55 @@ std::wstring FileName(int i) {
 
 int BarPosition(HWND dialog) { return static_cast<int>(SendDlgItemMessageW(dialog, IDC_COMPARISON_PROGRESS, PBM_GETPOS, 0, 0)); }
 
-// The dialog of a plan on a thread of its own; a test that failed midway
-// leaves nothing waiting.
+// What the dialog's owner saw: it stands for the main dialog, whose close
+// during a run asks the run's dialog first and comes back once it stopped.
+struct OwnerSeen {
+    std::atomic<int> closedAtOnce{0};
+    std::atomic<int> closesBack{0};
+};
+
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* seen = reinterpret_cast<OwnerSeen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (seen && message == WM_CLOSE) {
+        if (!CloseDuringRun(window, IDCANCEL)) ++seen->closedAtOnce;
+        return 0;
+    }
+    if (seen && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        ++seen->closesBack;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeOwner(OwnerSeen& seen) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TallixTestOwner";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowExW(0, wc.lpszClassName, L"Tallix Files", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
+    return owner;
+}
+
+// The dialog of a plan on a thread of its own, over an owner of that
+// thread; a test that failed midway leaves nothing waiting.
 class ShownDialog {
 public:
     ShownDialog(const Plan& plan, HeldFileSystem& fs) : fs_(fs) {
-        thread_ = std::thread([this, &plan] { result_ = ShowComparisonDialog(nullptr, plan, &report_, nullptr, &fs_); });
+        std::atomic<HWND> owner{nullptr};
+        thread_ = std::thread([this, &plan, &owner] {
+            HWND made = MakeOwner(seen_);
+            owner = made;
+            result_ = ShowComparisonDialog(made, plan, &report_, nullptr, &fs_);
+            // What the dialog gave back to its owner as it ended.
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            DestroyWindow(made);
+        });
         window_ = WaitForProcessWindow(GetCurrentProcessId(), kComparisonTitle, L"#32770");
+        WaitUntil([&] { return owner.load() != nullptr; });
+        owner_ = owner.load();
     }
     ~ShownDialog() {
         fs_.Release();
@@ -51,6 +95,8 @@ public:
         thread_.join();
     }
     HWND Window() const { return window_; }
+    HWND Owner() const { return owner_; }
+    const OwnerSeen& Seen() const { return seen_; }
     // Once the dialog has ended: what it returned and the run's report.
     INT_PTR End(RunReport& report) {
         thread_.join();
@@ -60,8 +106,10 @@ public:
 
 private:
     HeldFileSystem& fs_;
+    OwnerSeen seen_;
     std::thread thread_;
     HWND window_ = nullptr;
+    HWND owner_ = nullptr;
     INT_PTR result_ = 0;
     RunReport report_;
 };
@@ -211,4 +259,66 @@ TEST_F(RunStopTest, AStoppedSwapInPlaceMarksAndCountsThePairsItFinished) {
     EXPECT_EQ(shown.End(report), 1);
     EXPECT_EQ(report.result, RunResult::stopped);
     EXPECT_EQ(report.done, static_cast<std::size_t>(done));
+}
+
+// A close of the owner during the run asks first, while the run goes on.
+// No lets it go on to its end; Yes stops it after the current file as
+// Cancel does, says so, and gives the close back to the owner.
+TEST_F(RunStopTest, ClosingTheOwnerDuringARunAsksFirstAndStopsLikeCancel) {
+    const bool german = RunsInGerman();
+    const std::wstring caption = german ? L"Information" : L"information";
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Yes" : "No");
+        ScratchFolder folder;
+        folder.MakeDir(L"src");
+        folder.MakeDir(L"dst");
+        for (int i = 0; i < kFiles; ++i) folder.WriteFile(L"src\\" + FileName(i), "x");
+        RenameOptions naming;
+        naming.sourceDirectory = folder.Sub(L"src");
+        naming.targetDirectory = folder.Sub(L"dst");
+        naming.fileType = L".txt";
+        naming.counterPattern = L"0000";
+        naming.copyFiles = false;
+        const Plan plan = BuildPlan(naming, ListFolder(PlatformFileSystem(), naming.sourceDirectory, false));
+        HeldFileSystem held(PlatformFileSystem(), HeldFileSystem::Call::move, kHeldAt);
+        ShownDialog shown(plan, held);
+        HWND dialog = shown.Window();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(shown.Owner(), nullptr);
+        PostClick(dialog, IDOK);
+        ASSERT_TRUE(held.WaitUntilHeld());
+        PostMessageW(shown.Owner(), WM_CLOSE, 0, 0);
+        HWND asked = WaitForProcessWindow(GetCurrentProcessId(), caption, L"#32770");
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(MessageBoxText(asked), german ? L"Eine Umbenennung l\u00E4uft. Nach der aktuellen Datei anhalten und schlie\u00DFen?"
+                                                : L"A run is in progress. Stop it after the current file and close?");
+        PostClick(asked, stop ? IDYES : IDNO);
+        ASSERT_TRUE(WaitForWindowGone(asked));
+        held.Release();
+
+        RunReport report;
+        if (!stop) {
+            EXPECT_EQ(shown.End(report), 1);
+            EXPECT_EQ(report.result, RunResult::completed);
+            EXPECT_EQ(folder.FileNames(L"dst").size(), static_cast<std::size_t>(kFiles));
+            EXPECT_EQ(shown.Seen().closesBack.load(), 0);
+            EXPECT_EQ(shown.Seen().closedAtOnce.load(), 0);
+            continue;
+        }
+        HWND stopped = WaitForProcessWindow(GetCurrentProcessId(), caption, L"#32770");
+        ASSERT_NE(stopped, nullptr);
+        const std::wstring count = std::to_wstring(kHeldAt) + (german ? L" von " : L" of ") + std::to_wstring(kFiles);
+        EXPECT_TRUE(MessageBoxText(stopped).starts_with(german ? L"Der Lauf wurde abgebrochen: " + count : L"The run was cancelled: " + count))
+            << testing::PrintToString(MessageBoxText(stopped));
+        // The files after the stop were not touched.
+        std::vector<std::wstring> left;
+        for (int i = kHeldAt; i < kFiles; ++i) left.push_back(FileName(i));
+        EXPECT_EQ(folder.FileNames(L"src"), left);
+        EXPECT_EQ(shown.Seen().closesBack.load(), 0) << "the close comes back only once the run has said so";
+        PostClick(stopped, IDOK);
+        EXPECT_EQ(shown.End(report), 1);
+        EXPECT_EQ(report.result, RunResult::stopped);
+        EXPECT_EQ(shown.Seen().closesBack.load(), 1);
+        EXPECT_EQ(shown.Seen().closedAtOnce.load(), 0);
+    }
 }

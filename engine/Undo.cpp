@@ -159,9 +159,9 @@ Reason ReasonOf(ConflictKind kind) {
 // of the file that wanted it: one check marks them all. Any other
 // conflict is left for ExecutePlan to refuse; what is left is checked as
 // a whole again when it runs.
-void LeaveAloneWhatCannotGoBack(UndoPlan& undo, const std::wstring& at, FileSystem& fs) {
-    PreflightReport check = PreflightUndo(undo.plan, fs);
-    if (check.count == 0) {
+void LeaveAloneWhatCannotGoBack(UndoPlan& undo, const std::wstring& at, FileSystem& fs, const std::atomic<bool>* stop) {
+    PreflightReport check = PreflightUndo(undo.plan, fs, stop);
+    if (check.stopped || check.count == 0) {
         undo.check = std::move(check);
         return;
     }
@@ -188,7 +188,7 @@ void LeaveAloneWhatCannotGoBack(UndoPlan& undo, const std::wstring& at, FileSyst
 }
 
 void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<StepRecord>& records,
-                      const std::vector<const Journal*>& undos, FileSystem& fs) {
+                      const std::vector<const Journal*>& undos, FileSystem& fs, const std::atomic<bool>* stop) {
     const std::wstring source = DirectoryPrefix(run.sourceDirectory);
     const std::wstring target = DirectoryPrefix(run.targetDirectory);
     std::unordered_set<std::wstring> removed;
@@ -199,6 +199,10 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
     }
     undo.plan.removeCopies = true;
     for (std::size_t i = completed; i-- > 0;) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            undo.check.stopped = true;
+            return;
+        }
         const RunStep& step = run.steps[i];
         if (removed.contains(FoldName(step.to))) {
             ++undo.alreadyBack;
@@ -223,7 +227,7 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
 }
 
 void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<StepRecord>& records,
-                   const std::vector<const Journal*>& undos, FileSystem& fs) {
+                   const std::vector<const Journal*>& undos, FileSystem& fs, const std::atomic<bool>* stop) {
     const std::wstring target = DirectoryPrefix(run.targetDirectory);
     const bool inPlace = SameFolder(fs, run.sourceDirectory, run.targetDirectory);
     FilePlaces places(inPlace);
@@ -233,7 +237,12 @@ void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, co
         const std::size_t done = CompletedSteps(*earlier, fs, unused);
         for (std::size_t i = 0; i < done; ++i) places.Undid(earlier->steps[i]);
     }
-    FolderNames inTarget(fs, target);
+    FolderNames inTarget(fs, target, stop);
+    // A listing cut short would have each name asked for one by one.
+    if (stop && stop->load(std::memory_order_relaxed)) {
+        undo.check.stopped = true;
+        return;
+    }
     const auto& files = places.Files();
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
         if (places.IsBack(*it)) {
@@ -249,12 +258,12 @@ void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, co
         undo.plan.pairs.push_back({it->current, it->original});
         undo.plan.records.push_back(it->record);
     }
-    LeaveAloneWhatCannotGoBack(undo, target, fs);
+    LeaveAloneWhatCannotGoBack(undo, target, fs, stop);
 }
 
 }  // namespace
 
-UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs) {
+UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs, const std::atomic<bool>* stop) {
     UndoPlan undo;
     const Journal& journal = run.journal;
     undo.plan.sourceDirectory = journal.targetDirectory;
@@ -264,10 +273,10 @@ UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& 
     std::vector<StepRecord> records;
     const std::size_t completed = CompletedSteps(journal, fs, records);
     if (journal.copyFiles) {
-        PlanCopyRemovals(undo, journal, completed, records, undos, fs);
-        undo.check = Preflight(undo.plan, fs);
+        PlanCopyRemovals(undo, journal, completed, records, undos, fs, stop);
+        if (!undo.check.stopped) undo.check = Preflight(undo.plan, fs);
     } else {
-        PlanMovesBack(undo, journal, completed, records, undos, fs);
+        PlanMovesBack(undo, journal, completed, records, undos, fs, stop);
     }
     return undo;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -46,8 +47,11 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
 // The undo of `run` after the undos of it so far (oldest first), each as
 // far as it got. A file goes back only while it still has the size and
 // last write time the run recorded (where its record gives them); a copy
-// is removed only while it and its original both still have them.
-UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs);
+// is removed only while it and its original both still have them. A stop
+// (from another thread) ends the listings early: the plan then only says
+// that it stopped (check.stopped) and is never to run.
+UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs,
+                       const std::atomic<bool>* stop = nullptr);
 
 // Runs the undo once it is decided, with its journal naming the run. One
 // with nothing left to move is recorded all the same, so that the run

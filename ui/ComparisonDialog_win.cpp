@@ -568,9 +568,10 @@ void AskAndRun(HWND dialog, ComparisonState& state) {
 void StartPlanning(HWND dialog, ComparisonState& state, std::chrono::steady_clock::time_point shown) {
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     state.planning.emplace(
-        [&target = *state.undoTarget, &fs = *state.fs, folder = state.journalFolder](TaskProgress&) {
+        [&target = *state.undoTarget, &fs = *state.fs, folder = state.journalFolder](TaskProgress& progress) {
             PreparedUndo prepared;
-            prepared.undo = BuildUndoPlan(target.run, target.Undos(), fs);
+            prepared.undo = BuildUndoPlan(target.run, target.Undos(), fs, &progress.stop);
+            if (prepared.undo.check.stopped) return prepared;
             prepared.when = FileHistory(folder).Summarize(target.run.id).lastWrite;
             return prepared;
         },
@@ -640,9 +641,10 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
                 if (Running(*state)) {
                     AskToStop(dialog, *state);
                 } else if (!state->worker) {
-                    // A reading still going stops before its next file;
-                    // the dialog is gone meanwhile.
+                    // A reading or an undo's planning still going stops
+                    // soon; the dialog is gone meanwhile.
                     if (state->reading) state->reading->Stop();
+                    if (state->planning) state->planning->Stop();
                     EndDialog(dialog, 2);
                 }
             }

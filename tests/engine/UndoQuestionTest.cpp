@@ -126,3 +126,21 @@ TEST(UndoQuestion, TheUndoDecidedRunsWithoutIt) {
         EXPECT_EQ(fs.FileNames(L"C:\\S").size(), nothingLeft ? 0u : 2u);
     }
 }
+
+// An undo's planning given up stops before it has looked at every file, and says so.
+TEST(UndoQuestion, AStoppedPlanningSaysSo) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        FakeFileSystem fs;
+        fs.AddFolder(L"C:\\T");
+        fs.AddFile(L"C:\\S\\a", {.content = "x"});
+        MemoryJournal journal;
+        Quiet quiet;
+        ASSERT_EQ(ExecutePlan(MakePlan(L"C:\\S", L"C:\\T", copy, {{L"a", L"n1"}}), fs, quiet, journal).result, RunResult::completed);
+        Journal run;
+        ASSERT_EQ(ParseJournal(journal.text, run), JournalDamage::none);
+        const std::atomic<bool> stop{true};
+        EXPECT_TRUE(BuildUndoPlan({L"00000001", run}, {}, fs, &stop).check.stopped);
+        EXPECT_FALSE(BuildUndoPlan({L"00000001", run}, {}, fs).check.stopped);
+    }
+}

@@ -14,6 +14,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "engine/RenameOptions.h"
 #include "engine/RunExecution.h"
 #include "engine/RunHistory.h"
+#include "engine/BackgroundTask.h"
 #include "engine/Undo.h"
 #include "engine/SortOrders.h"
 #include "engine/SourceListing.h"
@@ -57,6 +60,8 @@ constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
 constexpr double kWaitBound = 0.05;  // seconds any message may wait from a click on Start on
 constexpr double kVisibleBound = 0.5;  // seconds until the main dialog shows, at any folder size
 constexpr double kHistoryBound = 0.3;  // seconds the run history's list may take to read its records
+constexpr double kAnswerBound = 0.1;   // seconds a window may take to answer while an undo is planned and runs
+constexpr double kUndoCheckBound = 0.5;  // seconds the plan and check of an in-place undo may take
 constexpr char kUsage[] =
     "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,taken,run,progress,undo,history,startup,tlx,edits,start,comparison,memory] "
     "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
@@ -436,7 +441,11 @@ struct ProgressSeen {
     std::size_t posts = 0;
     std::size_t done = 0;
     bool finished = false;
+    bool planned = false;
 };
+
+// From an undo's planning thread, as the comparison dialog gets it.
+constexpr UINT kPlannedMessage = kRunFinishedMessage + 10;
 
 LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* seen = reinterpret_cast<ProgressSeen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -447,6 +456,10 @@ LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     if (seen && message == kRunFinishedMessage) {
         seen->finished = true;
+        return 0;
+    }
+    if (seen && message == kPlannedMessage) {
+        seen->planned = true;
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -503,11 +516,72 @@ void MeasureProgress(Sample& sample, bool copy) {
          Median(times.tallix));
 }
 
-// Undo last run as the program makes it (the history read, the undo
-// planned from the run's record and checked, run on the worker with its
-// progress posts) against the bare loop that moves the same files back.
-// Before each pass a journalled run moves the files into a fresh folder,
-// untimed; both sides then move them back into the source folder.
+// Sends a window one message after another from a thread of its own, as a
+// user's clicks and the system's messages come, and keeps the longest wait
+// for an answer.
+class AnswerProbe {
+public:
+    explicit AnswerProbe(HWND window)
+        : thread_([this, window] {
+              while (!stop_.load()) {
+                  DWORD_PTR result = 0;
+                  const double sent = Now();
+                  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+                  longest_ = std::max(longest_, Now() - sent);
+                  ++probes_;
+                  Sleep(5);
+              }
+              ended_ = true;
+          }) {}
+    // The longest wait, once the probe has ended. Called on the window's
+    // thread, which answers the last probe meanwhile.
+    double Stop() {
+        stop_ = true;
+        while (!ended_.load()) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            Sleep(1);
+        }
+        thread_.join();
+        return longest_;
+    }
+    std::size_t Probes() const { return probes_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{false};
+    double longest_ = 0;
+    std::size_t probes_ = 0;
+    std::thread thread_;
+};
+
+// The undo of the history's last run as the program makes it: the record
+// read, the plan and its check made on a thread of their own while the
+// window's thread answers (as the comparison dialog waits for them), then
+// the run on the worker with its progress posts.
+void UndoLastRecorded(const Sample& sample, HWND window, ProgressSeen& seen, std::size_t expected) {
+    FileHistory history(JournalFolder(sample));
+    const std::optional<UndoTarget> target = FindRunToUndo(history);
+    if (!target) Fail("no run to undo");
+    seen = {};
+    BackgroundTask<UndoPlan> planning([&](TaskProgress&) { return BuildUndoPlan(target->run, target->Undos(), PlatformFileSystem()); },
+                                      [window] { PostMessageW(window, kPlannedMessage, 0, 0); });
+    MSG msg;
+    while (!seen.planned && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    const UndoPlan undo = planning.Take();
+    if (undo.plan.pairs.size() != expected) Fail("the undo misses files");
+    RunWithProgress(sample, undo.plan, window, seen);
+}
+
+// Undo last run as the program makes it against the bare loop that moves
+// the same files back. Before each pass a journalled run moves the files
+// into a fresh folder, untimed; both sides then move them back into the
+// source folder. A last pass of the program's side alone has a probe ask
+// the window's thread for answers all the while (the probe's own messages
+// would weigh on the timed side only).
 void MeasureUndo(Sample& sample) {
     FileSystem& fs = PlatformFileSystem();
     ProgressSeen seen;
@@ -527,22 +601,68 @@ void MeasureUndo(Sample& sample) {
             Plan back = Reversed(forward);
             back.sourceDirectory = forward.targetDirectory;
             back.targetDirectory = forward.sourceDirectory;
-            const double seconds = tallixTurn ? Seconds([&] {
-                FileHistory history(JournalFolder(sample));
-                const std::optional<UndoTarget> target = FindRunToUndo(history);
-                if (!target) Fail("no run to undo");
-                const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
-                if (undo.plan.pairs.size() != sample.files) Fail("the undo misses files");
-                RunWithProgress(sample, undo.plan, window, seen);
-            })
+            const double seconds = tallixTurn ? Seconds([&] { UndoLastRecorded(sample, window, seen, sample.files); })
                                               : Seconds([&] { BareLoop(back); });
             (tallixTurn ? times.tallix : times.bare).push_back(seconds);
             RemoveTree(forward.targetDirectory);
         }
     }
+    Plan forward = planned;
+    forward.sourceDirectory = sample.source;
+    forward.targetDirectory = FreshFolder(sample, serial);
+    JournalledRun(sample, forward);
+    AnswerProbe probe(window);
+    UndoLastRecorded(sample, window, seen, sample.files);
+    const double longestWait = probe.Stop();
+    const std::size_t probes = probe.Probes();
+    RemoveTree(forward.targetDirectory);
     DestroyWindow(window);
     RemoveTree(JournalFolder(sample));
     Record(Alternated("undo move", sample.files, times.tallix, times.bare, 1.15));
+    Record({"undo move answers", sample.files, longestWait, 0, kAnswerBound, "bound"});
+    Note("undo move n=%zu: the window's longest wait for an answer %.4f s over %zu probes", sample.files, longestWait, probes);
+}
+
+// The plan and check of the undo of a run in place, against an absolute
+// bound: the run shifted every file of the source to the name of the next
+// (the last to a new one). As it is, and with its first old name taken by
+// another file since, so that each file holds the name the one before it
+// wants back and the undo leaves every one alone.
+void MeasureUndoInPlace(Sample& sample) {
+    FileSystem& fs = PlatformFileSystem();
+    Plan shift;
+    shift.sourceDirectory = sample.source;
+    shift.targetDirectory = sample.source;
+    shift.copyFiles = false;
+    const SourceListing listing = ListFolder(fs, sample.source);
+    std::vector<std::wstring> names;
+    for (const auto& file : listing.files) names.emplace_back(file.name);
+    std::sort(names.begin(), names.end());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        shift.pairs.push_back({names[i], i + 1 < names.size() ? names[i + 1] : L"Shifted last.txt"});
+    JournalledRun(sample, shift);
+    FileHistory history(JournalFolder(sample));
+    const std::optional<UndoTarget> target = FindRunToUndo(history);
+    if (!target) Fail("no run in place to undo");
+    const std::wstring first = sample.source + L"\\" + names.front();
+    for (const bool taken : {false, true}) {
+        if (taken && !KernelHandle(CreateFileW(first.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)).IsValid())
+            Fail("cannot take the first old name");
+        std::vector<double> times;
+        for (int r = 0; r < 4; ++r) {
+            times.push_back(Seconds([&] {
+                const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
+                if ((taken ? undo.leftAlone.size() : undo.plan.pairs.size()) != sample.files) Fail("the undo in place misplanned");
+            }));
+        }
+        Record({taken ? "undo check chain held" : "undo check in place", sample.files, Median(times), 0, kUndoCheckBound, "bound"});
+    }
+    if (!DeleteFileW(first.c_str())) Fail("cannot free the first old name");
+    const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
+    JournalledRun(sample, undo.plan);
+    RemoveTree(JournalFolder(sample));
+    if (ListFolder(fs, sample.source).files.size() != sample.files || GetFileAttributesW(first.c_str()) == INVALID_FILE_ATTRIBUTES)
+        Fail("the source is not back as it was");
 }
 
 // The run history's list as the dialog reads it (every record's summary)
@@ -1318,6 +1438,7 @@ int wmain(int argc, wchar_t** argv) {
             Note("undo n=%zu not measured: over --run-limit %zu", n, runLimit);
         } else if (wanted(L"undo")) {
             MeasureUndo(sample);
+            MeasureUndoInPlace(sample);
         }
         if (wanted(L"history") && n == 10000) MeasureHistory(sample);
         // Larger folders are met from a click on Start, with an empty target.

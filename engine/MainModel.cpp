@@ -78,9 +78,9 @@ void MainModel::TakeSourceView(SourceView view, bool offerTypes) {
     preview_ = std::move(view.preview);
 }
 
-bool MainModel::ContinueSourceListing() {
+bool MainModel::ContinueSourceListing(std::chrono::milliseconds wait) {
     givenUp_.Reap();
-    return WaitForSource(std::chrono::milliseconds(0));
+    return WaitForSource(wait);
 }
 
 std::size_t MainModel::FilesListedSoFar() const {

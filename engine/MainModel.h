@@ -62,8 +62,9 @@ public:
     // False while the source's listing is still being made; until it is in,
     // the counts and the preview are those of the listing before it.
     bool SourceListed() const { return !sourceTask_; }
-    // Takes the source's listing once it is in; true when it came now.
-    bool ContinueSourceListing();
+    // Takes the source's listing once it is in, waiting at most `wait` for
+    // it; true when it came now.
+    bool ContinueSourceListing(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     // The files the listing under way has found so far.
     std::size_t FilesListedSoFar() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "base/NameFolding.h"
@@ -90,6 +91,30 @@ void CheckMovesBack(const Plan& plan, FileSystem& fs, const std::wstring& source
     }
 }
 
+// In place, a file left alone holds its own name, which the run counted
+// free: the pair whose new name it is stays too, and frees nothing in
+// turn. Each name is looked up once, so a chain of any length takes one pass.
+void HoldLeftAlone(const Plan& plan, const FolderNames& names, std::vector<ConflictKind>& conflicts) {
+    std::unordered_map<std::wstring, std::size_t> freeByNewName;
+    std::vector<std::size_t> held;
+    for (std::size_t i = 0; i < plan.pairs.size(); ++i) {
+        if (conflicts[i] == ConflictKind::none)
+            freeByNewName.emplace(FoldName(plan.pairs[i].newName), i);
+        else if (LeftAloneByUndo(conflicts[i]))
+            held.push_back(i);
+    }
+    while (!held.empty()) {
+        const std::wstring& name = plan.pairs[held.back()].oldName;
+        held.pop_back();
+        if (!names.Has(name)) continue;  // gone: the name is free after all
+        const auto it = freeByNewName.find(FoldName(name));
+        if (it == freeByNewName.end()) continue;
+        conflicts[it->second] = ConflictKind::targetExists;
+        held.push_back(it->second);
+        freeByNewName.erase(it);
+    }
+}
+
 void Summarize(PreflightReport& report) {
     for (std::size_t i = 0; i < report.conflicts.size(); ++i) {
         if (report.conflicts[i] == ConflictKind::none) continue;
@@ -102,7 +127,14 @@ void Summarize(PreflightReport& report) {
 
 }  // namespace
 
-PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCheck, const std::atomic<bool>* stop) {
+bool LeftAloneByUndo(ConflictKind kind) {
+    return kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing || kind == ConflictKind::sourceFolder ||
+           kind == ConflictKind::changed;
+}
+
+namespace {
+
+PreflightReport Check(const Plan& plan, FileSystem& fs, SourceCheck sourceCheck, const std::atomic<bool>* stop, bool undo) {
     PreflightReport report;
     const std::size_t n = plan.pairs.size();
     report.conflicts.assign(n, ConflictKind::none);
@@ -169,7 +201,18 @@ PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCh
         }
     }
     CheckMovesBack(plan, fs, source, report.conflicts);
+    if (undo && oldNamesFree) HoldLeftAlone(plan, *sourceNames, report.conflicts);
 
     Summarize(report);
     return report;
+}
+
+}  // namespace
+
+PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCheck, const std::atomic<bool>* stop) {
+    return Check(plan, fs, sourceCheck, stop, false);
+}
+
+PreflightReport PreflightUndo(const Plan& plan, FileSystem& fs, const std::atomic<bool>* stop) {
+    return Check(plan, fs, SourceCheck::list, stop, true);
 }

@@ -48,6 +48,16 @@ enum class SourceCheck {
 PreflightReport Preflight(const Plan& plan, FileSystem& fs, SourceCheck sourceCheck = SourceCheck::list,
                           const std::atomic<bool>* stop = nullptr);
 
+// Whether an undo leaves the file of a pair with this conflict where it is
+// (gone, changed, another in its place, or its old name taken since) rather
+// than refuse to run.
+bool LeftAloneByUndo(ConflictKind kind);
+
+// The check of an undo, as Preflight, where a file left alone keeps its
+// name taken: in place the pair that would take that name back is marked
+// as taken too, and so on along the chain.
+PreflightReport PreflightUndo(const Plan& plan, FileSystem& fs, const std::atomic<bool>* stop = nullptr);
+
 // CON, PRN, AUX, NUL, COM0-9, LPT0-9 (and the superscript 1-3 forms), as
 // the whole name or before its first dot, case-blind, trailing spaces of
 // that part ignored as the platform ignores them.

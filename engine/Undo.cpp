@@ -141,36 +141,54 @@ private:
     std::unordered_map<std::wstring, std::size_t> byPlace_;
 };
 
+enum class Reason { gone, changed, nameTaken };
+
+void LeaveAlone(UndoPlan& undo, std::wstring path, Reason why) {
+    undo.leftAlone.push_back(std::move(path));
+    auto& counts = undo.leftAloneWhy;
+    ++(why == Reason::gone ? counts.gone : why == Reason::changed ? counts.changed : counts.nameTaken);
+}
+
+Reason ReasonOf(ConflictKind kind) {
+    if (kind == ConflictKind::sourceMissing) return Reason::gone;
+    return kind == ConflictKind::targetExists ? Reason::nameTaken : Reason::changed;
+}
+
 // A file that is not the one the run left, or whose old name is taken by
 // another since, stays where it is, and then its own name is in the way
-// of the file that wanted it. What is left is checked as a whole again
-// when it runs.
-void LeaveAloneWhatCannotGoBack(UndoPlan& undo, const std::wstring& at, FileSystem& fs) {
-    for (;;) {
-        const PreflightReport check = Preflight(undo.plan, fs);
-        if (check.Ok()) return;
-        std::vector<PlannedPair> kept;
-        std::vector<StepRecord> keptRecords;
-        for (std::size_t i = 0; i < check.conflicts.size(); ++i) {
-            const PlannedPair& pair = undo.plan.pairs[i];
-            const ConflictKind kind = check.conflicts[i];
-            if (kind == ConflictKind::targetExists || kind == ConflictKind::sourceMissing || kind == ConflictKind::sourceFolder ||
-                kind == ConflictKind::changed) {
-                undo.leftAlone.push_back(at + pair.oldName);
-            } else {
-                kept.push_back(pair);
-                keptRecords.push_back(undo.plan.records[i]);
-            }
-        }
-        // Any other conflict is left for ExecutePlan to refuse.
-        if (kept.size() == undo.plan.pairs.size()) return;
-        undo.plan.pairs = std::move(kept);
-        undo.plan.records = std::move(keptRecords);
+// of the file that wanted it: one check marks them all. Any other
+// conflict is left for ExecutePlan to refuse; what is left is checked as
+// a whole again when it runs.
+void LeaveAloneWhatCannotGoBack(UndoPlan& undo, const std::wstring& at, FileSystem& fs, const std::atomic<bool>* stop) {
+    PreflightReport check = PreflightUndo(undo.plan, fs, stop);
+    if (check.stopped || check.count == 0) {
+        undo.check = std::move(check);
+        return;
     }
+    std::vector<PlannedPair> kept;
+    std::vector<StepRecord> keptRecords;
+    PreflightReport rest;
+    for (std::size_t i = 0; i < check.conflicts.size(); ++i) {
+        const ConflictKind kind = check.conflicts[i];
+        if (LeftAloneByUndo(kind)) {
+            LeaveAlone(undo, at + undo.plan.pairs[i].oldName, ReasonOf(kind));
+            continue;
+        }
+        if (kind != ConflictKind::none && rest.count++ == 0) {
+            rest.first = kept.size();
+            rest.firstKind = kind;
+        }
+        rest.conflicts.push_back(kind);
+        kept.push_back(std::move(undo.plan.pairs[i]));
+        keptRecords.push_back(undo.plan.records[i]);
+    }
+    undo.plan.pairs = std::move(kept);
+    undo.plan.records = std::move(keptRecords);
+    undo.check = std::move(rest);
 }
 
 void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<StepRecord>& records,
-                      const std::vector<const Journal*>& undos, FileSystem& fs) {
+                      const std::vector<const Journal*>& undos, FileSystem& fs, const std::atomic<bool>* stop) {
     const std::wstring source = DirectoryPrefix(run.sourceDirectory);
     const std::wstring target = DirectoryPrefix(run.targetDirectory);
     std::unordered_set<std::wstring> removed;
@@ -181,6 +199,10 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
     }
     undo.plan.removeCopies = true;
     for (std::size_t i = completed; i-- > 0;) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            undo.check.stopped = true;
+            return;
+        }
         const RunStep& step = run.steps[i];
         if (removed.contains(FoldName(step.to))) {
             ++undo.alreadyBack;
@@ -190,12 +212,13 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
         // and it may go only while its original is still there as it was.
         FileInfo copy;
         FileInfo original;
-        const bool same = fs.GetInfo((target + step.to).c_str(), copy) && !(copy.attributes & kAttributeDirectory) &&
+        const bool there = fs.GetInfo((target + step.to).c_str(), copy);
+        const bool same = there && !(copy.attributes & kAttributeDirectory) &&
                           records[i].Matches(copy.size, copy.lastWriteTime) &&
                           fs.GetInfo((source + step.from).c_str(), original) && !(original.attributes & kAttributeDirectory) &&
                           records[i].Matches(original.size, original.lastWriteTime);
         if (!same) {
-            undo.leftAlone.push_back(target + step.to);
+            LeaveAlone(undo, target + step.to, there ? Reason::changed : Reason::gone);
             continue;
         }
         undo.plan.pairs.push_back({step.to, step.from});
@@ -204,7 +227,7 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
 }
 
 void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<StepRecord>& records,
-                   const std::vector<const Journal*>& undos, FileSystem& fs) {
+                   const std::vector<const Journal*>& undos, FileSystem& fs, const std::atomic<bool>* stop) {
     const std::wstring target = DirectoryPrefix(run.targetDirectory);
     const bool inPlace = SameFolder(fs, run.sourceDirectory, run.targetDirectory);
     FilePlaces places(inPlace);
@@ -214,7 +237,12 @@ void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, co
         const std::size_t done = CompletedSteps(*earlier, fs, unused);
         for (std::size_t i = 0; i < done; ++i) places.Undid(earlier->steps[i]);
     }
-    FolderNames inTarget(fs, target);
+    FolderNames inTarget(fs, target, stop);
+    // A listing cut short would have each name asked for one by one.
+    if (stop && stop->load(std::memory_order_relaxed)) {
+        undo.check.stopped = true;
+        return;
+    }
     const auto& files = places.Files();
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
         if (places.IsBack(*it)) {
@@ -224,18 +252,18 @@ void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, co
         // Into another folder a file comes back only from the target; in
         // place a file may wait under a temporary name.
         if ((!inPlace && it->side != L't') || !inTarget.Has(it->current)) {
-            undo.leftAlone.push_back(target + it->current);
+            LeaveAlone(undo, target + it->current, Reason::gone);
             continue;
         }
         undo.plan.pairs.push_back({it->current, it->original});
         undo.plan.records.push_back(it->record);
     }
-    LeaveAloneWhatCannotGoBack(undo, target, fs);
+    LeaveAloneWhatCannotGoBack(undo, target, fs, stop);
 }
 
 }  // namespace
 
-UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs) {
+UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs, const std::atomic<bool>* stop) {
     UndoPlan undo;
     const Journal& journal = run.journal;
     undo.plan.sourceDirectory = journal.targetDirectory;
@@ -244,10 +272,12 @@ UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& 
     undo.plan.undoes = run.id;
     std::vector<StepRecord> records;
     const std::size_t completed = CompletedSteps(journal, fs, records);
-    if (journal.copyFiles)
-        PlanCopyRemovals(undo, journal, completed, records, undos, fs);
-    else
-        PlanMovesBack(undo, journal, completed, records, undos, fs);
+    if (journal.copyFiles) {
+        PlanCopyRemovals(undo, journal, completed, records, undos, fs, stop);
+        if (!undo.check.stopped) undo.check = Preflight(undo.plan, fs);
+    } else {
+        PlanMovesBack(undo, journal, completed, records, undos, fs, stop);
+    }
     return undo;
 }
 
@@ -258,4 +288,12 @@ bool RecordUndoOfNothing(const Plan& undo, RunJournal& journal) {
     planned.sourceDirectory = undo.sourceDirectory;
     planned.targetDirectory = undo.targetDirectory;
     return journal.Begin(planned) && journal.Complete();
+}
+
+RunReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observer, RunJournal& journal) {
+    if (!undo.plan.pairs.empty()) return ExecutePlan(undo.plan, fs, observer, journal);
+    RunReport report;
+    report.removing = undo.plan.removeCopies;
+    if (!RecordUndoOfNothing(undo.plan, journal)) report.result = RunResult::journalFailed;
+    return report;
 }

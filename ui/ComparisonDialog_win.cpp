@@ -43,16 +43,25 @@ constexpr UINT kCloseMessage = kRunFinishedMessage + 1;
 constexpr UINT kCheckedMessage = kRunFinishedMessage + 2;
 // From the reading of the dates taken: it has ended.
 constexpr UINT kDatesReadMessage = kRunFinishedMessage + 3;
+// From the undo's planning: its plan and check are in.
+constexpr UINT kUndoPlannedMessage = kRunFinishedMessage + 4;
 // How far the reading is, shown at the pace of a run's progress.
 constexpr UINT_PTR kReadingTimer = 1;
 // The owner's property that names its comparison dialog while a run works.
 constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
 // What the list draws beside a column's text, in pixels at 96 DPI.
 
-UINT FileTextId(const Plan& plan) {
-    if (!plan.undoes.empty()) return plan.removeCopies ? IDS_UNDO_REMOVING : IDS_UNDO_RESTORING;
+UINT FileTextId(const Plan& plan, const UndoTarget* undo) {
+    if (undo) return undo->run.journal.copyFiles ? IDS_UNDO_REMOVING : IDS_UNDO_RESTORING;
     return plan.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING;
 }
+
+// An undo as its planning thread leaves it: the plan with its check, and
+// the time of the run it undoes, for the question.
+struct PreparedUndo {
+    UndoPlan undo;
+    FileTime when;
+};
 
 RunReport StoppedReport() {
     RunReport report;
@@ -61,12 +70,12 @@ RunReport StoppedReport() {
 }
 
 struct ComparisonState {
-    ComparisonState(const Plan& p, const UndoPlan* u, DatesToRead* d = nullptr)
-        : plan(d ? ordered : p),
-          undo(u),
+    ComparisonState(const Plan& p, const UndoTarget* t = nullptr, DatesToRead* d = nullptr)
+        : plan(d || t ? ordered : p),
+          undoTarget(t),
           dates(d),
           countText(LoadStringText(IDS_RUN_COUNT)),
-          fileText(LoadStringText(FileTextId(p))),
+          fileText(LoadStringText(FileTextId(p, t))),
           cancelText(LoadStringText(IDS_RUN_CANCEL)),
           doneText(LoadStringText(IDS_STATE_DONE)),
           columnTexts{LoadStringText(IDS_COLUMN_OLD_NAME), LoadStringText(IDS_COLUMN_NEW_NAME),
@@ -76,10 +85,16 @@ struct ComparisonState {
           readingText(LoadStringText(IDS_READING_DATES)),
           journalFolder(DefaultJournalFolder()) {}
 
-    Plan ordered;  // with dates to read, once they are in
+    Plan ordered;  // with dates to read, once they are in; an undo's, once planned
     const Plan& plan;
-    const UndoPlan* undo;  // with an undo's plan
-    DatesToRead* dates;    // with a plan by date taken
+    FileSystem* fs = &PlatformFileSystem();  // of the check and the run
+    const UndoTarget* undoTarget;  // with an undo
+    bool askFirst = false;         // whether the undo asks before it runs
+    std::optional<BackgroundTask<PreparedUndo>> planning;  // until the undo is planned
+    std::optional<PreparedUndo> prepared;
+    bool asked = false;
+    const UndoPlan* undo = nullptr;  // the undo's plan, once in
+    DatesToRead* dates;              // with a plan by date taken
     std::optional<BackgroundTask<bool>> reading;  // until the dates are in; false when stopped first
     std::size_t readingTotal = 0;
     const std::vector<bool>* recorded = nullptr;  // a past run's pairs, read-only: which it did
@@ -392,7 +407,7 @@ void BeginRun(HWND dialog, ComparisonState& state) {
     state.poster.emplace(dialog);
     state.worker.emplace(*state.poster, kProgressInterval);
     state.journal.emplace(state.journalFolder);
-    state.worker->Start(state.plan, PlatformFileSystem(), *state.journal);
+    state.worker->Start(state.plan, *state.fs, *state.journal);
 }
 
 void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& report) {
@@ -451,11 +466,10 @@ void AskToClose(HWND dialog, ComparisonState& state, int command) {
         AskToStop(dialog, state);
 }
 
-// The check's marks into the list; a Start clicked meanwhile goes on.
-void TakeCheck(HWND dialog, ComparisonState& state) {
-    if (state.checked || !state.check || !state.check->WaitFor(std::chrono::milliseconds(0))) return;
+// A check's marks into the list.
+void ShowMarks(HWND dialog, ComparisonState& state, const std::vector<ConflictKind>& conflicts) {
     state.checked = true;
-    state.conflicts = state.check->Report().conflicts;
+    state.conflicts = conflicts;
     // Each kind of mark once, for the state column's width.
     bool marked[std::extent_v<decltype(RunMessageTexts::conflictNames)>] = {};
     for (const ConflictKind kind : state.conflicts) marked[static_cast<std::size_t>(kind)] = true;
@@ -464,6 +478,12 @@ void TakeCheck(HWND dialog, ComparisonState& state) {
     SizeColumns(dialog, state);
     InvalidateRect(GetDlgItem(dialog, IDC_COMPARISON_LIST), nullptr, FALSE);
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, L"");
+}
+
+// The check's marks into the list; a Start clicked meanwhile goes on.
+void TakeCheck(HWND dialog, ComparisonState& state) {
+    if (state.checked || !state.check || !state.check->WaitFor(std::chrono::milliseconds(0))) return;
+    ShowMarks(dialog, state, state.check->Report().conflicts);
     if (state.startWhenChecked) BeginRun(dialog, state);
 }
 
@@ -471,7 +491,7 @@ void TakeCheck(HWND dialog, ComparisonState& state) {
 // whole plan while one is left, and lists the source again for it. The
 // dialog does not wait for the check: its marks come with its message.
 void StartCheck(HWND dialog, ComparisonState& state) {
-    state.check.emplace(state.plan, PlatformFileSystem(), SourceCheck::asPlanned,
+    state.check.emplace(state.plan, *state.fs, SourceCheck::asPlanned,
                         [dialog] { PostMessageW(dialog, kCheckedMessage, 0, 0); });
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, LoadStringText(IDS_CHECKING).c_str());
 }
@@ -523,6 +543,65 @@ void StartReading(HWND dialog, ComparisonState& state) {
     SetTimer(dialog, kReadingTimer, static_cast<UINT>(kProgressInterval.count()), nullptr);
 }
 
+// The bar moves to and fro while the undo is planned: how long that
+// takes is not known before.
+void ShowBusy(HWND dialog, bool busy) {
+    HWND bar = GetDlgItem(dialog, IDC_COMPARISON_PROGRESS);
+    const LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
+    SetWindowLongPtrW(bar, GWL_STYLE, busy ? style | PBS_MARQUEE : style & ~static_cast<LONG_PTR>(PBS_MARQUEE));
+    SendMessageW(bar, PBM_SETMARQUEE, busy, 0);
+    SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, busy ? LoadStringText(IDS_CHECKING).c_str() : L"");
+}
+
+// Once the undo is planned: its lines with the marks of its check.
+void TakeUndoPlan(HWND dialog, ComparisonState& state) {
+    if (state.prepared || !state.planning || !state.planning->Wait(std::chrono::milliseconds(0))) return;
+    state.prepared.emplace(state.planning->Take());
+    state.planning.reset();
+    state.undo = &state.prepared->undo;
+    state.ordered = state.undo->plan;
+    ShowBusy(dialog, false);
+    ShowPairs(dialog, state);
+    ShowMarks(dialog, state, state.undo->check.conflicts);
+}
+
+// Nothing is touched before the user has said yes. An undo with nothing
+// left to move is recorded here; any other runs on the worker.
+void AskAndRun(HWND dialog, ComparisonState& state) {
+    if (!state.prepared || state.asked) return;
+    state.asked = true;
+    // A plan in at once comes before the dialog first shows: the question
+    // and the run are seen over its list.
+    ShowWindow(dialog, SW_SHOW);
+    const PreparedUndo& prepared = *state.prepared;
+    if (state.askFirst && !AskToUndo(dialog, state.undoTarget->run.journal, prepared.undo, prepared.when)) {
+        EndDialog(dialog, 2);
+        return;
+    }
+    if (!prepared.undo.plan.pairs.empty()) return StartRun(dialog, state);
+    struct Quiet final : RunObserver {} quiet;
+    FileJournal journal(state.journalFolder);
+    state.report = ExecuteUndo(prepared.undo, *state.fs, quiet, journal);
+    ReportRun(dialog, state, state.report);
+    EndDialog(dialog, 1);
+}
+
+// The undo is planned and checked on a thread of its own, while the dialog
+// answers; its lines and the question come with the planning's message.
+void StartPlanning(HWND dialog, ComparisonState& state) {
+    EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+    state.planning.emplace(
+        [&target = *state.undoTarget, &fs = *state.fs, folder = state.journalFolder](TaskProgress& progress) {
+            PreparedUndo prepared;
+            prepared.undo = BuildUndoPlan(target.run, target.Undos(), fs, &progress.stop);
+            if (prepared.undo.check.stopped) return prepared;
+            prepared.when = FileHistory(folder).Summarize(target.run.id).lastWrite;
+            return prepared;
+        },
+        [dialog] { PostMessageW(dialog, kUndoPlannedMessage, 0, 0); });
+    ShowBusy(dialog, true);
+}
+
 void OnInit(HWND dialog, ComparisonState& state) {
     state.dialog = dialog;
     AddColumns(dialog, state);
@@ -535,7 +614,9 @@ void OnInit(HWND dialog, ComparisonState& state) {
         Layout(dialog, state);
         return;
     }
-    if (state.dates) {
+    if (state.undoTarget) {
+        StartPlanning(dialog, state);
+    } else if (state.dates) {
         StartReading(dialog, state);
     } else {
         ShowPairs(dialog, state);
@@ -546,8 +627,6 @@ void OnInit(HWND dialog, ComparisonState& state) {
     Layout(dialog, state);
     // COM starts its libraries while the user reads the list, not during the run.
     state.taskbar.emplace(GetAncestor(dialog, GA_ROOTOWNER));
-    // An undo was asked for already: it starts once its check is in.
-    if (state.undo) StartRun(dialog, state);
 }
 
 // noexcept: an allocation failure ends the program here instead of
@@ -574,15 +653,17 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
         }
         case WM_COPY: CopySelection(dialog, *state); return TRUE;
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK && !state->recorded && !state->reading) {
+            // An undo starts from its question, not from Start.
+            if (LOWORD(wParam) == IDOK && !state->recorded && !state->reading && !state->undoTarget) {
                 StartRun(dialog, *state);
             } else if (LOWORD(wParam) == IDCANCEL) {
                 if (Running(*state)) {
                     AskToStop(dialog, *state);
                 } else if (!state->worker) {
-                    // A reading still going stops before its next file;
-                    // the dialog is gone meanwhile.
+                    // A reading or an undo's planning still going stops
+                    // soon; the dialog is gone meanwhile.
                     if (state->reading) state->reading->Stop();
+                    if (state->planning) state->planning->Stop();
                     EndDialog(dialog, 2);
                 }
             }
@@ -593,6 +674,10 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
         case kRunFinishedMessage: FinishRun(dialog, *state); return TRUE;
         case kCheckedMessage: TakeCheck(dialog, *state); return TRUE;
         case kDatesReadMessage: TakeDates(dialog, *state); return TRUE;
+        case kUndoPlannedMessage:
+            TakeUndoPlan(dialog, *state);
+            AskAndRun(dialog, *state);
+            return TRUE;
         case WM_TIMER:
             if (wParam != kReadingTimer) return FALSE;
             if (state->reading) ShowReading(dialog, *state);
@@ -616,8 +701,19 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 
 }  // namespace
 
-INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, const UndoPlan* undo, RunReport* report, DatesToRead* dates) {
-    ComparisonState state(plan, undo, dates);
+INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, RunReport* report, DatesToRead* dates, FileSystem* fs) {
+    ComparisonState state(plan, nullptr, dates);
+    if (fs) state.fs = fs;
+    const INT_PTR result = DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc,
+                                           reinterpret_cast<LPARAM>(&state));
+    if (report) *report = state.report;
+    return result;
+}
+
+INT_PTR ShowUndoDialog(HWND owner, const UndoTarget& target, bool ask, RunReport* report) {
+    const Plan none;
+    ComparisonState state(none, &target);
+    state.askFirst = ask;
     const INT_PTR result = DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc,
                                            reinterpret_cast<LPARAM>(&state));
     if (report) *report = state.report;

@@ -6,6 +6,7 @@
 #include "engine/Plan.h"
 #include "engine/RenameOptions.h"
 #include "engine/RunExecution.h"
+#include "engine/RunHistory.h"
 #include "engine/SourceListing.h"
 #include "engine/TakenTimes.h"
 #include "engine/Undo.h"
@@ -25,15 +26,19 @@ struct DatesToRead {
 
 // The planned pairs (template 135), modal over `owner`; Start runs exactly
 // this plan, which was made from a listing of its source just taken. With
-// `undo` the plan is that undo's: it starts at once, and its end says what
-// came back and what was left alone. With `dates` the plan shown and run
-// is the one made once they are read (`plan` was made from the same
-// listing before, and is not shown); until then the dialog says how far
-// the reading is, Start waits, and Cancel stops the reading. Returns 1
-// when the run took place (whatever its outcome; its report then goes to
-// `report`), 2 when the user went back.
-INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, const UndoPlan* undo = nullptr, RunReport* report = nullptr,
-                             DatesToRead* dates = nullptr);
+// `dates` the plan shown and run is the one made once they are read
+// (`plan` was made from the same listing before, and is not shown); until
+// then the dialog says how far the reading is, Start waits, and Cancel
+// stops the reading. Returns 1 when the run took place (whatever its
+// outcome; its report then goes to `report`), 2 when the user went back.
+// The check and the run reach the files through `fs` (the platform's when null).
+INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, RunReport* report = nullptr, DatesToRead* dates = nullptr,
+                             FileSystem* fs = nullptr);
+// The undo of `target` in the same dialog: it opens at once and plans and
+// checks the undo on a thread of its own, then (with `ask`) asks whether
+// to go on, naming the run, and runs it; its end says what came back and
+// what was left alone. Returns as ShowComparisonDialog does, 2 for No.
+INT_PTR ShowUndoDialog(HWND owner, const UndoTarget& target, bool ask, RunReport* report);
 // A past run's pairs in the same list, read-only: nothing is checked and
 // there is no Start; `done` marks, by pair, the ones the run did.
 void ShowRecordedPairs(HWND owner, const Plan& plan, const std::vector<bool>& done);

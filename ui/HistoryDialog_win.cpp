@@ -47,7 +47,6 @@ struct HistoryState {
 
 HistoryState* StateOf(HWND dialog) { return reinterpret_cast<HistoryState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
 
-std::wstring LocalText(FileTime time) { return LocalDateTime(LocalTimeOf(time)); }
 
 std::wstring CellText(const HistoryState& state, std::size_t index, int column) {
     const RecordSummary& record = state.records[index];
@@ -113,7 +112,7 @@ void LoadRecords(HWND dialog, HistoryState& state, int select) {
     state.records.clear();
     state.when.clear();
     state.records = SummarizeRecords(state.history);
-    for (const RecordSummary& record : state.records) state.when.push_back(LocalText(record.lastWrite));
+    for (const RecordSummary& record : state.records) state.when.push_back(LocalTimeText(record.lastWrite));
     state.lines = HistoryLines(state.records);
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     SendMessageW(list, LVM_SETITEMCOUNT, state.records.size(), 0);
@@ -167,7 +166,7 @@ void UndoSelected(HWND dialog, HistoryState& state) {
         case UndoRefusal::laterRun: {
             std::wstring when = check.laterId;
             for (const RecordSummary& other : state.records)
-                if (other.id == check.laterId) when = LocalText(other.lastWrite);
+                if (other.id == check.laterId) when = LocalTimeText(other.lastWrite);
             ShowWarning(dialog, LoadFilledText(IDS_HISTORY_LATER_RUN,
                                                {when, check.later.sourceDirectory, check.later.targetDirectory})
                                     .c_str());
@@ -179,7 +178,9 @@ void UndoSelected(HWND dialog, HistoryState& state) {
             return;
         default: LoadRecords(dialog, state, index); return;
     }
-    if (UndoRecordedRun(dialog, *check.target) != UndoOutcome::nothingToUndo) state.touchedFiles = true;
+    const UndoOutcome outcome = UndoRecordedRun(dialog, *check.target);
+    if (outcome == UndoOutcome::declined) return;  // no record was added
+    if (outcome != UndoOutcome::nothingToUndo) state.touchedFiles = true;
     LoadRecords(dialog, state, index + 1);
 }
 

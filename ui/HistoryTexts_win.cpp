@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "base/Strings_win.h"
+#include "base/UserFormats_win.h"
 #include "res/resource.h"
 
 namespace {
@@ -43,6 +44,8 @@ SYSTEMTIME LocalTimeOf(FileTime time) {
     if (!SystemTimeToTzSpecificLocalTime(nullptr, &system, &local)) local = system;
     return local;
 }
+
+std::wstring LocalTimeText(FileTime time) { return LocalDateTime(LocalTimeOf(time)); }
 
 std::wstring LogTimeOf(FileTime time) {
     const SYSTEMTIME local = LocalTimeOf(time);

@@ -26,7 +26,11 @@ struct HistoryTexts {
 // Every record's summary, newest first, its files counted.
 std::vector<RecordSummary> SummarizeRecords(FileHistory& history);
 
+// A file time in the local time zone.
 SYSTEMTIME LocalTimeOf(FileTime time);
+// The date and time in the user's own short forms, as the run history and
+// the question before an undo name a run.
+std::wstring LocalTimeText(FileTime time);
 // When a record was last written, in local time, as the log gives it.
 std::wstring LogTimeOf(FileTime time);
 // A record's log as Save log writes it, its columns in the user's language.

@@ -540,7 +540,7 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
     const bool withDates = naming.sortOrder == kSortByDateTaken || NamesDates(naming);
     SourceListing listed = withDates ? model.SourceForDates() : SourceListing();
     DatesToRead dates{PlatformFileSystem(), listed, naming, model.TakenTimes(), &model.TargetForDates()};
-    if (ShowComparisonDialog(dialog, plan, nullptr, nullptr, withDates ? &dates : nullptr) != 1) return;
+    if (ShowComparisonDialog(dialog, plan, nullptr, withDates ? &dates : nullptr) != 1) return;
     model.RelistSource();
     RelistTarget(model);
     ShowDerived(dialog, model);
@@ -628,7 +628,8 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDM_SAVE_SETUP: SaveSetup(dialog, state); return;
         case IDM_UNDO:
             // The command may come without the menu, from a key or a message.
-            if (UndoLastRun(dialog) == UndoOutcome::nothingToUndo) return;
+            if (const UndoOutcome outcome = UndoLastRun(dialog); outcome == UndoOutcome::nothingToUndo || outcome == UndoOutcome::declined)
+                return;
             model.RelistSource();
             RelistTarget(model);
             ShowDerived(dialog, model);

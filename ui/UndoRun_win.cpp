@@ -9,8 +9,10 @@
 #include "fs/DirectoryPath.h"
 #include "fs/ErrorText_win.h"
 #include "fs/FileSystem_win.h"
+#include "engine/UndoQuestion.h"
 #include "res/resource.h"
 #include "ui/ComparisonDialog_win.h"
+#include "ui/HistoryTexts_win.h"
 
 void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
     if (report.result == RunResult::completed || report.result == RunResult::stopped) return;
@@ -45,30 +47,31 @@ bool CanUndoLastRun() {
     return HasRunToUndo(history.Ids(), [&history](const std::wstring& id) { return history.Summarize(id); });
 }
 
-UndoOutcome UndoLastRun(HWND owner) {
+bool AskToUndo(HWND owner, const Journal& run, const UndoPlan& undo, FileTime when) {
+    const std::wstring texts[] = {
+        LoadStringText(IDS_UNDO_ASK_MOVED),  LoadStringText(IDS_UNDO_ASK_MOVED_ONE), LoadStringText(IDS_UNDO_ASK_COPIED),
+        LoadStringText(IDS_UNDO_ASK_COPIED_ONE), LoadStringText(IDS_UNDO_ASK_LEAVES), LoadStringText(IDS_UNDO_ASK_GONE),
+        LoadStringText(IDS_UNDO_ASK_CHANGED), LoadStringText(IDS_UNDO_ASK_TAKEN),   LoadStringText(IDS_UNDO_ASK_BACK),
+    };
+    const UndoQuestionTexts view = {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8], GroupedCount};
+    const std::wstring question = FormatUndoQuestion(view, run, undo, LocalTimeText(when));
+    // The program's own caption, as its other questions have.
+    wchar_t caption[256] = L"";
+    GetWindowTextW(GetAncestor(owner, GA_ROOTOWNER), caption, 256);
+    return MessageBoxW(owner, question.c_str(), caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+UndoOutcome UndoLastRun(HWND owner, UndoAsk ask) {
     FileHistory history(DefaultJournalFolder());
     const std::optional<UndoTarget> target = FindRunToUndo(history);
     if (!target) return UndoOutcome::nothingToUndo;
-    return UndoRecordedRun(owner, *target);
+    return UndoRecordedRun(owner, *target, ask);
 }
 
-UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target) {
-    const std::wstring folder = DefaultJournalFolder();
-    const UndoPlan undo = BuildUndoPlan(target.run, target.Undos(), PlatformFileSystem());
-    if (!undo.plan.pairs.empty()) {
-        RunReport report;
-        ShowComparisonDialog(owner, undo.plan, &undo, &report);
-        return report.result == RunResult::completed ? UndoOutcome::completed : UndoOutcome::notCompleted;
-    }
-    FileJournal journal(folder);
-    if (!RecordUndoOfNothing(undo.plan, journal)) {
-        RunReport failed;
-        failed.result = RunResult::journalFailed;
-        ReportRunFailure(owner, undo.plan, failed);
-        return UndoOutcome::notCompleted;
-    }
-    ReportUndoDone(owner, undo, 0);
-    return UndoOutcome::completed;
+UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target, UndoAsk ask) {
+    RunReport report;
+    if (ShowUndoDialog(owner, target, ask == UndoAsk::first, &report) != 1) return UndoOutcome::declined;
+    return report.result == RunResult::completed ? UndoOutcome::completed : UndoOutcome::notCompleted;
 }
 
 void OfferRecovery(HWND owner, const std::wstring& title) {
@@ -99,7 +102,8 @@ void OfferRecovery(HWND owner, const std::wstring& title) {
             const std::wstring question =
                 undo ? LoadFilledText(IDS_RECOVER_UNDO_QUESTION, {journal.targetDirectory, journal.sourceDirectory, done, total})
                      : LoadFilledText(IDS_RECOVER_QUESTION, {journal.sourceDirectory, journal.targetDirectory, done, total});
-            if (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) UndoLastRun(owner);
+            if (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
+                UndoLastRun(owner, UndoAsk::answered);
             return;
         }
     }
@@ -112,7 +116,8 @@ PendingChoice SettleCutShortRun(HWND owner, const std::wstring& title) {
     const std::wstring question = LoadStringText(kind == CutShort::undo ? IDS_PENDING_UNDO_QUESTION : IDS_PENDING_QUESTION);
     switch (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDNO: return PendingChoice::goOn;
-        case IDYES: return UndoLastRun(owner) == UndoOutcome::completed ? PendingChoice::undone : PendingChoice::cancel;
+        case IDYES:
+            return UndoLastRun(owner, UndoAsk::answered) == UndoOutcome::completed ? PendingChoice::undone : PendingChoice::cancel;
         default: return PendingChoice::cancel;
     }
 }

@@ -24,14 +24,22 @@ void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done);
 // True when the history holds a run that Undo last run would undo.
 bool CanUndoLastRun();
 
-enum class UndoOutcome { nothingToUndo, completed, notCompleted };
+// Asks whether to go on with the undo of `run`, naming it by its time
+// `when` and its folders, with what the undo leaves alone and why.
+bool AskToUndo(HWND owner, const Journal& run, const UndoPlan& undo, FileTime when);
 
-// Undoes the newest run not undone yet: its undo plan is checked as a
-// whole and run in the comparison dialog, with progress and Cancel, and
-// journalled as the undo of that run.
-UndoOutcome UndoLastRun(HWND owner);
+// declined: the user said No, or went back before the undo began.
+enum class UndoOutcome { nothingToUndo, declined, completed, notCompleted };
+// Whether the undo asks first: not where the user has just said yes to a
+// question that named the run.
+enum class UndoAsk { first, answered };
+
+// Undoes the newest run not undone yet: its undo is planned and checked
+// as a whole in the comparison dialog, which asks first, then runs it
+// with progress and Cancel, journalled as the undo of that run.
+UndoOutcome UndoLastRun(HWND owner, UndoAsk ask = UndoAsk::first);
 // Undoes the run of a record after the undos of it so far, the same way.
-UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target);
+UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target, UndoAsk ask = UndoAsk::first);
 
 // At start-up: a damaged newest record is reported and set aside; a run or
 // an undo cut short is named and offered to undo or to finish (caption `title`).

@@ -4,7 +4,6 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -501,10 +500,9 @@ private:
     std::shared_future<void> released_;
 };
 
-// A source not held may be in before the test looks.
-void WaitForSource(MainModel& model) {
-    while (!model.SourceListed() && !model.ContinueSourceListing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+// A listing let go ends at once, and one not held may be in before the
+// test looks; the limit only keeps a fault from hanging the test.
+void WaitForSource(MainModel& model) { ASSERT_TRUE(model.SourceListed() || model.ContinueSourceListing(std::chrono::seconds(30))); }
 
 constexpr std::chrono::milliseconds kNoWait{0};
 

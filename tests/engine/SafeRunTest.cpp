@@ -469,6 +469,124 @@ Contents ContentsOf(const FakeFileSystem& fs) {
     return contents;
 }
 
+namespace {
+
+// The undo's check as it was made before it took one pass: the whole
+// check again after each round of files left alone, until none is left.
+Names LeftAloneByPasses(Plan plan, FileSystem& fs) {
+    Names left;
+    for (;;) {
+        const PreflightReport check = Preflight(plan, fs);
+        Plan kept = plan;
+        kept.pairs.clear();
+        kept.records.clear();
+        for (std::size_t i = 0; i < plan.pairs.size(); ++i) {
+            if (LeftAloneByUndo(check.conflicts[i])) {
+                left.push_back(plan.pairs[i].oldName);
+                continue;
+            }
+            kept.pairs.push_back(plan.pairs[i]);
+            if (i < plan.records.size()) kept.records.push_back(plan.records[i]);
+        }
+        if (kept.pairs.size() == plan.pairs.size()) return left;
+        plan = std::move(kept);
+    }
+}
+
+Names LeftAloneInOnePass(const Plan& plan, FileSystem& fs) {
+    const PreflightReport check = PreflightUndo(plan, fs);
+    Names left;
+    for (std::size_t i = 0; i < plan.pairs.size(); ++i)
+        if (LeftAloneByUndo(check.conflicts[i])) left.push_back(plan.pairs[i].oldName);
+    return left;
+}
+
+}  // namespace
+
+// A file left alone keeps its name, so in place the file that wanted that
+// name back stays too, and so on down the chain: the one pass leaves alone
+// the same files as the check taken again until nothing more was left.
+TEST(Undo, OneCheckLeavesAloneWhatRepeatedChecksDid) {
+    const FileTime made = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0});
+    const FileTime later = FakeFileSystem::TimeOf({2024, 6, 1, 0, 0, 0});
+    struct Case {
+        const char* what;
+        bool inPlace;
+        Names files;    // in the undo's source (in place its only folder), as the run left them
+        Names taken;    // in its target since, by the user (in place: the same folder)
+        Names changed;  // of `files`, written since
+        std::vector<PlannedPair> pairs;  // the undo's, its records of `files` as made
+        Names leftAlone;
+    };
+    std::vector<PlannedPair> longChain;
+    Names longFiles;
+    Names longLeft;
+    for (int i = 1; i <= 40; ++i) {
+        longChain.push_back({L"f" + std::to_wstring(i + 1), L"f" + std::to_wstring(i)});
+        longFiles.push_back(L"f" + std::to_wstring(i + 1));
+        longLeft.push_back(L"f" + std::to_wstring(i + 1));
+    }
+    const std::vector<Case> cases = {
+        {"a chain whose first old name is taken", true, {L"b", L"c", L"d"}, {L"a"}, {}, {{L"b", L"a"}, {L"c", L"b"}, {L"d", L"c"}},
+         {L"b", L"c", L"d"}},
+        {"the same chain in the order of the run", true, {L"b", L"c", L"d"}, {L"a"}, {}, {{L"d", L"c"}, {L"c", L"b"}, {L"b", L"a"}},
+         {L"b", L"c", L"d"}},
+        {"a chain of forty", true, longFiles, {L"f1"}, {}, longChain, longLeft},
+        {"a chain whose middle file is gone frees its name", true, {L"b", L"d"}, {L"a"}, {},
+         {{L"b", L"a"}, {L"c", L"b"}, {L"d", L"c"}}, {L"b", L"c"}},
+        {"a chain whose middle file changed", true, {L"b", L"c", L"d"}, {}, {L"c"}, {{L"b", L"a"}, {L"c", L"b"}, {L"d", L"c"}},
+         {L"c", L"d"}},
+        {"a swap with one file changed", true, {L"a", L"b"}, {}, {L"a"}, {{L"a", L"b"}, {L"b", L"a"}}, {L"a", L"b"}},
+        {"a swap untouched", true, {L"a", L"b"}, {}, {}, {{L"a", L"b"}, {L"b", L"a"}}, {}},
+        {"a cycle of three whose one file is gone", true, {L"a", L"c"}, {}, {}, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"a"}},
+         {L"b"}},
+        {"a cycle of three with a taken name beside it", true, {L"a", L"b", L"c", L"y"}, {L"x"}, {},
+         {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"a"}, {L"y", L"x"}}, {L"y"}},
+        {"two chains, one blocked", true, {L"b", L"c", L"x", L"y"}, {L"a"}, {}, {{L"b", L"a"}, {L"c", L"b"}, {L"x", L"w"}, {L"y", L"x"}},
+         {L"b", L"c"}},
+        {"names that differ in case alone", true, {L"B", L"C"}, {L"a"}, {}, {{L"B", L"A"}, {L"C", L"b"}}, {L"B", L"C"}},
+        {"into another folder nothing stays for another", false, {L"b", L"c"}, {L"a"}, {}, {{L"b", L"a"}, {L"c", L"b"}}, {L"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem fs;
+        const std::wstring from = c.inPlace ? L"C:\\P\\" : L"C:\\T\\";
+        const std::wstring to = L"C:\\P\\";
+        fs.AddFolder(L"C:\\P");
+        fs.AddFolder(L"C:\\T");
+        for (const std::wstring& name : c.files) fs.AddFile(from + name, {.lastWriteTime = made, .content = "of " + std::string(name.begin(), name.end())});
+        for (const std::wstring& name : c.taken) fs.AddFile(to + name, {.lastWriteTime = later, .content = "the user's"});
+        for (const std::wstring& name : c.changed) fs.AddFile(from + name, {.lastWriteTime = later, .content = "changed"});
+        Plan plan = MakePlan(from, to, false, c.pairs);
+        plan.undoes = L"00000001";
+        for (const PlannedPair& pair : c.pairs) plan.records.push_back({3 + pair.oldName.size(), made});
+        const Names onePass = LeftAloneInOnePass(plan, fs);
+        EXPECT_EQ(Sorted(onePass), Sorted(c.leftAlone));
+        EXPECT_EQ(Sorted(onePass), Sorted(LeftAloneByPasses(plan, fs)));
+    }
+}
+
+// The undo of an in-place shift of many files whose first old name was
+// taken since: every file stays where it is, each named, and nothing is
+// left to run.
+TEST(Undo, AShiftInPlaceWhoseFirstNameIsTakenStaysWhole) {
+    constexpr int kFiles = 1000;
+    UndoBench bench;
+    std::vector<PlannedPair> shift;
+    for (int i = kFiles; i >= 1; --i) {
+        bench.fs.AddFile(L"C:\\P\\f" + std::to_wstring(i), {.content = "x"});
+        shift.push_back({L"f" + std::to_wstring(i), L"f" + std::to_wstring(i + 1)});
+    }
+    ASSERT_EQ(bench.Run(MakePlan(L"C:\\P", L"C:\\P", false, shift)).result, RunResult::completed);
+    bench.fs.AddFile(L"C:\\P\\f1", {.content = "the user's"});
+    const UndoPlan undo = bench.Undo();
+    EXPECT_TRUE(undo.plan.pairs.empty());
+    EXPECT_EQ(undo.leftAlone.size(), static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(undo.leftAloneWhy.nameTaken, static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(undo.leftAloneWhy.gone + undo.leftAloneWhy.changed, 0u);
+    EXPECT_TRUE(undo.check.Ok());
+}
+
 // A file the user put under a name the run gave, in place of the run's
 // own, is not the run's: undo leaves it and names it, and the others go
 // back. Only the size and the time tell, so a record that holds none

@@ -1,8 +1,8 @@
 // A run of the real Tallix.exe under Wine from outside: the dialog answers
-// while its bar moves, a Start during a long check waits for its marks,
-// Cancel stops after the current file, closing the main window asks first
-// and stops the run as Cancel does, the dialog's size follows the user and
-// is kept, Ctrl+C copies the selected pairs and Ctrl+A selects them all.
+// while its bar moves, a Start during a long check waits for its marks, the
+// dialog's size follows the user and is kept, Ctrl+C copies the selected
+// pairs and Ctrl+A selects them all. A run stopped midway is tested in
+// process, held at a known file (RunStopTest_win.cpp).
 
 #include <gtest/gtest.h>
 
@@ -30,26 +30,12 @@ std::wstring FileName(int i) {
     return name;
 }
 
-// "3000" as the user's language groups it.
-std::wstring Grouped(int value) {
-    std::wstring digits = std::to_wstring(value);
-    const wchar_t separator = RunsInGerman() ? L'.' : L',';
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), 1, separator);
-    return digits;
-}
-
 // A message to another process's window, answered within its deadline.
 // Under Wine on a busy host a window that answers at once is now and then
 // held for up to about 150 ms; work on the dialog's thread during a run
 // would hold it for seconds.
 bool Answers(HWND window, UINT message, DWORD_PTR& result) {
     return SendMessageTimeoutW(window, message, 0, 0, SMTO_NORMAL, 500, &result) != 0;
-}
-
-int BarPosition(HWND comparison) {
-    DWORD_PTR position = 0;
-    Answers(GetDlgItem(comparison, IDC_COMPARISON_PROGRESS), PBM_GETPOS, position);
-    return static_cast<int>(position);
 }
 
 RECT ClientRectOf(HWND dialog, int id) {
@@ -124,11 +110,6 @@ protected:
         for (int i = 0; i < kManyFiles; ++i) scratch.WriteFile(L"src\\" + FileName(i), "x");
         settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"dst"), L".txt", copy);
         settings.SetText(L"", kValueNameCounter, L"0000");
-    }
-    // Starts the run and waits until the bar has passed `position`.
-    bool StartAndWaitFor(HWND comparison, int position) {
-        PostClick(comparison, IDOK);
-        return WaitUntil([&] { return BarPosition(comparison) >= position; }, 60000);
     }
 
     ScratchFolder scratch;
@@ -235,187 +216,6 @@ TEST_F(ComparisonRunTest, AStartDuringALongCheckGoesOnOnceTheMarksAreIn) {
             for (const std::wstring& name : moved) DeleteFileW((full + L"\\" + name).c_str());
         }
         EXPECT_EQ(run.Exit(), 105u);
-    }
-}
-
-TEST_F(ComparisonRunTest, CancelStopsAfterTheCurrentFileAndSaysHowManyWereDone) {
-    struct Row {
-        bool copy;
-        int partsPerFile;
-        const wchar_t* english;
-        const wchar_t* german;
-    };
-    const Row rows[] = {{false, 1, L"moved.", L"verschoben."}, {true, 100, L"copied.", L"kopiert."}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.copy ? "copy" : "move");
-        ScratchFolder folder;
-        folder.MakeDir(L"src");
-        folder.MakeDir(L"dst");
-        for (int i = 0; i < kManyFiles; ++i) folder.WriteFile(L"src\\" + FileName(i), "x");
-        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".txt", row.copy);
-        settings.SetText(L"", kValueNameCounter, L"0000");
-        RunningTallix run;
-        ASSERT_TRUE(run.Start());
-        HWND comparison = run.ClickStart();
-        ASSERT_NE(comparison, nullptr);
-        ASSERT_TRUE(StartAndWaitFor(comparison, 100 * row.partsPerFile));
-
-        EXPECT_EQ(ControlText(comparison, IDCANCEL), RunsInGerman() ? L"&Abbrechen" : L"&Cancel");
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(comparison, IDOK)));
-        PostClick(comparison, IDCANCEL);
-        HWND box = run.WaitForDialog(RunsInGerman() ? L"Information" : L"information");
-        ASSERT_NE(box, nullptr);
-
-        const int done = static_cast<int>(folder.FileNames(L"dst").size());
-        ASSERT_GT(done, 0);
-        ASSERT_LT(done, kManyFiles) << "the run ended before Cancel";
-        const std::wstring count = Grouped(done) + (RunsInGerman() ? L" von " : L" of ") + Grouped(kManyFiles);
-        // The journal holds exactly the done files, and the message says how to take them back.
-        const std::wstring undo = RunsInGerman() ? L"\n\u201ELetzte Umbenennung r\u00FCckg\u00E4ngig machen\u201C im Men\u00FC Datei stellt "
-                                                   L"die bisher umbenannten Dateien wieder her."
-                                                 : L"\n\"Undo last run\" in the File menu restores the files renamed so far.";
-        EXPECT_EQ(MessageBoxText(box), (RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count + L" Dateien wurden " + row.german
-                                                       : L"The run was cancelled: " + count + L" files were " + row.english) +
-                                           undo);
-        EXPECT_EQ(ControlText(comparison, IDC_COMPARISON_COUNT), count);
-        EXPECT_EQ(BarPosition(comparison), done * row.partsPerFile);
-        // The files before the stop went, in the plan's order; the rest stayed.
-        std::vector<std::wstring> left;
-        for (int i = row.copy ? 0 : done; i < kManyFiles; ++i) left.push_back(FileName(i));
-        EXPECT_EQ(folder.FileNames(L"src"), left);
-
-        PostClick(box, IDOK);
-        ASSERT_TRUE(WaitForWindowGone(comparison));
-        EXPECT_EQ(WaitForControlText(run.main, IDC_TARGET_COUNT, std::to_wstring(done)), std::to_wstring(done));
-        EXPECT_EQ(run.Exit(), 105u);
-    }
-}
-
-// Sorted by date, f0001.txt ... f3000.txt in place swap their names in
-// pairs: each swap is three steps, one through a temporary name, and the
-// swaps run from both ends of the list. A run stopped midway counts and
-// marks exactly the pairs whose file is under its new name, and leaves no
-// file under a temporary name.
-TEST_F(ComparisonRunTest, AStoppedSwapInPlaceMarksAndCountsThePairsItFinished) {
-    scratch.MakeDir(L"src");
-    wchar_t name[16];
-    for (int i = 1; i <= kManyFiles; ++i) {
-        swprintf(name, 16, L"f%04d.txt", i);
-        scratch.WriteFile(std::wstring(L"src\\") + name, std::string(name, name + 9));
-        // f3000.txt is the oldest, so it comes first and is named f0001.txt.
-        const int minutes = kManyFiles + 1 - i;
-        const SYSTEMTIME when{2020, 1, 0, static_cast<WORD>(1 + minutes / 1440), static_cast<WORD>(minutes / 60 % 24),
-                              static_cast<WORD>(minutes % 60), 0, 0};
-        scratch.SetLastWriteTime(std::wstring(L"src\\") + name, when);
-    }
-    settings.SetSelection(scratch.Sub(L"src"), scratch.Sub(L"src"), L".txt");
-    settings.SetText(L"", kValueNamePrefix, L"f");
-    settings.SetText(L"", kValueNameSuffix, L"");
-    settings.SetText(L"", kValueNameCounter, L"0000");
-    settings.SetInt(L"", kValueCounterStart, 1);
-    settings.SetInt(L"", kValueCounterSteps, 1);
-    settings.SetInt(kSectionSelection, kValueSortIndex, 3);
-    ASSERT_TRUE(tallix.Start());
-    HWND comparison = tallix.ClickStart();
-    ASSERT_NE(comparison, nullptr);
-    HWND list = GetDlgItem(comparison, IDC_COMPARISON_LIST);
-    const std::vector<std::vector<std::wstring>> planned = ListViewRows(list, 2);
-    ASSERT_EQ(planned.size(), static_cast<std::size_t>(kManyFiles));
-    ASSERT_EQ(planned[0][0], L"f3000.txt");
-    ASSERT_EQ(planned[0][1], L"f0001.txt");
-    ASSERT_TRUE(StartAndWaitFor(comparison, 100));
-    PostClick(comparison, IDCANCEL);
-    HWND box = tallix.WaitForDialog(L"information");
-    ASSERT_NE(box, nullptr);
-
-    // Every file is under its old or its new name; the pairs done are those under their new one.
-    std::vector<std::wstring> names = scratch.FileNames(L"src");
-    ASSERT_EQ(names.size(), static_cast<std::size_t>(kManyFiles));
-    EXPECT_TRUE(names.front().starts_with(L"f") && names.back().starts_with(L"f")) << "a file under a temporary name";
-    const std::vector<std::vector<std::wstring>> lines = ListViewRows(list, 3);
-    ASSERT_EQ(lines.size(), planned.size());
-    int done = 0;
-    int wrong = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::wstring& oldName = planned[i][0];
-        const std::wstring& newName = planned[i][1];
-        const std::string content = scratch.ReadFile(L"src\\" + newName);
-        const bool atNew = content == std::string(oldName.begin(), oldName.end());
-        EXPECT_TRUE(atNew || scratch.ReadFile(L"src\\" + oldName) == std::string(oldName.begin(), oldName.end())) << i;
-        done += atNew ? 1 : 0;
-        if (lines[i][2] != (atNew ? L"done" : L"") && ++wrong <= 5) ADD_FAILURE() << "line " << i << " shows " << testing::PrintToString(lines[i][2]);
-    }
-    EXPECT_EQ(wrong, 0);
-    ASSERT_GT(done, 0);
-    ASSERT_LT(done, kManyFiles) << "the run ended before Cancel";
-    const std::wstring count = Grouped(done) + L" of " + Grouped(kManyFiles);
-    EXPECT_EQ(MessageBoxText(box), L"The run was cancelled: " + count +
-                                       L" files were moved.\n\"Undo last run\" in the File menu restores the files renamed so far.");
-    EXPECT_EQ(ControlText(comparison, IDC_COMPARISON_COUNT), count);
-    EXPECT_EQ(BarPosition(comparison), done);
-    PostClick(box, IDOK);
-    ASSERT_TRUE(WaitForWindowGone(comparison));
-    EXPECT_EQ(tallix.Exit(), 105u);
-}
-
-// WM_CLOSE from outside reaches the main window while it is disabled under
-// the run: it asks first. No lets the run go on to its end; Yes stops it
-// after the current file as Cancel does, says so, and the program ends as a
-// close does, with the settings saved.
-TEST_F(ComparisonRunTest, ClosingTheMainWindowDuringARunAsksFirstAndStopsLikeCancel) {
-    const std::wstring caption = RunsInGerman() ? L"Information" : L"information";
-    const std::wstring question = RunsInGerman()
-                                      ? L"Eine Umbenennung l\u00E4uft. Nach der aktuellen Datei anhalten und schlie\u00DFen?"
-                                      : L"A run is in progress. Stop it after the current file and close?";
-    for (const bool stop : {false, true}) {
-        SCOPED_TRACE(stop ? "Yes" : "No");
-        ScratchFolder folder;
-        folder.MakeDir(L"src");
-        folder.MakeDir(L"dst");
-        for (int i = 0; i < kManyFiles; ++i) folder.WriteFile(L"src\\" + FileName(i), "x");
-        settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"), L".txt");
-        settings.SetText(L"", kValueNameCounter, L"0000");
-        RunningTallix run;
-        ASSERT_TRUE(run.Start());
-        HWND comparison = run.ClickStart();
-        ASSERT_NE(comparison, nullptr);
-        ASSERT_TRUE(StartAndWaitFor(comparison, 100));
-        PostMessageW(run.main, WM_CLOSE, 0, 0);
-        HWND asked = run.WaitForDialog(caption);
-        ASSERT_NE(asked, nullptr);
-        EXPECT_EQ(MessageBoxText(asked), question);
-        PostClick(asked, stop ? IDYES : IDNO);
-        ASSERT_TRUE(WaitForWindowGone(asked));
-
-        if (!stop) {
-            ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
-            EXPECT_EQ(folder.FileNames(L"dst").size(), static_cast<std::size_t>(kManyFiles));
-            EXPECT_TRUE(folder.FileNames(L"src").empty());
-            EXPECT_TRUE(run.process.IsRunning());
-            EXPECT_EQ(run.Exit(), 105u);
-            continue;
-        }
-        HWND stopped = run.WaitForDialog(caption);
-        ASSERT_NE(stopped, nullptr);
-        const int done = static_cast<int>(folder.FileNames(L"dst").size());
-        ASSERT_GT(done, 0);
-        ASSERT_LT(done, kManyFiles) << "the run ended before the close";
-        const std::wstring count = Grouped(done) + (RunsInGerman() ? L" von " : L" of ") + Grouped(kManyFiles);
-        const std::wstring said = MessageBoxText(stopped);
-        EXPECT_TRUE(said.starts_with(RunsInGerman() ? L"Der Lauf wurde abgebrochen: " + count : L"The run was cancelled: " + count))
-            << said << L" with " << done << L" in dst";
-        // The files after the stop were not touched.
-        std::vector<std::wstring> left;
-        for (int i = done; i < kManyFiles; ++i) left.push_back(FileName(i));
-        EXPECT_EQ(folder.FileNames(L"src"), left);
-        PostClick(stopped, IDOK);
-        DWORD exitCode = 0;
-        ASSERT_TRUE(run.process.WaitForExit(exitCode));
-        EXPECT_EQ(exitCode, 2u);
-        EXPECT_EQ(settings.Text(kSectionSelection, kValueSourcePath), folder.Sub(L"src"));
-        EXPECT_TRUE(settings.Int(L"", kValueCounterSteps).has_value());
-        EXPECT_TRUE(settings.Int(kSectionPosition, kValueWindowState).has_value());
-        EXPECT_TRUE(settings.Int(kSectionPosition, kValueComparisonWidth).has_value());
     }
 }
 

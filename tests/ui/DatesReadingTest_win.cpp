@@ -10,10 +10,8 @@
 
 #include <commctrl.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,7 +21,7 @@
 #include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "tests/media/CaptureSamples.h"
-#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/HeldFileSystem.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 #include "ui/ComparisonDialog_win.h"
@@ -41,39 +39,6 @@ std::wstring PhotoName(int photo) {
     std::swprintf(name, 32, L"IMG_%04d.jpg", photo);
     return name;
 }
-
-// The platform's file system, with the reading held as it opens its
-// `held`-th file until Release (0: never held).
-class HeldReading final : public ForwardingFileSystem {
-public:
-    explicit HeldReading(int held) : ForwardingFileSystem(PlatformFileSystem()), held_(held) {}
-
-    std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override {
-        {
-            std::unique_lock guard(lock_);
-            if (++opened_ == held_) released_.wait(guard, [this] { return release_; });
-        }
-        return ForwardingFileSystem::OpenForReading(path);
-    }
-    void Release() {
-        {
-            const std::lock_guard guard(lock_);
-            release_ = true;
-        }
-        released_.notify_all();
-    }
-    int Opened() {
-        const std::lock_guard guard(lock_);
-        return opened_;
-    }
-
-private:
-    const int held_;
-    std::mutex lock_;
-    std::condition_variable released_;
-    bool release_ = false;
-    int opened_ = 0;
-};
 
 std::wstring ReadingText(int done) {
     const std::wstring n = std::to_wstring(done);
@@ -105,14 +70,14 @@ protected:
     }
     // A test that failed midway leaves nothing waiting.
     ~DatesReadingTest() override {
-        for (HeldReading& reading : readings) reading.Release();
+        for (HeldFileSystem& reading : readings) reading.Release();
         if (!shown.joinable()) return;
         if (HWND dialog = FindProcessWindow(GetCurrentProcessId(), L"Vergleich", L"#32770")) PostClick(dialog, IDCANCEL);
         shown.join();
     }
 
     // The reading held as it opens its `held`-th file (0: never).
-    HeldReading& Holding(int held) { return readings.emplace_back(held); }
+    HeldFileSystem& Holding(int held) { return readings.emplace_back(PlatformFileSystem(), HeldFileSystem::Call::read, held); }
 
     // As Start opens it: the source listed again, the plan made before the
     // dates are read, then the dialog, here on a thread of its own.
@@ -120,7 +85,7 @@ protected:
         listing = ListFolder(PlatformFileSystem(), naming.sourceDirectory, false);
         plan = BuildPlan(naming, listing);
         dates.emplace(DatesToRead{fs, listing, naming, cache});
-        shown = std::thread([this] { result = ShowComparisonDialog(nullptr, plan, nullptr, nullptr, &*dates); });
+        shown = std::thread([this] { result = ShowComparisonDialog(nullptr, plan, nullptr, &*dates); });
         return WaitForProcessWindow(GetCurrentProcessId(), L"Vergleich", L"#32770");
     }
     // Back, and what the dialog returned.
@@ -148,14 +113,14 @@ protected:
     SourceListing listing;
     Plan plan;
     TakenTimeCache cache;
-    std::deque<HeldReading> readings;
+    std::deque<HeldFileSystem> readings;
     std::optional<DatesToRead> dates;
     std::thread shown;
     INT_PTR result = 0;
 };
 
 TEST_F(DatesReadingTest, ShowsHowFarTheReadingIsUntilTheListFillsInCaptureOrder) {
-    HeldReading& held = Holding(101);
+    HeldFileSystem& held = Holding(101);
     HWND dialog = Open(held);
     ASSERT_NE(dialog, nullptr);
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
@@ -176,23 +141,23 @@ TEST_F(DatesReadingTest, ShowsHowFarTheReadingIsUntilTheListFillsInCaptureOrder)
     EXPECT_EQ(rows[0][3], LocalDateText(SYSTEMTIME{2021, 6, 0, 15, 8, 0, 0, 0}));
     EXPECT_EQ(scratch.FileNames(L"dst"), std::vector<std::wstring>{}) << "nothing ran";
     EXPECT_EQ(GoBack(dialog), 2);
-    EXPECT_EQ(held.Opened(), kPhotos);
+    EXPECT_EQ(held.Calls(), kPhotos);
 
     // Start again: the folder listed anew, none of its files read again.
-    HeldReading& again = Holding(0);
+    HeldFileSystem& again = Holding(0);
     dialog = Open(again);
     ASSERT_NE(dialog, nullptr);
     list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
     ASSERT_TRUE(WaitUntil([&] { return Lines(list) == kPhotos; }));
     EXPECT_EQ(OldNames(list), CaptureOrder());
     EXPECT_EQ(GoBack(dialog), 2);
-    EXPECT_EQ(again.Opened(), 0);
+    EXPECT_EQ(again.Calls(), 0);
 }
 
 // Cancel during the reading goes back at once; the reading stops after the
 // file it reads, and the next one reads only the files it had not read.
 TEST_F(DatesReadingTest, CancelStopsTheReadingWhichKeepsWhatItRead) {
-    HeldReading& held = Holding(51);
+    HeldFileSystem& held = Holding(51);
     HWND dialog = Open(held);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(WaitForControlText(dialog, IDC_COMPARISON_FILE, ReadingText(50)), ReadingText(50));
@@ -201,17 +166,17 @@ TEST_F(DatesReadingTest, CancelStopsTheReadingWhichKeepsWhatItRead) {
     held.Release();
     shown.join();
     EXPECT_EQ(result, 2);
-    EXPECT_EQ(held.Opened(), 51);
+    EXPECT_EQ(held.Calls(), 51);
     EXPECT_TRUE(listing.takenTimes.empty());
 
-    HeldReading& rest = Holding(0);
+    HeldFileSystem& rest = Holding(0);
     dialog = Open(rest);
     ASSERT_NE(dialog, nullptr);
     HWND list = GetDlgItem(dialog, IDC_COMPARISON_LIST);
     ASSERT_TRUE(WaitUntil([&] { return Lines(list) == kPhotos; }));
     EXPECT_EQ(OldNames(list), CaptureOrder());
     EXPECT_EQ(GoBack(dialog), 2);
-    EXPECT_EQ(rest.Opened(), kPhotos - 51);
+    EXPECT_EQ(rest.Calls(), kPhotos - 51);
 }
 
 // Names with a date field are made once the dates are read, whatever the
@@ -241,7 +206,7 @@ TEST_F(DatesReadingTest, DateFieldsAreFilledOnceTheDatesAreRead) {
     listing = ListFolder(PlatformFileSystem(), naming.sourceDirectory, false);
     plan = BuildPlan(naming, listing);
     dates.emplace(DatesToRead{Holding(0), listing, naming, cache});
-    shown = std::thread([this] { result = ShowComparisonDialog(nullptr, plan, nullptr, nullptr, &*dates); });
+    shown = std::thread([this] { result = ShowComparisonDialog(nullptr, plan, nullptr, &*dates); });
     const bool german = RunsInGerman();
     HWND box = WaitForProcessWindow(GetCurrentProcessId(), german ? L"Information" : L"information", L"#32770");
     ASSERT_NE(box, nullptr);

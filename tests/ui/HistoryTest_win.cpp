@@ -77,12 +77,14 @@ protected:
         return text;
     }
 
-    // Undo run on a row: the undo's own comparison dialog runs and ends with its message.
-    // A refusal comes as a warning, the news that it was done under the
+    // Undo run on a row: the undo's own comparison dialog asks first (Yes,
+    // unless the undo is refused before), runs and ends with its message. A
+    // refusal comes as a warning, the news that it was done under the
     // program's title.
     static std::wstring UndoRow(RunningTallix& run, HWND history, int row, bool refused = false) {
         SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), row);
         PostClick(history, IDC_HISTORY_UNDO);
+        if (!refused && AnswerUndoQuestion(run) == L"(no question)") return L"(no question)";
         return AnswerBox(run, !refused ? kProgramTitle : RunsInGerman() ? L"Information" : L"information");
     }
 
@@ -129,6 +131,17 @@ TEST_F(HistoryTest, AnOlderRunIsUndoneAndTheNewerOneLeftAlone) {
         EXPECT_EQ(row[kState], german ? L"abgeschlossen" : L"completed");
     }
 
+    // The question names the run the line shows; No leaves it as it is.
+    SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 1);
+    PostClick(history, IDC_HISTORY_UNDO);
+    const std::wstring question = AnswerUndoQuestion(run, IDNO);
+    EXPECT_EQ(question, german ? L"Den Lauf vom " + rows[1][kWhen] + L" rückgängig machen: 2 Dateien von " + scratch.Sub(L"src1") + L" nach " +
+                                     scratch.Sub(L"dst1") + L" verschoben?"
+                               : L"Undo the run of " + rows[1][kWhen] + L": 2 files moved from " + scratch.Sub(L"src1") + L" to " +
+                                     scratch.Sub(L"dst1") + L"?");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(history) != FALSE; }));
+    EXPECT_EQ(RowsOf(history).size(), 2u);
+    EXPECT_EQ(Sorted(scratch.FileNames(L"dst1")).size(), 2u);
     EXPECT_EQ(UndoRow(run, history, 1), german ? L"2 Dateien wurden wiederhergestellt." : L"2 files were restored.");
     rows = WaitForRows(history, 3);
     ASSERT_EQ(rows.size(), 3u);

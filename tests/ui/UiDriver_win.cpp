@@ -299,6 +299,42 @@ HWND RunningTallix::ClickStart() const {
     return WaitForDialog(kComparisonTitle);
 }
 
+HWND FindMessageBox(DWORD processId, std::wstring_view caption, HWND except) {
+    struct Search {
+        DWORD processId;
+        std::wstring_view caption;
+        HWND except;
+        HWND found = nullptr;
+    } search{processId, caption, except};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t className[16] = {};
+            GetClassNameW(window, className, 16);
+            if (owner != s.processId || window == s.except || !IsWindowVisible(window) || std::wstring_view(className) != L"#32770" ||
+                !GetDlgItem(window, 0xFFFF) || WindowText(window) != s.caption)
+                return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring AnswerUndoQuestion(const RunningTallix& run, int answer) {
+    // Undo plans and checks both folders first, which takes a while on a busy machine.
+    HWND question = nullptr;
+    const std::wstring caption = WindowText(run.main);
+    WaitUntil([&] { return (question = FindMessageBox(run.process.ProcessId(), caption, run.main)) != nullptr; }, 60000);
+    if (!question) return L"(no question)";
+    const std::wstring text = MessageBoxText(question);
+    PostClick(question, answer);
+    WaitForWindowGone(question);
+    return text;
+}
+
 std::wstring StartAndAnswer(RunningTallix& run, int answer) {
     if (!run.process.Start()) return L"(not started)";
     // The question comes over the main dialog, with its caption.

@@ -1,6 +1,8 @@
 // Undo of the last run and the recovery of a run cut short, in the real
 // Tallix.exe under Wine: the File menu's Undo after a move and after a copy,
-// and a run killed midway followed by a start that answers Yes or No. Under
+// and a run cut short followed by a start that answers Yes or No. A run or
+// an undo cut short is one of this test process, held at a known file as
+// a crash would leave it. Under
 // Wine a menu cannot be read from another process, so its enabled state is
 // not checked here; the command itself refuses when there is nothing to undo.
 
@@ -9,10 +11,18 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 
 #include "base/ScopedHandle_win.h"
+#include "engine/JournalFile_win.h"
+#include "engine/RunExecution.h"
+#include "engine/RunHistory.h"
+#include "engine/Undo.h"
+#include "fs/FileSystem_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
+#include "tests/support/HeldFileSystem.h"
 #include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 
@@ -45,11 +55,53 @@ std::wstring Grouped(std::size_t count) {
     return digits;
 }
 
+// Undo last run, its question answered Yes; returns the question.
+std::wstring UndoLast(const RunningTallix& run) {
+    PostCommand(run.main, IDM_UNDO);
+    return AnswerUndoQuestion(run, IDYES);
+}
+
 // Undo with nothing to undo is handled at once, without a dialog: the
 // command sent returns well before any dialog could be closed.
 bool UndoFindsNothing(const RunningTallix& run) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(run.main, WM_COMMAND, IDM_UNDO, 0, SMTO_NORMAL, 10000, &result) != 0;
+}
+
+// A run of this process with its journal in the program's history, held
+// as it begins its `held`-th move: its record shows the moves before done
+// and no end, as a crash there leaves it. At the end of the test the held
+// move fails, and the run ends its record as stopped.
+class HeldRun {
+public:
+    HeldRun(Plan plan, int held)
+        : plan_(std::move(plan)), fs_(PlatformFileSystem(), HeldFileSystem::Call::move, held), thread_([this] {
+              struct Quiet final : RunObserver {} quiet;
+              FileJournal journal(DefaultJournalFolder());
+              ExecutePlan(plan_, fs_, quiet, journal);
+          }) {}
+    ~HeldRun() {
+        fs_.FailFromHere();
+        thread_.join();
+    }
+    HeldRun(const HeldRun&) = delete;
+    HeldRun& operator=(const HeldRun&) = delete;
+    bool Held() { return fs_.WaitUntilHeld(); }
+
+private:
+    const Plan plan_;
+    HeldFileSystem fs_;
+    std::thread thread_;
+};
+
+// Every file of src to dst under a name the program's own runs never give.
+Plan HeldNames(const ScratchFolder& folder) {
+    Plan plan;
+    plan.sourceDirectory = folder.Sub(L"src");
+    plan.targetDirectory = folder.Sub(L"dst");
+    plan.copyFiles = false;
+    for (const std::wstring& name : folder.FileNames(L"src")) plan.pairs.push_back({name, L"Held " + name});
+    return plan;
 }
 
 std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
@@ -79,7 +131,16 @@ TEST_F(UndoTest, UndoLastRunRestoresAMoveAndRemovesACopy) {
         ASSERT_TRUE(run.Start());
         RunThrough(run);
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
+        // Nothing is touched before the question, which names the run; No leaves the files.
         PostCommand(run.main, IDM_UNDO);
+        const std::wstring question = AnswerUndoQuestion(run, IDNO);
+        EXPECT_TRUE(question.starts_with(L"Undo the run of ")) << testing::PrintToString(question);
+        EXPECT_TRUE(question.ends_with(L": 3 files " + std::wstring(copy ? L"copied" : L"moved") + L" from " + folder.Sub(L"src") + L" to " +
+                                       folder.Sub(L"dst") + L"?"))
+            << testing::PrintToString(question);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(run.main) != FALSE; }));
+        EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
+        EXPECT_EQ(UndoLast(run), question);
         EXPECT_EQ(AnswerBox(run, kProgramTitle, IDOK), copy ? L"3 copies were removed." : L"3 files were restored.");
         EXPECT_EQ(folder.FileNames(L"src"), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
         EXPECT_TRUE(folder.FileNames(L"dst").empty());
@@ -109,7 +170,8 @@ TEST_F(UndoTest, UndoLeavesAChangedFileAlone) {
         ASSERT_TRUE(run.Start());
         RunThrough(run);
         folder.WriteFile(L"dst\\Datei0222.txt", "changed by the user");
-        PostCommand(run.main, IDM_UNDO);
+        const std::wstring question = UndoLast(run);
+        EXPECT_TRUE(question.ends_with(L"?\n\nIt leaves 1 of them alone:\n- 1 no longer as the run left them")) << testing::PrintToString(question);
         const std::wstring text = AnswerBox(run, kProgramTitle, IDOK);
         EXPECT_EQ(text.substr(0, text.find(L'\n')), copy ? L"1 copy was removed." : L"1 file was restored.");
         EXPECT_NE(text.find(L"These files were left alone"), std::wstring::npos) << testing::PrintToString(text);
@@ -122,10 +184,11 @@ TEST_F(UndoTest, UndoLeavesAChangedFileAlone) {
     }
 }
 
-// A run killed midway leaves its journal open: the next start asks, before
+// A run cut short leaves its journal open: the next start asks, before
 // the main dialog, whether to undo it.
 TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
-    constexpr int kFiles = 3000;
+    constexpr int kFiles = 30;
+    constexpr int kMoved = 10;
     for (const int answer : {IDYES, IDNO}) {
         SCOPED_TRACE(answer == IDYES ? "yes" : "no");
         ScratchFolder folder;
@@ -133,42 +196,29 @@ TEST_F(UndoTest, ARunCutShortIsOfferedForUndoAtTheNextStart) {
         folder.MakeDir(L"dst");
         for (int i = 0; i < kFiles; ++i) folder.WriteFile(L"src\\f" + std::to_wstring(i) + L".txt");
         settings.SetSelection(folder.Sub(L"src"), folder.Sub(L"dst"));
-        settings.SetText(L"", kValueNameCounter, L"0000");
-        // The run's own files: the writability probe comes and goes before.
-        const auto renamed = [&] {
-            std::size_t count = 0;
-            for (const std::wstring& name : folder.FileNames(L"dst")) count += name.starts_with(L"Datei") ? 1 : 0;
-            return count;
-        };
-        {
-            RunningTallix run;
-            ASSERT_TRUE(run.Start());
-            HWND comparison = run.ClickStart();
-            ASSERT_NE(comparison, nullptr);
-            PostClick(comparison, IDOK);
-            ASSERT_TRUE(WaitUntil([&] { return renamed() > 0; }));
-        }  // killed, as by a crash
-        const std::size_t moved = renamed();
-        ASSERT_GT(moved, 0u);
-        ASSERT_LT(moved, static_cast<std::size_t>(kFiles)) << "the run ended before it was killed";
+        HeldRun cutShort(HeldNames(folder), kMoved + 1);
+        ASSERT_TRUE(cutShort.Held());
+        ASSERT_EQ(folder.FileNames(L"dst").size(), static_cast<std::size_t>(kMoved));
 
         RunningTallix again;
-        ASSERT_NE(StartAndAnswer(again, answer).find(L"was cut short"), std::wstring::npos);
+        const std::wstring question = StartAndAnswer(again, answer);
+        EXPECT_NE(question.find(L"was cut short after 10 of 30 files"), std::wstring::npos) << testing::PrintToString(question);
         if (answer == IDYES) {
             HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770", 30000, Owned::yes);
             ASSERT_NE(done, nullptr);
+            EXPECT_EQ(MessageBoxText(done), L"10 files were restored.");
             PostClick(done, IDOK);
             EXPECT_TRUE(folder.FileNames(L"dst").empty());
             EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));
         } else {
-            EXPECT_EQ(folder.FileNames(L"dst").size(), moved);
+            EXPECT_EQ(folder.FileNames(L"dst").size(), static_cast<std::size_t>(kMoved));
         }
         again.main = again.process.WaitForMainDialog();
         ASSERT_NE(again.main, nullptr);
         if (answer == IDNO) {
             // The run stays there to undo from the menu.
-            PostCommand(again.main, IDM_UNDO);
-            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(moved) + L" files were restored.");
+            UndoLast(again);
+            EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), L"10 files were restored.");
             EXPECT_TRUE(folder.FileNames(L"dst").empty());
             EXPECT_EQ(folder.FileNames(L"src").size(), static_cast<std::size_t>(kFiles));
         }
@@ -186,7 +236,7 @@ TEST_F(UndoTest, UndoKeepsCopiesWhoseOriginalsAreGone) {
     RunThrough(run);
     ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\a.txt").c_str()));
     ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\b.txt").c_str()));
-    PostCommand(run.main, IDM_UNDO);
+    UndoLast(run);
     const std::wstring text = AnswerBox(run, kProgramTitle, IDOK);
     EXPECT_EQ(text.substr(0, text.find(L'\n')), L"1 copy was removed.");
     EXPECT_NE(text.find(L"Datei0122.txt"), std::wstring::npos) << testing::PrintToString(text);
@@ -206,12 +256,12 @@ TEST_F(UndoTest, AStoppedUndoGoesOnWhereItStopped) {
     {
         KernelHandle held(CreateFileW(folder.Sub(L"dst\\Datei0222.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held.IsValid());
-        PostCommand(run.main, IDM_UNDO);
+        UndoLast(run);
         const std::wstring text = AnswerBox(run, L"error", IDOK);
         EXPECT_NE(text.find(L"goes on with the undo"), std::wstring::npos) << testing::PrintToString(text);
         EXPECT_EQ(folder.FileNames(L"src"), std::vector<std::wstring>{L"c.txt"});
     }
-    PostCommand(run.main, IDM_UNDO);
+    UndoLast(run);
     EXPECT_EQ(AnswerBox(run, kProgramTitle, IDOK), L"2 files were restored.");
     EXPECT_EQ(Sorted(folder.FileNames(L"src")), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
     EXPECT_TRUE(folder.FileNames(L"dst").empty());
@@ -231,7 +281,7 @@ TEST_F(UndoTest, UndoNamesTheFolderItCannotReachAndCountsWhatItLeftAlone) {
         ASSERT_TRUE(run.Start());
         RunThrough(run);
         ASSERT_TRUE(RemoveDirectoryW(folder.Sub(L"src").c_str()));
-        PostCommand(run.main, IDM_UNDO);
+        UndoLast(run);
         EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"The files in " + folder.Sub(L"src") + L"\ncannot be changed!");
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
         EXPECT_EQ(run.Exit(), 105u);
@@ -245,7 +295,7 @@ TEST_F(UndoTest, UndoNamesTheFolderItCannotReachAndCountsWhatItLeftAlone) {
     ASSERT_TRUE(run.Start());
     RunThrough(run);
     for (int i = 0; i < 12; ++i) ASSERT_TRUE(DeleteFileW(folder.Sub(L"src\\f" + std::to_wstring(10 + i) + L".txt").c_str()));
-    PostCommand(run.main, IDM_UNDO);
+    UndoLast(run);
     const std::wstring text = AnswerBox(run, kProgramTitle, IDOK);
     std::vector<std::wstring> lines;
     for (std::size_t at = 0; at <= text.size();) {
@@ -263,7 +313,9 @@ TEST_F(UndoTest, UndoNamesTheFolderItCannotReachAndCountsWhatItLeftAlone) {
 
 namespace {
 
-constexpr int kManyFiles = 3000;
+constexpr int kManyFiles = 30;
+// Of them, those a run or an undo cut short has moved.
+constexpr int kMovedBeforeCut = 10;
 
 // Folders with kManyFiles files in src, as the stored settings name them.
 struct ManyFiles {
@@ -279,36 +331,9 @@ struct ManyFiles {
     std::size_t InSource() const { return folder.FileNames(L"src").size(); }
 };
 
-// A message box of the process with this caption other than `main`, the
-// main dialog, which shares the caption of the program's questions.
-HWND FindMessageBox(DWORD processId, const wchar_t* caption, HWND main) {
-    struct Search {
-        DWORD processId;
-        const wchar_t* caption;
-        HWND main;
-        HWND found = nullptr;
-    } search{processId, caption, main};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[16] = {};
-            GetClassNameW(window, className, 16);
-            if (owner != s.processId || window == s.main || !IsWindowVisible(window) || std::wstring_view(className) != L"#32770" ||
-                !GetDlgItem(window, 0xFFFF) || WindowText(window) != s.caption)
-                return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-
 }  // namespace
 
-// An undo killed midway is finished by the next start's question, never
+// An undo cut short is finished by the next start's question, never
 // turned back.
 TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
     ManyFiles files(settings);
@@ -317,18 +342,21 @@ TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
         ASSERT_TRUE(run.Start());
         RunThrough(run);
         ASSERT_EQ(files.InTarget(), static_cast<std::size_t>(kManyFiles));
-        PostCommand(run.main, IDM_UNDO);
-        ASSERT_TRUE(WaitUntil([&] { return files.InSource() > 0; }, 60000));
-    }  // killed, as by a crash
-    const std::size_t back = files.InSource();
-    ASSERT_LT(back, static_cast<std::size_t>(kManyFiles)) << "the undo ended before it was killed";
+        EXPECT_EQ(run.Exit(), 105u);
+    }
+    FileHistory history(DefaultJournalFolder());
+    const std::optional<UndoTarget> target = FindRunToUndo(history);
+    ASSERT_TRUE(target);
+    HeldRun cutShort(BuildUndoPlan(target->run, target->Undos(), PlatformFileSystem()).plan, kMovedBeforeCut + 1);
+    ASSERT_TRUE(cutShort.Held());
+    ASSERT_EQ(files.InSource(), static_cast<std::size_t>(kMovedBeforeCut));
 
     RunningTallix again;
     const std::wstring question = StartAndAnswer(again, IDYES);
     EXPECT_NE(question.find(L"The undo of the last run"), std::wstring::npos) << testing::PrintToString(question);
     HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770", 30000, Owned::yes);
     ASSERT_NE(done, nullptr);
-    EXPECT_EQ(MessageBoxText(done), Grouped(kManyFiles - back) + L" files were restored.");
+    EXPECT_EQ(MessageBoxText(done), Grouped(kManyFiles - kMovedBeforeCut) + L" files were restored.");
     PostClick(done, IDOK);
     ASSERT_TRUE(WaitForWindowGone(done));
     EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
@@ -347,16 +375,10 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
     for (const bool undoFirst : {false, true}) {
         SCOPED_TRACE(undoFirst ? "yes" : "cancel, then no");
         ManyFiles files(settings);
-        {
-            RunningTallix run;
-            ASSERT_TRUE(run.Start());
-            HWND comparison = run.ClickStart();
-            ASSERT_NE(comparison, nullptr);
-            PostClick(comparison, IDOK);
-            ASSERT_TRUE(WaitUntil([&] { return files.InTarget() > 1; }));
-        }  // killed, as by a crash
+        HeldRun cutShort(HeldNames(files.folder), kMovedBeforeCut + 1);
+        ASSERT_TRUE(cutShort.Held());
         const std::size_t moved = files.InTarget();
-        ASSERT_LT(moved, static_cast<std::size_t>(kManyFiles)) << "the run ended before it was killed";
+        ASSERT_EQ(moved, static_cast<std::size_t>(kMovedBeforeCut));
 
         RunningTallix again;
         EXPECT_NE(StartAndAnswer(again, IDNO).find(L"was cut short"), std::wstring::npos);
@@ -365,7 +387,7 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
         const auto startAndAnswer = [&](int answer) {
             PostClick(again.main, IDOK);
             HWND question = nullptr;
-            WaitUntil([&] { return (question = FindMessageBox(again.process.ProcessId(), L"Tallix Files", again.main)) != nullptr; });
+            WaitUntil([&] { return (question = FindMessageBox(again.process.ProcessId(), WindowText(again.main), again.main)) != nullptr; });
             if (!question) return std::wstring(L"(no question)");
             const std::wstring text = MessageBoxText(question);
             PostClick(question, answer);
@@ -373,13 +395,11 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
             return text;
         };
         if (!undoFirst) {
-            // The files moved first keep their new names: the next run needs others.
-            EnterText(again.main, IDC_BEGIN_TEXT, L"Next");
             EXPECT_EQ(startAndAnswer(IDCANCEL), L"The last run was cut short and not undone. Undo it now?");
             EXPECT_EQ(files.InTarget(), moved);
             EXPECT_EQ(startAndAnswer(IDNO), L"The last run was cut short and not undone. Undo it now?");
         } else {
-            startAndAnswer(IDYES);
+            EXPECT_EQ(startAndAnswer(IDYES), L"The last run was cut short and not undone. Undo it now?");
             // The undo runs in a comparison dialog of its own, which goes
             // with its message; the new run's comes after it.
             HWND undoing = again.WaitForDialog(kComparisonTitle);
@@ -396,9 +416,9 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
         EXPECT_EQ(files.InTarget(), static_cast<std::size_t>(kManyFiles));
         if (!undoFirst) {
             // The new run is undone first, then the one cut short.
-            PostCommand(again.main, IDM_UNDO);
+            UndoLast(again);
             EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(kManyFiles - moved) + L" files were restored.");
-            PostCommand(again.main, IDM_UNDO);
+            UndoLast(again);
             EXPECT_EQ(AnswerBox(again, kProgramTitle, IDOK), Grouped(moved) + L" files were restored.");
             EXPECT_EQ(files.InSource(), static_cast<std::size_t>(kManyFiles));
         }

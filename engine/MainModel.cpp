@@ -276,7 +276,8 @@ std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::millisecon
         // The values stay while a plan is made, so the view was made for those shown.
         foundCount_ = planning.source.foundCount;
         preview_ = std::move(planning.source.preview);
-        if (options_.sortOrder == kSortByDateTaken) planListing_ = std::move(planning.source.listing);
+        // The dates a plan by date taken or with date fields reads are of the files listed.
+        if (options_.sortOrder == kSortByDateTaken || NamesDates(Naming())) planListing_ = std::move(planning.source.listing);
     }
     return std::move(planning.plan);
 }

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/DateFields.h"
+#include "engine/MainModel.h"
 #include "engine/Plan.h"
 #include "engine/Preflight.h"
 #include "engine/TakenTimes.h"
@@ -303,3 +305,28 @@ TEST(DateNames, ThePreviewReadsTheDatesOfTheFilesItShowsAlone) {
 }
 
 }  // namespace
+
+// Start lists only the files its plan can take; with a date field in
+// another order than by date taken, the dates are still read from that
+// listing, so every file the plan takes has its date.
+TEST(DateNames, AStartThatListsOnlyTheMatchingFilesKeepsThemForTheirDates) {
+    FakeFileSystem fs;
+    fs.AddFolder(L"C:\\Src");
+    fs.AddFolder(L"C:\\Dst");
+    fs.AddFile(L"C:\\Src\\IMG_2.jpg", {.content = Jpeg("2024:05:11 08:00:00")});
+    fs.AddFile(L"C:\\Src\\IMG_1.jpg", {.content = Jpeg("2024:05:10 08:00:00")});
+    fs.AddFile(L"C:\\Src\\notes.txt", {.content = "plain"});
+    RenameOptions options = DayOptions();
+    options.fileType = L".jpg";
+    options.sortOrder = kSortNumeric;
+    MainModel model(options, fs);
+    model.Start();
+    ASSERT_TRUE(model.SourceListed() || model.ContinueSourceListing(std::chrono::seconds(30)));
+    ASSERT_EQ(model.PlanForRun().error, PlanError::none);
+    SourceListing& listing = model.SourceForDates();
+    const RenameOptions naming = model.Naming();
+    const std::vector<std::size_t> files = MatchingFiles(listing, naming.filter, naming.fileType);
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_TRUE(ReadTakenTimes(fs, listing, files, model.TakenTimes()));
+    EXPECT_EQ(NewNames(BuildPlan(naming, listing)), (Names{L"2024-05-10_01.jpg", L"2024-05-11_02.jpg"}));
+}

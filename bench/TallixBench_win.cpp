@@ -518,7 +518,9 @@ void MeasureUndo(Sample& sample) {
             back.targetDirectory = forward.sourceDirectory;
             const double seconds = tallixTurn ? Seconds([&] {
                 FileHistory history(JournalFolder(sample));
-                const std::optional<UndoTarget> target = FindRunToUndo(history);
+                const HistoryModel model = ReadHistory(history);
+                StoredRecord damaged;
+                const std::optional<UndoTarget> target = LoadUndoTarget(history, model, model.LastRunToUndo().run, damaged);
                 if (!target) Fail("no run to undo");
                 const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
                 if (undo.plan.pairs.size() != sample.files) Fail("the undo misses files");
@@ -563,10 +565,9 @@ void MeasureHistory(const Sample& sample) {
     for (int r = 0; r < 6; ++r) {
         times.push_back(Seconds([&] {
             FileHistory history(folder);
-            std::vector<RecordSummary> records;
-            for (const std::wstring& id : history.Ids()) records.push_back(history.Summarize(id));
-            if (records.size() != kKeptRuns || records.front().done != sample.files) Fail("the history misread its records");
-            HistoryLines(records);
+            const HistoryModel model = ReadHistory(history);
+            if (model.Entries().size() != kKeptRuns || model.Entries().front().record.done != sample.files)
+                Fail("the history misread its records");
         }));
     }
     RemoveTree(folder);

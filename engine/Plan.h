@@ -57,6 +57,7 @@ struct Plan {
     // source folder) only while it and its original (the new name, in the
     // target folder) both match.
     std::wstring undoes;
+    std::wstring finishes;  // the rest of a run cut short: that run's id
     bool removeCopies = false;
     std::vector<StepRecord> records;
     PlanError error = PlanError::none;  // the pairs are empty unless none

@@ -203,10 +203,13 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, R
 
     Journal planned;
     planned.undoes = plan.undoes;
+    planned.finishes = plan.finishes;
     planned.copyFiles = report.copying;
     planned.removeCopies = report.removing;
     planned.sourceDirectory = plan.sourceDirectory;
     planned.targetDirectory = plan.targetDirectory;
+    // Decided once, here, and kept with the record.
+    planned.folders = sameDirectory ? Journal::Folders::one : Journal::Folders::two;
     planned.steps = std::move(order.steps);
     // Nothing is renamed without its journal.
     if (!journal.Begin(planned)) {

@@ -36,3 +36,8 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
 // last write time the run recorded (where its record gives them); a copy
 // is removed only while it and its original both still have them.
 UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs);
+
+// The rest of the plan of a run cut short: each file not under the name its
+// run gives it yet goes there from where it is now (in place, a temporary
+// name too), as a plan of its own that finishes the run.
+Plan BuildFinishPlan(const RunRecord& run, FileSystem& fs);

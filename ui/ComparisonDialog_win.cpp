@@ -374,7 +374,7 @@ void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& repor
                        : LoadCountText(report.copying ? IDS_RUN_STOPPED_COPYING_ONE : IDS_RUN_STOPPED_MOVING_ONE, text, report.done,
                                        {done, total}),
         };
-        if (report.done > 0) lines.push_back(state.undo ? state.texts.undoGoesOn : state.texts.undoHint);
+        if (report.done > 0) lines.push_back(state.undo ? UndoGoesOnText(state.plan) : state.texts.undoHint);
         std::wstring message;
         for (const std::wstring& line : lines) message += (message.empty() ? L"" : L"\n") + line;
         ShowWarning(dialog, message.c_str());

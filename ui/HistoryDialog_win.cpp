@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,11 @@ constexpr UINT kStateIds[] = {IDS_HISTORY_COMPLETED, IDS_HISTORY_STOPPED,       
 
 struct HistoryState {
     FileHistory history{DefaultJournalFolder()};
-    std::vector<RecordSummary> records;  // newest first
-    std::vector<HistoryLine> lines;
+    HistoryModel model;
     std::vector<std::wstring> when;  // by record, in the user's format
+    // Records whose head and tail read well but whose whole text did not:
+    // damaged from then on.
+    std::set<std::wstring> damagedWhole;
     std::wstring kinds[std::size(kKindIds)];
     std::wstring states[std::size(kStateIds)];
     std::wstring filesText = LoadStringText(IDS_HISTORY_FILES);
@@ -45,40 +48,22 @@ struct HistoryState {
         for (std::size_t i = 0; i < std::size(kKindIds); ++i) kinds[i] = LoadStringText(kKindIds[i]);
         for (std::size_t i = 0; i < std::size(kStateIds); ++i) states[i] = LoadStringText(kStateIds[i]);
     }
+    const std::vector<HistoryEntry>& Entries() const { return model.Entries(); }
 };
 
 HistoryState* StateOf(HWND dialog) { return reinterpret_cast<HistoryState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
 
-SYSTEMTIME LocalTimeOf(FileTime time) {
-    const FILETIME utc{time.low, time.high};
-    SYSTEMTIME system{};
-    SYSTEMTIME local{};
-    FileTimeToSystemTime(&utc, &system);
-    if (!SystemTimeToTzSpecificLocalTime(nullptr, &system, &local)) local = system;
-    return local;
-}
-
-// The date and time in the user's own short forms.
-std::wstring LocalText(FileTime time) {
-    const SYSTEMTIME local = LocalTimeOf(time);
-    wchar_t date[80] = L"";
-    wchar_t clock[80] = L"";
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 80, nullptr);
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, clock, 80);
-    return std::wstring(date) + L" " + clock;
-}
-
 std::wstring CellText(const HistoryState& state, std::size_t index, int column) {
-    const RecordSummary& record = state.records[index];
-    const HistoryLine& line = state.lines[index];
+    const HistoryEntry& entry = state.Entries()[index];
+    const RecordSummary& record = entry.record;
     if (column == kWhen) return state.when[index];
-    if (column == kWhat) return state.kinds[static_cast<std::size_t>(line.kind)];
+    if (column == kWhat) return state.kinds[static_cast<std::size_t>(entry.kind)];
     if (record.damaged) return std::wstring();
     switch (column) {
         case kFiles: return FilledText(state.filesText, {std::to_wstring(record.filesDone), std::to_wstring(record.files)});
         case kSource: return record.sourceDirectory;
         case kTarget: return record.targetDirectory;
-        default: return state.states[static_cast<std::size_t>(line.state)];
+        default: return state.states[static_cast<std::size_t>(entry.state)];
     }
 }
 
@@ -86,41 +71,48 @@ int Selected(HWND dialog) {
     return static_cast<int>(SendDlgItemMessageW(dialog, IDC_HISTORY_LIST, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
-const RecordSummary* SelectedRecord(HWND dialog, const HistoryState& state) {
+std::size_t SelectedIndex(HWND dialog, const HistoryState& state) {
     const int index = Selected(dialog);
-    return index >= 0 && static_cast<std::size_t>(index) < state.records.size() ? &state.records[static_cast<std::size_t>(index)]
-                                                                                  : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < state.Entries().size() ? static_cast<std::size_t>(index)
+                                                                                   : HistoryEntry::kNone;
 }
 
-// A damaged record can only be removed; a good one undone (once) and its log saved.
+const RecordSummary* SelectedRecord(HWND dialog, const HistoryState& state) {
+    const std::size_t index = SelectedIndex(dialog, state);
+    return index != HistoryEntry::kNone ? &state.Entries()[index].record : nullptr;
+}
+
+// What the model allows for the line: a damaged record can only be
+// removed, a record not settled not removed.
 void ShowButtons(HWND dialog, const HistoryState& state) {
-    const int index = Selected(dialog);
-    const bool any = index >= 0 && static_cast<std::size_t>(index) < state.records.size();
-    const bool damaged = any && state.records[static_cast<std::size_t>(index)].damaged;
-    const HistoryLine* line = any ? &state.lines[static_cast<std::size_t>(index)] : nullptr;
-    const bool undoable = any && !damaged && line->kind != RecordKind::undo && line->state != RunState::undone;
-    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_UNDO), undoable);
-    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_SAVE), any && !damaged);
-    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_REMOVE), damaged);
+    const std::size_t index = SelectedIndex(dialog, state);
+    const bool any = index != HistoryEntry::kNone;
+    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_UNDO), state.model.MayUndo(index));
+    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_FINISH), state.model.MayFinish(index));
+    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_SAVE), any && !state.Entries()[index].record.damaged);
+    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_REMOVE), state.model.MayRemove(index));
 }
 
 // Reads every record's summary again; the line at `select` is selected.
 void LoadRecords(HWND dialog, HistoryState& state, int select) {
-    state.records.clear();
+    std::vector<RecordSummary> summaries;
     state.when.clear();
     for (const std::wstring& id : state.history.Ids()) {
-        state.records.push_back(state.history.Summarize(id));
+        summaries.push_back(state.history.Summarize(id));
+        RecordSummary& record = summaries.back();
+        if (state.damagedWhole.contains(id)) record.damaged = true;
         // Only a run in place that parked or took back files needs its
         // whole record for the count of its files.
-        if (RecordSummary& record = state.records.back(); !record.damaged && !record.filesCounted) {
-            if (const StoredRecord stored = state.history.Load(id); stored.damage == JournalDamage::none) CountFilesOf(record, stored.journal);
+        if (!record.damaged && !record.filesCounted) {
+            if (const StoredRecord stored = state.history.Load(id); stored.damage == JournalDamage::none)
+                CountFilesOf(record, stored.journal, MovesInPlace(stored.journal, PlatformFileSystem()));
         }
-        state.when.push_back(LocalText(state.records.back().lastWrite));
+        state.when.push_back(RecordTimeText(record.lastWrite));
     }
-    state.lines = HistoryLines(state.records);
+    state.model = HistoryModel(std::move(summaries));
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
-    SendMessageW(list, LVM_SETITEMCOUNT, state.records.size(), 0);
-    if (select >= static_cast<int>(state.records.size())) select = static_cast<int>(state.records.size()) - 1;
+    SendMessageW(list, LVM_SETITEMCOUNT, state.Entries().size(), 0);
+    if (select >= static_cast<int>(state.Entries().size())) select = static_cast<int>(state.Entries().size()) - 1;
     if (select >= 0) {
         LVITEMW item{};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -132,13 +124,22 @@ void LoadRecords(HWND dialog, HistoryState& state, int select) {
     ShowButtons(dialog, state);
 }
 
-// The whole record, read as strictly as before any undo; a damaged one is
-// named and shown as such from then on.
+// A record found damaged, or gone, is named; the list is read again.
+void ReportUnreadable(HWND dialog, HistoryState& state, const std::wstring& id, JournalDamage damage) {
+    if (damage == JournalDamage::missing) {
+        ShowWarning(dialog, LoadFilledText(IDS_HISTORY_RECORD_GONE, {state.history.PathOf(id)}).c_str());
+    } else {
+        state.damagedWhole.insert(id);
+        ShowWarning(dialog, LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {state.history.PathOf(id)}).c_str());
+    }
+    LoadRecords(dialog, state, Selected(dialog));
+}
+
+// The whole record, read as strictly as before any undo.
 std::optional<Journal> LoadWhole(HWND dialog, HistoryState& state, const RecordSummary& record) {
     StoredRecord stored = state.history.Load(record.id);
     if (stored.damage == JournalDamage::none) return std::move(stored.journal);
-    ShowWarning(dialog, LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {state.history.PathOf(record.id)}).c_str());
-    LoadRecords(dialog, state, Selected(dialog));
+    ReportUnreadable(dialog, state, record.id, stored.damage);
     return std::nullopt;
 }
 
@@ -152,7 +153,7 @@ void ShowPairs(HWND dialog, HistoryState& state) {
     plan.targetDirectory = journal->targetDirectory;
     plan.copyFiles = journal->copyFiles;
     std::vector<bool> done;
-    for (RecordPair& pair : PairsOf(*journal)) {
+    for (RecordPair& pair : PairsOf(*journal, MovesInPlace(*journal, PlatformFileSystem()))) {
         plan.pairs.push_back({std::move(pair.oldName), std::move(pair.newName)});
         done.push_back(pair.done);
     }
@@ -160,29 +161,23 @@ void ShowPairs(HWND dialog, HistoryState& state) {
 }
 
 void UndoSelected(HWND dialog, HistoryState& state) {
-    const RecordSummary* record = SelectedRecord(dialog, state);
-    if (!record || record->damaged) return;
-    const int index = Selected(dialog);
-    const UndoCheck check = CheckUndoOf(state.history, PlatformFileSystem(), record->id);
-    switch (check.refusal) {
-        case UndoRefusal::none: break;
-        case UndoRefusal::laterRun: {
-            std::wstring when = check.laterId;
-            for (const RecordSummary& other : state.records)
-                if (other.id == check.laterId) when = LocalText(other.lastWrite);
-            ShowWarning(dialog, LoadFilledText(IDS_HISTORY_LATER_RUN,
-                                               {when, check.later.sourceDirectory, check.later.targetDirectory})
-                                    .c_str());
-            return;
-        }
-        case UndoRefusal::damaged:
-            ShowWarning(dialog, LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {state.history.PathOf(record->id)}).c_str());
-            LoadRecords(dialog, state, index);
-            return;
-        default: LoadRecords(dialog, state, index); return;
-    }
-    if (UndoRecordedRun(dialog, *check.target) != UndoOutcome::nothingToUndo) state.touchedFiles = true;
-    LoadRecords(dialog, state, index + 1);
+    const std::size_t index = SelectedIndex(dialog, state);
+    if (!state.model.MayUndo(index)) return;
+    const std::wstring id = state.Entries()[index].record.id;
+    std::wstring damagedId;
+    if (UndoRun(dialog, state.history, state.model, id, &damagedId) != UndoOutcome::nothingToUndo) state.touchedFiles = true;
+    if (!damagedId.empty()) state.damagedWhole.insert(damagedId);
+    LoadRecords(dialog, state, static_cast<int>(index) + 1);
+}
+
+void FinishSelected(HWND dialog, HistoryState& state) {
+    const std::size_t index = SelectedIndex(dialog, state);
+    if (!state.model.MayFinish(index)) return;
+    const RecordSummary record = state.Entries()[index].record;
+    const std::optional<Journal> journal = LoadWhole(dialog, state, record);
+    if (!journal) return;
+    if (FinishRun(dialog, {record.id, *journal}) != UndoOutcome::nothingToUndo) state.touchedFiles = true;
+    LoadRecords(dialog, state, static_cast<int>(index) + 1);
 }
 
 // Turns the filter's '|' into the NULs the Save As dialog takes.
@@ -209,7 +204,7 @@ void SaveLog(HWND dialog, HistoryState& state) {
     if (!record || record->damaged) return;
     const std::optional<Journal> journal = LoadWhole(dialog, state, *record);
     if (!journal) return;
-    const SYSTEMTIME local = LocalTimeOf(record->lastWrite);
+    const SYSTEMTIME local = RecordLocalTime(record->lastWrite);
     const std::wstring time = LogTime(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond);
     // A file name takes no colon.
     std::wstring name = L"Tallix " + time + L".tsv";
@@ -235,17 +230,35 @@ void SaveLog(HWND dialog, HistoryState& state) {
     const std::wstring notDone = LoadStringText(IDS_LOG_NOT_DONE);
     const LogTexts texts{{oldPath, newPath, stateText, timeText}, done, notDone};
     DWORD error = 0;
-    if (!WriteWholeFile(path, FormatRunLog(*journal, time, texts), error))
+    if (!WriteWholeFile(path, FormatRunLog(*journal, MovesInPlace(*journal, PlatformFileSystem()), time, texts), error))
         ShowError(dialog, LoadFilledText(IDS_LOG_FAILED, {path, SystemErrorText(error)}).c_str());
 }
 
+// Removes the record with the records that go with it (a run's undos),
+// once the user said so; a record not settled stays.
 void RemoveSelected(HWND dialog, HistoryState& state) {
-    const RecordSummary* record = SelectedRecord(dialog, state);
-    // A good record stays: the history decides what undo may do from it.
-    if (!record || !record->damaged) return;
-    const int index = Selected(dialog);
-    state.history.Remove(record->id);
-    LoadRecords(dialog, state, index);
+    const std::size_t index = SelectedIndex(dialog, state);
+    if (index == HistoryEntry::kNone) return;
+    if (!state.model.MayRemove(index)) {
+        ShowWarning(dialog, LoadStringText(IDS_HISTORY_NOT_SETTLED).c_str());
+        return;
+    }
+    const std::vector<std::wstring> ids = state.model.RemovedWith(index);
+    const HistoryEntry& entry = state.Entries()[index];
+    const HistoryEntry& run = entry.run != HistoryEntry::kNone && entry.kind == RecordKind::undo ? state.Entries()[entry.run] : entry;
+    const std::wstring question =
+        ids.size() > 1 ? LoadFilledText(IDS_HISTORY_REMOVE_GROUP, {RecordTimeText(run.record.lastWrite), run.record.sourceDirectory,
+                                                                   run.record.targetDirectory, GroupedCount(ids.size() - 1)})
+                       : LoadFilledText(IDS_HISTORY_REMOVE_QUESTION,
+                                        {state.when[index], entry.record.sourceDirectory, entry.record.targetDirectory});
+    if (MessageBoxW(dialog, question.c_str(), LoadStringText(IDS_CAPTION_WARNING).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    for (const std::wstring& id : ids) {
+        if (const std::uint32_t error = state.history.Remove(id); error != 0) {
+            ShowError(dialog, LoadFilledText(IDS_HISTORY_REMOVE_FAILED, {state.history.PathOf(id), SystemErrorText(error)}).c_str());
+            break;
+        }
+    }
+    LoadRecords(dialog, state, static_cast<int>(index));
 }
 
 void OnInit(HWND dialog, HistoryState& state) {
@@ -267,6 +280,7 @@ void OnInit(HWND dialog, HistoryState& state) {
     }
     state.layout.anchors = {{IDC_HISTORY_LIST, 0, 0, 2, 2},
                             {IDC_HISTORY_UNDO, 0, 2, 0, 0},
+                            {IDC_HISTORY_FINISH, 0, 2, 0, 0},
                             {IDC_HISTORY_SAVE, 0, 2, 0, 0},
                             {IDC_HISTORY_REMOVE, 0, 2, 0, 0},
                             {IDCANCEL, 2, 2, 0, 0}};
@@ -292,7 +306,7 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
             switch (header->code) {
                 case LVN_GETDISPINFOW: {
                     LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
-                    if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && static_cast<std::size_t>(item.iItem) < state->records.size() &&
+                    if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && static_cast<std::size_t>(item.iItem) < state->Entries().size() &&
                         item.cchTextMax > 0)
                         CopyTextCut(item.pszText, static_cast<std::size_t>(item.cchTextMax),
                                     CellText(*state, static_cast<std::size_t>(item.iItem), item.iSubItem));
@@ -310,6 +324,7 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
             switch (LOWORD(wParam)) {
                 case IDOK: ShowPairs(dialog, *state); break;  // Enter on a line
                 case IDC_HISTORY_UNDO: UndoSelected(dialog, *state); break;
+                case IDC_HISTORY_FINISH: FinishSelected(dialog, *state); break;
                 case IDC_HISTORY_SAVE: SaveLog(dialog, *state); break;
                 case IDC_HISTORY_REMOVE: RemoveSelected(dialog, *state); break;
                 case IDCANCEL: EndDialog(dialog, IDCANCEL); break;

@@ -452,7 +452,7 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDM_ABOUT: ShowAboutDialog(dialog); return;
         case IDM_UNDO:
             // The command may come without the menu, from a key or a message.
-            if (UndoLastRun(dialog) == UndoOutcome::nothingToUndo) return;
+            if (UndoLastRun(dialog, state.context.windowTitle) == UndoOutcome::nothingToUndo) return;
             model.RelistSource();
             RelistTarget(model);
             ShowDerived(dialog, model);

@@ -20,10 +20,18 @@ struct RunMessageTexts {
     std::wstring journalStopped;
     std::wstring journalFolder;
     std::wstring undoHint;
-    std::wstring undoGoesOn;
     std::wstring errorRemoving;
     RunTexts View() const;
 };
+
+// A record's time in local time, and in the user's short date and time.
+SYSTEMTIME RecordLocalTime(FileTime time);
+std::wstring RecordTimeText(FileTime time);
+// The full path of a record.
+std::wstring RecordPath(const std::wstring& id);
+// The hint after an undo that stopped: Undo last run and the run history go
+// on with it, naming its run.
+std::wstring UndoGoesOnText(const Plan& undo);
 
 // Shows the message for a run of `plan` that did not complete, as a warning
 // for a directory that cannot be written and as an error otherwise. An
@@ -39,15 +47,24 @@ bool CanUndoLastRun();
 
 enum class UndoOutcome { nothingToUndo, completed, notCompleted };
 
-// Undoes the newest run not undone yet: its undo plan is checked as a
-// whole and run in the comparison dialog, with progress and Cancel, and
-// journalled as the undo of that run.
-UndoOutcome UndoLastRun(HWND owner);
-// Undoes the run of a record after the undos of it so far, the same way.
+// Undoes the run the history model picks for Undo last run (asking first
+// when a newer record is damaged): its undo plan is checked as a whole and
+// run in the comparison dialog, with progress and Cancel, and journalled as
+// the undo of that run.
+UndoOutcome UndoLastRun(HWND owner, const std::wstring& title);
+// Undoes the run `runId` after the undos of it so far, the same way; a
+// refusal (a later run holds its files, a record damaged, named in
+// `damagedId`) is shown.
+UndoOutcome UndoRun(HWND owner, RunHistory& history, const HistoryModel& model, const std::wstring& runId,
+                    std::wstring* damagedId = nullptr);
 UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target);
+// Runs the rest of the plan of a run cut short, checked as a whole in the
+// comparison dialog and journalled as a run of its own that finishes it.
+UndoOutcome FinishRun(HWND owner, const RunRecord& run);
 
 // At start-up: a damaged newest record is reported and set aside; a run or
-// an undo cut short is named and offered to undo or to finish (caption `title`).
+// an undo cut short is named by its run and offered to undo or to finish
+// (caption `title`); either acts on that run.
 void OfferRecovery(HWND owner, const std::wstring& title);
 
 // Before a new run: a run (or undo) cut short and not undone is undone

@@ -222,7 +222,8 @@ TEST(Journal, DamagedTextIsNeverRead) {
         {"cut inside a record", head + "done\t0\ndon", JournalDamage::none, 1},
         {"empty", "", JournalDamage::notAJournal},
         {"foreign", "[journal]\nversion=1\n", JournalDamage::notAJournal},
-        {"other version", "Tallix journal\t4\nmode\tmove\n", JournalDamage::badVersion},
+        {"other version", "Tallix journal\t5\nmode\tmove\n", JournalDamage::badVersion},
+        {"version 4 without its folders", "Tallix journal\t4" + head.substr(head.find('\n')), JournalDamage::malformed},
         // A move's records give its files from version 3 on, a removal's never.
         {"a move's records of version 3", head3 + "done\t0\t5\t7\ndone\t1\t0\t0\ncomplete\n", JournalDamage::none, 2},
         {"a move's record of version 3 without its file", head3 + "done\t0\n", JournalDamage::malformed},
@@ -442,7 +443,8 @@ TEST(Undo, LeavesAloneWhatChangedSince) {
 
 namespace {
 
-// A record as version 2 wrote it: no files in a move's records, no count of files.
+// A record as version 2 wrote it: no files in a move's records, no count of
+// files, no count of folders.
 std::string AsVersion2(const std::string& text) {
     std::string old = "Tallix journal\t2";
     std::size_t at = text.find('\n');
@@ -450,7 +452,7 @@ std::string AsVersion2(const std::string& text) {
         const std::size_t next = text.find('\n', at + 1);
         std::string line = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
         if (line.starts_with("\ndone\t")) line.resize(line.find('\t', 6));
-        if (!line.starts_with("\nfiles\t")) old += line;
+        if (!line.starts_with("\nfiles\t") && !line.starts_with("\nfolders\t")) old += line;
         at = next;
     }
     return old;
@@ -646,6 +648,8 @@ TEST(Journal, CountsThePairsOfItsRunAndThoseDone) {
         JournalPairs expected;
     };
     const std::string inPlace = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tc:\\s\\\n";
+    // One folder by its identity, under a spelling no text rule takes for it.
+    const std::string dotted = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\S\\.\n";
     const std::string away = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\n";
     const std::string copies = "Tallix journal\t1\nmode\tcopy\nsource\tC:\\S\ntarget\tC:\\S\n";
     // a <-> b through ~t, and c -> d.
@@ -654,6 +658,7 @@ TEST(Journal, CountsThePairsOfItsRunAndThoseDone) {
         {"nothing done", inPlace + swap, {2 + 1, 0}},
         {"a file parked", inPlace + swap + "done\t0\ndone\t1\n", {3, 1}},
         {"a cycle closed", inPlace + swap + "done\t0\ndone\t1\ndone\t2\ndone\t3\n", {3, 3}},
+        {"a cycle closed, the folder spelled with a dot", dotted + swap + "done\t0\ndone\t1\ndone\t2\ndone\t3\n", {3, 3}},
         {"a cycle taken back", inPlace + swap + "done\t0\ndone\t1\ndone\t2\nback\t2\nstep\ta\tb\nstep\t~t\ta\ndone\t3\ndone\t4\nended\n",
          {3, 1}},
         {"one name into another folder", away + "steps\t2\nstep\ta\ta\nstep\tb\tb\nrun\ndone\t0\n", {2, 1}},
@@ -663,7 +668,10 @@ TEST(Journal, CountsThePairsOfItsRunAndThoseDone) {
         SCOPED_TRACE(c.what);
         Journal read;
         ASSERT_EQ(ParseJournal(c.text, read), JournalDamage::none);
-        const JournalPairs counted = CountPairs(read);
+        FakeFileSystem fs;
+        fs.AddFolder(L"C:\\S");
+        fs.AddFolder(L"C:\\T");
+        const JournalPairs counted = CountPairs(read, MovesInPlace(read, fs), read.done.size());
         EXPECT_EQ(counted.pairs, c.expected.pairs);
         EXPECT_EQ(counted.done, c.expected.done);
     }
@@ -749,9 +757,9 @@ TEST(SafeRun, InPlaceRunsThatEndEarlyCountPairsAndLeaveNoTemporaryName) {
                 EXPECT_EQ(read.done.size(), report.stepsDone);
                 // Steps taken back stand for the steps of the plan they did not reach.
                 if (report.takenBack == 0) {
-                    EXPECT_EQ(CountPairs(read).pairs, c.pairs.size());
+                    EXPECT_EQ(CountPairs(read, true, read.done.size()).pairs, c.pairs.size());
                 }
-                EXPECT_EQ(CountPairs(read).done, report.done);
+                EXPECT_EQ(CountPairs(read, true, read.done.size()).done, report.done);
 
                 MemoryJournal again;
                 Quiet quiet;

@@ -12,6 +12,7 @@
 #include "engine/RunExecution.h"
 #include "engine/RunOrder.h"
 #include "engine/Undo.h"
+#include "fs/DirectoryPath.h"
 #include "fs/FileSystem_win.h"
 #include "tests/engine/MakePlan.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -154,7 +155,10 @@ TEST(SafeRunOnDisk, TheJournalIsFlushedBeforeAFileLeavesItsTemporaryName) {
         planned.sourceDirectory = plan.sourceDirectory;
         planned.targetDirectory = plan.targetDirectory;
         planned.steps = OrderRun(plan, PlatformFileSystem()).steps;
-        EXPECT_EQ(StepsToFlushBefore(planned, PlatformFileSystem()), c.flush);
+        // As the run decides it, once, by the folders' identity.
+        planned.folders = SameFolder(PlatformFileSystem(), plan.sourceDirectory, plan.targetDirectory) ? Journal::Folders::one
+                                                                                                      : Journal::Folders::two;
+        EXPECT_EQ(StepsToFlushBefore(planned), c.flush);
     }
 }
 

@@ -251,7 +251,7 @@ void RemoveSelected(HWND dialog, HistoryState& state) {
                                                                    run.record.targetDirectory, GroupedCount(ids.size() - 1)})
                        : LoadFilledText(IDS_HISTORY_REMOVE_QUESTION,
                                         {state.when[index], entry.record.sourceDirectory, entry.record.targetDirectory});
-    if (MessageBoxW(dialog, question.c_str(), LoadStringText(IDS_CAPTION_WARNING).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (MessageBoxW(dialog, question.c_str(), LoadStringText(IDS_WINDOW_TITLE).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     for (const std::wstring& id : ids) {
         if (const std::uint32_t error = state.history.Remove(id); error != 0) {
             ShowError(dialog, LoadFilledText(IDS_HISTORY_REMOVE_FAILED, {state.history.PathOf(id), SystemErrorText(error)}).c_str());

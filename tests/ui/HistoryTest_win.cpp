@@ -74,6 +74,17 @@ protected:
         return text;
     }
 
+    // Answers the program's question (captioned as the main dialog is) with `button`.
+    static std::wstring AnswerQuestion(RunningTallix& run, int button) {
+        HWND box = nullptr;
+        WaitUntil([&] { return (box = FindMessageBox(run.process.ProcessId(), L"Tallix Files", run.main)) != nullptr; }, 60000);
+        if (!box) return L"(no box)";
+        const std::wstring text = MessageBoxText(box);
+        PostClick(box, button);
+        WaitForWindowGone(box);
+        return text;
+    }
+
     // Undo run on a row: the undo's own comparison dialog runs and ends with its message.
     static std::wstring UndoRow(RunningTallix& run, HWND history, int row) {
         SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), row);
@@ -263,7 +274,12 @@ TEST_F(HistoryTest, ADamagedRecordIsShownAndRemoved) {
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_UNDO)));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_SAVE)));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_REMOVE)));
+    // Remove asks first; No keeps the record.
     PostClick(history, IDC_HISTORY_REMOVE);
+    EXPECT_NE(AnswerQuestion(run, IDNO).find(RunsInGerman() ? L"entfernen?" : L"from the history?"), std::wstring::npos);
+    EXPECT_EQ(RowsOf(history).size(), 1u);
+    PostClick(history, IDC_HISTORY_REMOVE);
+    AnswerQuestion(run, IDYES);
     EXPECT_TRUE(WaitForRows(history, 0).empty());
     EXPECT_EQ(GetFileAttributesW(bad.c_str()), INVALID_FILE_ATTRIBUTES);
     PostClick(history, IDCANCEL);

@@ -302,3 +302,29 @@ DWORD RunningTallix::Exit() {
     process.WaitForExit(code);
     return code;
 }
+
+// A message box of the process with this caption other than `main`, the
+// main dialog, which shares the caption of the program's questions.
+HWND FindMessageBox(DWORD processId, const wchar_t* caption, HWND main) {
+    struct Search {
+        DWORD processId;
+        const wchar_t* caption;
+        HWND main;
+        HWND found = nullptr;
+    } search{processId, caption, main};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t className[16] = {};
+            GetClassNameW(window, className, 16);
+            if (owner != s.processId || window == s.main || !IsWindowVisible(window) || std::wstring_view(className) != L"#32770" ||
+                !GetDlgItem(window, 0xFFFF) || WindowText(window) != s.caption)
+                return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}

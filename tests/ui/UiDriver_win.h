@@ -109,6 +109,10 @@ struct RunningTallix {
     DWORD Exit();
 };
 
+// A message box of the process with this caption other than `main`, the
+// main dialog, which shares the caption of the program's questions.
+HWND FindMessageBox(DWORD processId, const wchar_t* caption, HWND main);
+
 // Starts the program and answers the question it asks before its main
 // dialog (a run cut short); returns the question's text, or what failed.
 std::wstring StartAndAnswer(RunningTallix& run, int answer);

@@ -225,7 +225,8 @@ TEST_F(UndoTest, UndoNamesTheFolderItCannotReachAndCountsWhatItLeftAlone) {
         RunThrough(run);
         ASSERT_TRUE(RemoveDirectoryW(folder.Sub(L"src").c_str()));
         PostCommand(run.main, IDM_UNDO);
-        EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"The files in " + folder.Sub(L"src") + L"\ncannot be changed!");
+        // Gone, not read-only: the message says so.
+        EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"The folder " + folder.Sub(L"src") + L"\nis no longer there.");
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
         EXPECT_EQ(run.Exit(), 105u);
     }
@@ -258,6 +259,13 @@ namespace {
 
 constexpr int kManyFiles = 3000;
 
+// A count as the English user interface writes it.
+std::wstring GroupedNumber(std::size_t n) {
+    std::wstring digits = std::to_wstring(n);
+    for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, L",");
+    return digits;
+}
+
 // Folders with kManyFiles files in src, as the stored settings name them.
 struct ManyFiles {
     ScratchFolder folder;
@@ -272,31 +280,6 @@ struct ManyFiles {
     std::size_t InSource() const { return folder.FileNames(L"src").size(); }
 };
 
-// A message box of the process with this caption other than `main`, the
-// main dialog, which shares the caption of the program's questions.
-HWND FindMessageBox(DWORD processId, const wchar_t* caption, HWND main) {
-    struct Search {
-        DWORD processId;
-        const wchar_t* caption;
-        HWND main;
-        HWND found = nullptr;
-    } search{processId, caption, main};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[16] = {};
-            GetClassNameW(window, className, 16);
-            if (owner != s.processId || window == s.main || !IsWindowVisible(window) || std::wstring_view(className) != L"#32770" ||
-                !GetDlgItem(window, 0xFFFF) || WindowText(window) != s.caption)
-                return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 
 }  // namespace
@@ -318,7 +301,7 @@ TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
 
     RunningTallix again;
     const std::wstring question = StartAndAnswer(again, IDYES);
-    EXPECT_NE(question.find(L"The undo of the last run"), std::wstring::npos) << testing::PrintToString(question);
+    EXPECT_NE(question.find(L"The undo of the run of "), std::wstring::npos) << testing::PrintToString(question);
     HWND done = WaitForProcessWindow(again.process.ProcessId(), L"information", L"#32770");
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(MessageBoxText(done), std::to_wstring(kManyFiles - back) + L" files were restored.");
@@ -368,9 +351,11 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
         if (!undoFirst) {
             // The files moved first keep their new names: the next run needs others.
             EnterText(again.main, IDC_BEGIN_TEXT, L"Next");
-            EXPECT_EQ(startAndAnswer(IDCANCEL), L"The last run was cut short and not undone. Undo it now?");
+            // The question names the run and counts its files moved.
+            const std::wstring asked = L" was cut short after " + GroupedNumber(moved) + L" of 3,000 files and not undone. Undo it now?";
+            EXPECT_TRUE(startAndAnswer(IDCANCEL).ends_with(asked));
             EXPECT_EQ(files.InTarget(), moved);
-            EXPECT_EQ(startAndAnswer(IDNO), L"The last run was cut short and not undone. Undo it now?");
+            EXPECT_TRUE(startAndAnswer(IDNO).ends_with(asked));
         } else {
             startAndAnswer(IDYES);
             // The undo runs in a comparison dialog of its own, which goes

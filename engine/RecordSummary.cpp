@@ -116,8 +116,11 @@ RecordSummary SummarizeRecord(std::string_view head, std::string_view tail, std:
             (blockSteps < back && summary.end != RecordEnd::open))
             return summary;
         line = lastLine();
-    } else if (blockSteps > 0) {
-        if (line) return summary;
+    } else if (blockSteps > 0 && line) {
+        return summary;
+    }
+    // The block, or the line before it, began before the tail.
+    if (blockSteps > 0 && !line) {
         summary.damaged = false;
         summary.needsWhole = true;
         return summary;

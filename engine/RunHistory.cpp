@@ -16,6 +16,12 @@ constexpr std::size_t kLongestId = 64;
 
 bool IsUndo(const RecordSummary& record) { return !record.undoes.empty(); }
 
+RunState OwnState(const RecordSummary& record) {
+    return record.end == RecordEnd::complete ? RunState::completed
+           : record.end == RecordEnd::ended  ? RunState::stopped
+                                             : RunState::cutShort;
+}
+
 }  // namespace
 
 bool IdBefore(std::wstring_view a, std::wstring_view b) {
@@ -88,9 +94,7 @@ HistoryModel::HistoryModel(std::vector<RecordSummary> newestFirst) {
         const RecordSummary& r = entry.record;
         if (!r.damaged) {
             entry.kind = IsUndo(r) ? RecordKind::undo : r.copyFiles ? RecordKind::copied : RecordKind::moved;
-            entry.state = r.end == RecordEnd::complete ? RunState::completed
-                          : r.end == RecordEnd::ended  ? RunState::stopped
-                                                       : RunState::cutShort;
+            entry.state = OwnState(r);
         }
         byId.emplace(entry.record.id, entries_.size());
         entries_.push_back(std::move(entry));
@@ -120,7 +124,7 @@ HistoryModel::HistoryModel(std::vector<RecordSummary> newestFirst) {
         else if (!entry.undos.empty())
             entry.state = RunState::partlyUndone;
         else if (entry.state == RunState::cutShort && entry.finishedBy != HistoryEntry::kNone)
-            entry.state = entries_[entry.finishedBy].state;
+            entry.state = OwnState(entries_[entry.finishedBy].record);
         entry.settled = entry.state != RunState::cutShort && entry.state != RunState::partlyUndone;
     }
     for (HistoryEntry& entry : entries_)
@@ -230,9 +234,13 @@ std::vector<std::wstring> HistoryModel::ToRemove(std::size_t runs, std::uint64_t
     std::vector<bool> removed(entries_.size(), false);
     std::uint64_t taken = 0;
     std::size_t kept = 0;
-    // Each group stands where its run does, newest first.
-    for (std::size_t head = 0; head < entries_.size(); ++head) {
-        if (groupOf[head] != head) continue;
+    // The group of the newest record first, as it always stays; then each
+    // group where its run stands, newest first.
+    std::vector<std::size_t> heads;
+    if (!entries_.empty()) heads.push_back(groupOf[0]);
+    for (std::size_t head = 0; head < entries_.size(); ++head)
+        if (groupOf[head] == head && head != groupOf[0]) heads.push_back(head);
+    for (const std::size_t head : heads) {
         const Kept& group = groups[head];
         if (!group.settled) continue;
         taken += group.bytes;

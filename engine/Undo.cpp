@@ -87,6 +87,12 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
     return done;
 }
 
+JournalPairs FilesDone(const Journal& journal, FileSystem& fs) {
+    std::vector<StepRecord> records;
+    const std::size_t done = CompletedSteps(journal, fs, records);
+    return CountPairs(journal, MovesInPlace(journal, fs), done);
+}
+
 namespace {
 
 // Where each file of a move run is now: after the run's completed steps,

@@ -31,6 +31,11 @@ struct UndoPlan {
 // each of them; a copy the record missed takes its source's, a move none.
 std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<StepRecord>& records);
 
+// The files of a record and those under their new names, as far as the
+// names on the disk show its steps done (CompletedSteps): what the
+// questions about a record cut short count.
+JournalPairs FilesDone(const Journal& journal, FileSystem& fs);
+
 // The undo of `run` after the undos of it so far (oldest first), each as
 // far as it got. A file goes back only while it still has the size and
 // last write time the run recorded (where its record gives them); a copy

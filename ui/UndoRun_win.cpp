@@ -40,13 +40,6 @@ struct RunName {
 };
 RunName RunNamed(const RecordSummary& run) { return {RecordTimeText(run.lastWrite), run.sourceDirectory, run.targetDirectory}; }
 
-// The files of a record cut short, as far as the names on the disk show
-// its steps done.
-JournalPairs CountDone(const Journal& journal) {
-    std::vector<StepRecord> records;
-    const std::size_t done = CompletedSteps(journal, PlatformFileSystem(), records);
-    return CountPairs(journal, MovesInPlace(journal, PlatformFileSystem()), done);
-}
 
 }  // namespace
 
@@ -242,7 +235,7 @@ std::wstring CutShortQuestion(RunHistory& history, const HistoryModel& model, co
                               UINT undoText) {
     const RecordSummary& run = model.Find(pending.run)->record;
     const StoredRecord newest = history.Load(pending.id);
-    const JournalPairs pairs = newest.damage == JournalDamage::none ? CountDone(newest.journal) : JournalPairs{};
+    const JournalPairs pairs = newest.damage == JournalDamage::none ? FilesDone(newest.journal, PlatformFileSystem()) : JournalPairs{};
     const RunName name = RunNamed(run);
     return LoadFilledText(pending.kind == CutShort::undo ? undoText : runText,
                           {name.time, name.source, name.target, GroupedCount(pairs.done), GroupedCount(pairs.pairs)});

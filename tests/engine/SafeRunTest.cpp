@@ -173,6 +173,14 @@ TEST(RunOrder, TemporaryNamesAvoidTheFolderAndThePlan) {
 }
 
 // Moves and copies alike record each file's size and time.
+// An undo names its run from version 2 on.
+TEST(Journal, AnUndoOfVersion2NamesItsRun) {
+    Journal read;
+    ASSERT_EQ(ParseJournal("Tallix journal\t2\nundo\t00000007\nmode\tmove\nsource\tC:\\T\ntarget\tC:\\S\nsteps\t0\nrun\ncomplete\n", read),
+              JournalDamage::none);
+    EXPECT_EQ(read.undoes, L"00000007");
+}
+
 TEST(Journal, WritesAndReadsBackARun) {
     for (const bool copy : {true, false}) {
         SCOPED_TRACE(copy ? "copy" : "move");
@@ -230,6 +238,7 @@ TEST(Journal, DamagedTextIsNeverRead) {
         {"a file in a move's record of version 1", head + "done\t0\t5\t7\n", JournalDamage::malformed},
         {"a removal's records", removal + "done\t0\n", JournalDamage::none, 1},
         {"a file in a removal's record", removal + "done\t0\t5\t7\n", JournalDamage::malformed},
+        {"a removal that undoes no run", "Tallix journal\t3" + removal.substr(removal.find("\nmode")), JournalDamage::malformed},
         {"cut in the plan", head.substr(0, head.size() - 12), JournalDamage::truncated},
         {"cut before run", head.substr(0, head.size() - 4), JournalDamage::truncated},
         {"run without its line end", head.substr(0, head.size() - 1), JournalDamage::truncated},
@@ -607,6 +616,91 @@ TEST(Undo, RemovesOnlyCopiesStillAsTheRunMadeThem) {
         EXPECT_TRUE(undone.removeCopies);
         EXPECT_TRUE(undone.complete);
     }
+}
+
+// The check is made again right before each copy goes: an original
+// rewritten after the whole undo was checked keeps its copy.
+TEST(Undo, AnOriginalRewrittenAfterTheCheckKeepsItsCopy) {
+    UndoBench bench;
+    bench.AddThreeFiles(FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}));
+    bench.Run(MakePlan(L"C:\\S", L"C:\\T", true, {{L"a", L"n1"}, {L"b", L"n2"}}));
+    const UndoPlan undo = bench.Undo();
+    ASSERT_EQ(undo.plan.pairs.size(), 2u);
+    // Rewritten as the first removal is about to start.
+    struct Rewrite final : RunObserver {
+        FakeFileSystem* fs;
+        void OnStep(std::size_t, std::size_t, const PlannedPair&) override {
+            for (const wchar_t* name : {L"C:\\S\\a", L"C:\\S\\b"})
+                fs->AddFile(name, {.lastWriteTime = FakeFileSystem::TimeOf({2024, 6, 1, 0, 0, 0}), .content = "rewritten"});
+        }
+    } rewrite;
+    rewrite.fs = &bench.fs;
+    MemoryJournal again;
+    const RunReport report = ExecutePlan(undo.plan, bench.fs, rewrite, again);
+    EXPECT_EQ(report.result, RunResult::fileFailed);
+    EXPECT_EQ(report.error, kErrorFileChanged);
+    EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\T")), (Names{L"n1", L"n2"}));
+}
+
+// Where files changed since, the count of steps done is the first that
+// leaves the fewest differences: two records a power cut lost, and the last
+// file moved deleted since, leave counts 2 and 3 equally near.
+TEST(Undo, OfEquallyNearCountsTheFirstIsTaken) {
+    UndoBench bench;
+    bench.AddThreeFiles(FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}));
+    bench.Run(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}));
+    // As a power cut leaves it: the records after the first were never on the disk.
+    bench.journal.text.resize(bench.journal.text.find("done\t1\t"));
+    bench.fs.RemoveFile(L"C:\\T\\n3");
+    EXPECT_EQ(bench.Completed(), 2u);
+}
+
+// A run in place stopped between two cycles has nothing parked: both files
+// of the first swap are renamed and none is taken back.
+TEST(SafeRun, TwoSwapsInPlaceStoppedBetweenThemTakeNothingBack) {
+    FakeFileSystem fs;
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) fs.AddFile(std::wstring(L"C:\\S\\") + name, {.content = "x"});
+    const Plan plan = MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"d"}, {L"d", L"c"}});
+    ASSERT_EQ(OrderRun(plan, fs).steps.size(), 6u);
+    struct StopAfterThree final : RunObserver {
+        std::size_t seen = 0;
+        bool ShouldStop() override { return seen++ == 3; }
+    } observer;
+    MemoryJournal journal;
+    const RunReport report = ExecutePlan(plan, fs, observer, journal);
+    EXPECT_EQ(report.result, RunResult::stopped);
+    EXPECT_EQ(report.done, 2u);
+    EXPECT_EQ(report.takenBack, 0u);
+    EXPECT_EQ(journal.text.find("back\t"), std::string::npos);
+}
+
+// A shift in place undone by two undos that stop and a third that ends:
+// every file is back under its own name, though all have one size and time.
+TEST(Undo, AShiftInPlaceUndoneInThreeGoesIsWholeAgain) {
+    UndoBench bench;
+    const FileTime made = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0});
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"})
+        bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = made, .content = std::string(1, static_cast<char>(name[0]))});
+    bench.Run(MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}, {L"d", L"e"}}));
+    const Journal run = bench.Read();
+    std::vector<Journal> undos;
+    for (int go = 0; go < 3; ++go) {
+        std::vector<const Journal*> earlier;
+        for (const Journal& undo : undos) earlier.push_back(&undo);
+        const UndoPlan undo = BuildUndoPlan({L"00000001", run}, earlier, bench.fs);
+        struct StopAfterOne final : RunObserver {
+            bool stop = true;
+            std::size_t seen = 0;
+            bool ShouldStop() override { return stop && seen++ == 1; }
+        } observer;
+        observer.stop = go < 2;
+        MemoryJournal journal;
+        ExecutePlan(undo.plan, bench.fs, observer, journal);
+        undos.emplace_back();
+        ASSERT_EQ(ParseJournal(journal.text, undos.back()), JournalDamage::none);
+    }
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) EXPECT_EQ(Content(bench.fs, std::wstring(L"C:\\S\\") + name), std::string(1, static_cast<char>(name[0])));
+    EXPECT_FALSE(bench.fs.Exists(L"C:\\S\\e"));
 }
 
 TEST(FormatRunMessage, NamesTheFirstConflictAndAddsTheUndoHint) {

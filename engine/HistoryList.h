@@ -1,7 +1,7 @@
 #pragma once
-// What the run history dialog shows and checks: each record summed up from
-// its first and last bytes alone, the state of each run, the pairs of a
-// record, the check before a run is undone, and its log as a table.
+// What the run history dialog shows and checks of a record: its pairs, the
+// check before its run is undone (as the history model names its undos),
+// and its log as a table.
 
 #include <cstddef>
 #include <cstdint>

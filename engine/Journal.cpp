@@ -229,6 +229,11 @@ std::string FormatJournalRecord(std::size_t step, bool withFile, const StepRecor
         AppendNumber(line, record.size);
         line += '\t';
         AppendNumber(line, record.lastWriteTime.Ticks());
+        // 0 0: the platform gave no identity.
+        line += '\t';
+        AppendNumber(line, record.identified ? record.volume : 0);
+        line += '\t';
+        AppendNumber(line, record.identified ? record.index : 0);
     }
     line += '\n';
     return line;
@@ -338,7 +343,8 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
         }
         std::uint64_t index = 0;
         const bool withFile = RecordsFiles(out);
-        if (fields.size() != (withFile ? 4u : 2u) || fields[0] != L"done" || !ParseNumber(fields[1], index) ||
+        const bool withIdentity = withFile && out.version >= 4;
+        if (fields.size() != (withIdentity ? 6u : withFile ? 4u : 2u) || fields[0] != L"done" || !ParseNumber(fields[1], index) ||
             index != out.done.size() || index >= out.steps.size())
             return JournalDamage::malformed;
         StepRecord record;
@@ -346,6 +352,13 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
             std::uint64_t ticks = 0;
             if (!ParseNumber(fields[2], record.size) || !ParseNumber(fields[3], ticks)) return JournalDamage::malformed;
             record.lastWriteTime = {static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
+        }
+        if (withIdentity) {
+            std::uint64_t volume = 0;
+            if (!ParseNumber(fields[4], volume) || volume > UINT32_MAX || !ParseNumber(fields[5], record.index))
+                return JournalDamage::malformed;
+            record.volume = static_cast<std::uint32_t>(volume);
+            record.identified = volume != 0 || record.index != 0;
         }
         out.done.push_back(record);
     }

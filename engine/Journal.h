@@ -20,10 +20,12 @@
 //   step<TAB>b.jpg<TAB>a.jpg
 //   step<TAB>~tlx1.tmp<TAB>b.jpg
 //   run                      the plan is whole; the steps start after this
-//   done<TAB>0<TAB>1234<TAB>133579...   step 0 completed: its file's size
-//   done<TAB>1<TAB>...       and last write time (100 ns units since 1601)
-//                            under the step's new name; a removal's line
-//                            ends after the index
+//   done<TAB>0<TAB>1234<TAB>133579...<TAB>3054...<TAB>2814...
+//                            step 0 completed: its file's size, last write
+//                            time (100 ns units since 1601), volume serial
+//                            and file index (0 0: not known) under the
+//                            step's new name; a removal's line ends after
+//                            the index
 //   complete                 every step completed (or "ended": stopped or
 //                            failed, and said so)
 //

@@ -7,6 +7,7 @@
 
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
+#include "fs/FileSystem.h"
 #include "fs/FileTime.h"
 
 // One file of a plan: its name in the source folder and the name it gets in
@@ -22,9 +23,20 @@ struct PlannedPair {
 struct StepRecord {
     std::uint64_t size = 0;
     FileTime lastWriteTime;
+    // The file's identity, where the run could read it: of two files of one
+    // size and time, only the one the run moved has it.
+    bool identified = false;
+    std::uint32_t volume = 0;
+    std::uint64_t index = 0;
     bool Known() const { return lastWriteTime.Ticks() != 0; }
     bool Matches(std::uint64_t otherSize, FileTime otherTime) const {
         return Known() && size == otherSize && lastWriteTime.Ticks() == otherTime.Ticks();
+    }
+    // The very file the record was made of: as Matches, and the same file
+    // where both know their identity.
+    bool Is(const FileInfo& file) const {
+        return Matches(file.size, file.lastWriteTime) &&
+               (!identified || !file.identified || (volume == file.volume && index == file.index));
     }
 };
 

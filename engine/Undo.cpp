@@ -191,7 +191,7 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
         FileInfo copy;
         FileInfo original;
         const bool same = fs.GetInfo((target + step.to).c_str(), copy) && !(copy.attributes & kAttributeDirectory) &&
-                          records[i].Matches(copy.size, copy.lastWriteTime) &&
+                          records[i].Is(copy) &&
                           fs.GetInfo((source + step.from).c_str(), original) && !(original.attributes & kAttributeDirectory) &&
                           records[i].Matches(original.size, original.lastWriteTime);
         if (!same) {

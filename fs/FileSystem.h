@@ -76,11 +76,16 @@ inline constexpr std::uint32_t kErrorAccessDenied = 5;
 // ERROR_FILE_INVALID: a file no longer the one a step was planned for.
 inline constexpr std::uint32_t kErrorFileChanged = 1006;
 
-// What a run records of a file it made, to know it again later.
+// What a run records of a file it made, to know it again later: with its
+// identity (volume serial and file index, which a move keeps) where the
+// platform gives it.
 struct FileInfo {
     std::uint32_t attributes = 0;
     std::uint64_t size = 0;
     FileTime lastWriteTime;
+    bool identified = false;
+    std::uint32_t volume = 0;
+    std::uint64_t index = 0;
 };
 
 // The outcome of a file operation: 0, or the platform's error code (GetLastError) of the failure.
@@ -128,7 +133,9 @@ public:
     // The attributes of one path without listing its folder (GetFileAttributesW): false when it
     // does not exist or cannot be read.
     virtual bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) = 0;
-    // Attributes, size and last write time of one path (GetFileAttributesExW); false as above.
+    // Attributes, size, last write time and, where the file can be opened
+    // for its attributes, its identity (GetFileInformationByHandle, else
+    // GetFileAttributesExW); false as above.
     virtual bool GetInfo(const wchar_t* path, FileInfo& info) = 0;
     // GetFullPathNameW, then the folder opened (links followed) for its
     // volume serial and file index (GetFileInformationByHandle). A text the

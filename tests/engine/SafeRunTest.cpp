@@ -642,6 +642,22 @@ TEST(Undo, AnOriginalRewrittenAfterTheCheckKeepsItsCopy) {
     EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\T")), (Names{L"n1", L"n2"}));
 }
 
+// Two files of one size and time that the user swapped since are told
+// apart by their identity: neither goes back under the other's old name.
+TEST(Undo, FilesSwappedSinceAreKnownByTheirIdentity) {
+    UndoBench bench;
+    bench.AddThreeFiles(FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}));
+    bench.Run(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}));
+    for (const auto& [from, to] : {std::pair{L"n1", L"x"}, std::pair{L"n2", L"n1"}, std::pair{L"x", L"n2"}})
+        ASSERT_TRUE(bench.fs.MoveNoReplace((std::wstring(L"C:\\T\\") + from).c_str(), (std::wstring(L"C:\\T\\") + to).c_str()).Ok());
+    const UndoPlan undo = bench.Undo();
+    EXPECT_EQ(Sorted(undo.leftAlone), (Names{L"C:\\T\\n1", L"C:\\T\\n2"}));
+    MemoryJournal again;
+    EXPECT_EQ(ExecutePlan(undo.plan, bench.fs, bench.quiet, again).result, RunResult::completed);
+    EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\S")), Names{L"c"});
+    EXPECT_EQ(Content(bench.fs, L"C:\\T\\n1"), "of b");
+}
+
 // Where files changed since, the count of steps done is the first that
 // leaves the fewest differences: two records a power cut lost, and the last
 // file moved deleted since, leave counts 2 and 3 equally near.

@@ -96,6 +96,7 @@ private:
         bool listable = true;
         bool writable = true;
         std::uint64_t order = 0;
+        std::uint64_t identity = 0;  // its file index, which a move keeps
         FakeFile file;
     };
 

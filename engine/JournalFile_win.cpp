@@ -30,14 +30,9 @@ constexpr wchar_t kRecordSuffix[] = L".journal";
 std::wstring RecordsFolder(const std::wstring& folder) { return folder + L"\\runs"; }
 std::wstring LegacyJournal(const std::wstring& folder) { return folder + L"\\last-run.journal"; }
 
-struct RecordSize {
-    std::wstring id;
-    std::uint64_t bytes = 0;
-};
-
 // The ids of runs\, oldest first, with each record's size.
-std::vector<RecordSize> RecordFiles(const std::wstring& folder) {
-    std::vector<RecordSize> files;
+std::vector<RecordStamp> RecordFiles(const std::wstring& folder) {
+    std::vector<RecordStamp> files;
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = RecordsFolder(folder) + L"\\*" + kRecordSuffix;
     FindHandle find(FindFirstFileW(pattern.c_str(), &found));
@@ -48,16 +43,17 @@ std::vector<RecordSize> RecordFiles(const std::wstring& folder) {
         if (!name.ends_with(kRecordSuffix)) continue;
         const std::wstring_view id = name.substr(0, name.size() - (std::size(kRecordSuffix) - 1));
         if (IsRecordId(id))
-            files.push_back({std::wstring(id), (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow});
+            files.push_back({std::wstring(id), (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                             {found.ftLastWriteTime.dwLowDateTime, found.ftLastWriteTime.dwHighDateTime}});
     } while (FindNextFileW(find.Get(), &found));
-    std::sort(files.begin(), files.end(), [](const RecordSize& a, const RecordSize& b) { return IdBefore(a.id, b.id); });
+    std::sort(files.begin(), files.end(), [](const RecordStamp& a, const RecordStamp& b) { return IdBefore(a.id, b.id); });
     return files;
 }
 
-std::vector<std::wstring> IdsOf(const std::vector<RecordSize>& files) {
+std::vector<std::wstring> IdsOf(const std::vector<RecordStamp>& files) {
     std::vector<std::wstring> ids;
     ids.reserve(files.size());
-    for (const RecordSize& file : files) ids.push_back(file.id);
+    for (const RecordStamp& file : files) ids.push_back(file.id);
     return ids;
 }
 
@@ -210,16 +206,22 @@ FileHistory::FileHistory(std::wstring folder) : folder_(std::move(folder)) {}
 std::wstring FileHistory::PathOf(const std::wstring& id) const { return RecordsFolder(folder_) + L"\\" + id + kRecordSuffix; }
 
 std::vector<std::wstring> FileHistory::Ids() {
+    std::vector<std::wstring> ids;
+    for (const RecordStamp& stamp : Stamps()) ids.push_back(stamp.id);
+    return ids;
+}
+
+std::vector<RecordStamp> FileHistory::Stamps() {
     if (folder_.empty()) return {};
     // The one record of an older version joins the history as its oldest;
     // the runs of this version count from 00000001.
     const std::wstring legacy = LegacyJournal(folder_);
     std::uint32_t error = 0;
     if (GetFileAttributesW(legacy.c_str()) != INVALID_FILE_ATTRIBUTES && MakeFolders(RecordsFolder(folder_), error))
-            MoveFileExW(legacy.c_str(), PathOf(L"00000000").c_str(), MOVEFILE_WRITE_THROUGH);
-    std::vector<std::wstring> ids = IdsOf(RecordFiles(folder_));
-    std::reverse(ids.begin(), ids.end());
-    return ids;
+        MoveFileExW(legacy.c_str(), PathOf(L"00000000").c_str(), MOVEFILE_WRITE_THROUGH);
+    std::vector<RecordStamp> stamps = RecordFiles(folder_);
+    std::reverse(stamps.begin(), stamps.end());
+    return stamps;
 }
 
 StoredRecord FileHistory::Load(const std::wstring& id) {

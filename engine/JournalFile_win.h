@@ -53,6 +53,7 @@ class FileHistory final : public RunHistory {
 public:
     explicit FileHistory(std::wstring folder);
     std::vector<std::wstring> Ids() override;
+    std::vector<RecordStamp> Stamps() override;
     StoredRecord Load(const std::wstring& id) override;
 
     std::wstring PathOf(const std::wstring& id) const;

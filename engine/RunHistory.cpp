@@ -1,6 +1,7 @@
 #include "engine/RunHistory.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 namespace {
@@ -56,6 +57,15 @@ std::vector<std::wstring> MemoryHistory::Ids() {
     std::vector<std::wstring> ids;
     for (auto it = texts.rbegin(); it != texts.rend(); ++it) ids.push_back(it->first);
     return ids;
+}
+
+std::vector<RecordStamp> MemoryHistory::Stamps() {
+    std::vector<RecordStamp> stamps;
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        const std::uint64_t hash = std::hash<std::string>{}(it->second);
+        stamps.push_back({it->first, it->second.size(), {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(hash >> 32)}});
+    }
+    return stamps;
 }
 
 StoredRecord MemoryHistory::Load(const std::wstring& id) {
@@ -267,6 +277,34 @@ HistoryModel ReadHistory(RunHistory& history) {
     std::vector<RecordSummary> summaries;
     for (const std::wstring& id : history.Ids()) summaries.push_back(history.Summarize(id));
     return HistoryModel(std::move(summaries));
+}
+
+HistoryModel HistorySummaries::Refresh(RunHistory& history) {
+    std::map<std::wstring, RecordSummary> kept;
+    std::vector<RecordSummary> summaries;
+    for (const RecordStamp& stamp : history.Stamps()) {
+        const auto it = byId_.find(stamp.id);
+        if (it != byId_.end() && it->second.bytes == stamp.bytes && it->second.lastWrite.Ticks() == stamp.lastWrite.Ticks()) {
+            summaries.push_back(it->second);
+        } else {
+            summaries.push_back(history.Summarize(stamp.id));
+            // Known again by the stamp it was listed with.
+            summaries.back().bytes = stamp.bytes;
+            summaries.back().lastWrite = stamp.lastWrite;
+            ++summarized_;
+        }
+        kept.emplace(stamp.id, summaries.back());
+    }
+    byId_ = std::move(kept);
+    return HistoryModel(std::move(summaries));
+}
+
+void HistorySummaries::Counted(const std::wstring& id, std::size_t files, std::size_t filesDone) {
+    const auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    it->second.files = files;
+    it->second.filesDone = filesDone;
+    it->second.filesCounted = true;
 }
 
 std::vector<const Journal*> UndoTarget::Undos() const {

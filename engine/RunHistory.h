@@ -34,11 +34,20 @@ struct StoredRecord {
     Journal journal;
 };
 
+// A record as its folder lists it: enough to tell whether it changed.
+struct RecordStamp {
+    std::wstring id;
+    std::uint64_t bytes = 0;
+    FileTime lastWrite;
+};
+
 // Where the records are kept.
 class RunHistory {
 public:
     // Newest first.
     virtual std::vector<std::wstring> Ids() = 0;
+    // Newest first, each with its size and time, without opening any.
+    virtual std::vector<RecordStamp> Stamps() = 0;
     virtual StoredRecord Load(const std::wstring& id) = 0;
     // From the record's first and last bytes, or the whole record where
     // those do not tell; damaged when it cannot be read.
@@ -52,6 +61,7 @@ protected:
 class MemoryHistory final : public RunHistory {
 public:
     std::vector<std::wstring> Ids() override;
+    std::vector<RecordStamp> Stamps() override;  // the time is the text's hash
     StoredRecord Load(const std::wstring& id) override;
     RecordSummary Summarize(const std::wstring& id) override;
     std::map<std::wstring, std::string, IdOrder> texts;  // by id
@@ -137,6 +147,22 @@ private:
 
 // Reads every record's summary.
 HistoryModel ReadHistory(RunHistory& history);
+
+// The summaries of a history kept between reads, so that the File menu and
+// the run history open at once however large the records: a refresh lists
+// the records and summarizes only those new or changed since (by their
+// size and time), and keeps the files counted from whole records.
+class HistorySummaries {
+public:
+    HistoryModel Refresh(RunHistory& history);
+    // The files of a record counted from its whole text, kept with its summary.
+    void Counted(const std::wstring& id, std::size_t files, std::size_t filesDone);
+    std::size_t Summarized() const { return summarized_; }  // summaries made, of all refreshes
+
+private:
+    std::map<std::wstring, RecordSummary> byId_;
+    std::size_t summarized_ = 0;
+};
 
 // A run to undo, with the undos of it so far, oldest first.
 struct UndoTarget {

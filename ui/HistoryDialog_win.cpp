@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
 #include "base/Text.h"
+#include "engine/BackgroundTask.h"
 #include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
 #include "fs/ErrorText_win.h"
@@ -31,9 +34,23 @@ constexpr UINT kKindIds[] = {IDS_HISTORY_MOVED, IDS_HISTORY_COPIED, IDS_HISTORY_
 constexpr UINT kStateIds[] = {IDS_HISTORY_COMPLETED, IDS_HISTORY_STOPPED,       IDS_HISTORY_CUT_SHORT,
                               IDS_HISTORY_UNDONE,    IDS_HISTORY_PARTLY_UNDONE, IDS_HISTORY_DAMAGED};
 
+// The files of records counted from their whole texts.
+struct CountedFiles {
+    std::wstring id;
+    JournalPairs pairs;
+};
+using FileCounting = BackgroundTask<std::vector<CountedFiles>>;
+constexpr UINT kFilesCountedMessage = WM_APP + 20;
+
 struct HistoryState {
+    explicit HistoryState(HistorySummaries& kept) : summaries(kept) {
+        for (std::size_t i = 0; i < std::size(kKindIds); ++i) kinds[i] = LoadStringText(kKindIds[i]);
+        for (std::size_t i = 0; i < std::size(kStateIds); ++i) states[i] = LoadStringText(kStateIds[i]);
+    }
     FileHistory history{DefaultJournalFolder()};
+    HistorySummaries& summaries;
     HistoryModel model;
+    std::unique_ptr<FileCounting> counting;
     std::vector<std::wstring> when;  // by record, in the user's format
     // Records whose head and tail read well but whose whole text did not:
     // damaged from then on.
@@ -44,10 +61,6 @@ struct HistoryState {
     DialogAnchors layout;
     bool touchedFiles = false;
 
-    HistoryState() {
-        for (std::size_t i = 0; i < std::size(kKindIds); ++i) kinds[i] = LoadStringText(kKindIds[i]);
-        for (std::size_t i = 0; i < std::size(kStateIds); ++i) states[i] = LoadStringText(kStateIds[i]);
-    }
     const std::vector<HistoryEntry>& Entries() const { return model.Entries(); }
 };
 
@@ -93,23 +106,45 @@ void ShowButtons(HWND dialog, const HistoryState& state) {
     EnableWindow(GetDlgItem(dialog, IDC_HISTORY_REMOVE), state.model.MayRemove(index));
 }
 
-// Reads every record's summary again; the line at `select` is selected.
+// Only a run in place that parked or took back files needs its whole
+// record for the count of its files: counted on a thread, whose end the
+// dialog is told of.
+void CountFilesAway(HWND dialog, HistoryState& state) {
+    if (state.counting) return;
+    std::vector<std::wstring> ids;
+    for (const HistoryEntry& entry : state.Entries())
+        if (!entry.record.damaged && !entry.record.filesCounted) ids.push_back(entry.record.id);
+    if (ids.empty()) return;
+    state.counting = std::make_unique<FileCounting>(
+        [ids = std::move(ids), folder = DefaultJournalFolder()](TaskProgress& progress) {
+            FileHistory history(folder);
+            std::vector<CountedFiles> counted;
+            for (const std::wstring& id : ids) {
+                if (progress.Stopped()) break;
+                const StoredRecord stored = history.Load(id);
+                if (stored.damage != JournalDamage::none) continue;
+                counted.push_back({id, CountPairs(stored.journal, MovesInPlace(stored.journal, PlatformFileSystem()), stored.journal.done.size())});
+            }
+            return counted;
+        },
+        [dialog] { PostMessageW(dialog, kFilesCountedMessage, 0, 0); });
+}
+
+// Reads the summaries of records new or changed since; the line at
+// `select` is selected.
 void LoadRecords(HWND dialog, HistoryState& state, int select) {
-    std::vector<RecordSummary> summaries;
-    state.when.clear();
-    for (const std::wstring& id : state.history.Ids()) {
-        summaries.push_back(state.history.Summarize(id));
-        RecordSummary& record = summaries.back();
-        if (state.damagedWhole.contains(id)) record.damaged = true;
-        // Only a run in place that parked or took back files needs its
-        // whole record for the count of its files.
-        if (!record.damaged && !record.filesCounted) {
-            if (const StoredRecord stored = state.history.Load(id); stored.damage == JournalDamage::none)
-                CountFilesOf(record, stored.journal, MovesInPlace(stored.journal, PlatformFileSystem()));
+    state.model = state.summaries.Refresh(state.history);
+    if (!state.damagedWhole.empty()) {
+        std::vector<RecordSummary> summaries;
+        for (const HistoryEntry& entry : state.Entries()) {
+            summaries.push_back(entry.record);
+            if (state.damagedWhole.contains(entry.record.id)) summaries.back().damaged = true;
         }
-        state.when.push_back(RecordTimeText(record.lastWrite));
+        state.model = HistoryModel(std::move(summaries));
     }
-    state.model = HistoryModel(std::move(summaries));
+    state.when.clear();
+    for (const HistoryEntry& entry : state.Entries()) state.when.push_back(RecordTimeText(entry.record.lastWrite));
+    CountFilesAway(dialog, state);
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     SendMessageW(list, LVM_SETITEMCOUNT, state.Entries().size(), 0);
     if (select >= static_cast<int>(state.Entries().size())) select = static_cast<int>(state.Entries().size()) - 1;
@@ -330,6 +365,14 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
                 case IDCANCEL: EndDialog(dialog, IDCANCEL); break;
             }
             return TRUE;
+        case kFilesCountedMessage:
+            if (state->counting && state->counting->Wait(std::chrono::milliseconds(0))) {
+                for (const CountedFiles& counted : state->counting->Take())
+                    state->summaries.Counted(counted.id, counted.pairs.pairs, counted.pairs.done);
+                state->counting.reset();
+                LoadRecords(dialog, *state, Selected(dialog));
+            }
+            return TRUE;
         case WM_GETMINMAXINFO: {
             if (state->layout.minimum.cx == 0) return FALSE;
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -346,8 +389,8 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-bool ShowHistoryDialog(HWND owner) {
-    HistoryState state;
+bool ShowHistoryDialog(HWND owner, HistorySummaries& summaries) {
+    HistoryState state(summaries);
     DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_HISTORY), owner, HistoryDialogProc, reinterpret_cast<LPARAM>(&state));
     return state.touchedFiles;
 }

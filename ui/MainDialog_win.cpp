@@ -58,6 +58,8 @@ struct MainDialogState {
     // The list timer is set once while the source is read: the target's
     // count redraws every few milliseconds and would put it off each time.
     bool followsReading = false;
+    // Kept for the File menu and the run history, which then open at once.
+    HistorySummaries history;
 
     MainModel& Model() { return context.model; }
 };
@@ -458,7 +460,7 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
             ShowDerived(dialog, model);
             return;
         case IDM_HISTORY:
-            if (!ShowHistoryDialog(dialog)) return;
+            if (!ShowHistoryDialog(dialog, state.history)) return;
             model.RelistSource();
             RelistTarget(model);
             ShowDerived(dialog, model);
@@ -547,7 +549,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_COMMAND: OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)); return TRUE;
         case WM_INITMENUPOPUP:
-            EnableMenuItem(reinterpret_cast<HMENU>(wParam), IDM_UNDO, MF_BYCOMMAND | (CanUndoLastRun() ? MF_ENABLED : MF_GRAYED));
+            EnableMenuItem(reinterpret_cast<HMENU>(wParam), IDM_UNDO, MF_BYCOMMAND | (CanUndoLastRun(state->history) ? MF_ENABLED : MF_GRAYED));
             return FALSE;
         case WM_DPICHANGED:
             OnDpiChanged(dialog, state->dpiParts, HIWORD(wParam), lParam);

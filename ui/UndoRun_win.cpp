@@ -132,9 +132,9 @@ void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done) {
     ShowWarning(owner, message.c_str());
 }
 
-bool CanUndoLastRun() {
+bool CanUndoLastRun(HistorySummaries& summaries) {
     FileHistory history(DefaultJournalFolder());
-    return !ReadHistory(history).LastRunToUndo().run.empty();
+    return !summaries.Refresh(history).LastRunToUndo().run.empty();
 }
 
 UndoOutcome UndoLastRun(HWND owner, const std::wstring& title) {

@@ -42,8 +42,9 @@ void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report);
 // copies went) and which were left alone.
 void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done);
 
-// True when the history holds a run that Undo last run would undo.
-bool CanUndoLastRun();
+// True when the history holds a run that Undo last run would undo; only
+// records new or changed since the last call are read.
+bool CanUndoLastRun(HistorySummaries& summaries);
 
 enum class UndoOutcome { nothingToUndo, completed, notCompleted };
 

@@ -426,3 +426,28 @@ TEST(HistoryModel, AnActionOnARecordDamagedInsideOrGoneNamesIt) {
     EXPECT_EQ(check.refusal, UndoRefusal::damaged);
     EXPECT_EQ(check.damage, JournalDamage::missing);
 }
+
+// The summaries kept between refreshes: only records new or changed are
+// read again, and the model is the one a fresh read makes.
+TEST(HistoryModel, KeptSummariesReadOnlyWhatChanged) {
+    MemoryHistory history = HistoryOf({MoveRecord(2, 2, "complete\n"), MoveRecord(2, 1, "")});
+    HistorySummaries kept;
+    EXPECT_EQ(kept.Refresh(history).Entries().size(), 2u);
+    EXPECT_EQ(kept.Summarized(), 2u);
+    kept.Refresh(history);
+    EXPECT_EQ(kept.Summarized(), 2u);
+    // The run cut short goes on, and an undo of the first comes.
+    history.texts[L"00000002"] = MoveRecord(2, 2, "complete\n");
+    history.texts[L"00000003"] = MoveRecord(2, 2, "complete\n", "00000001");
+    const HistoryModel model = kept.Refresh(history);
+    EXPECT_EQ(kept.Summarized(), 4u);
+    const HistoryModel fresh = ReadHistory(history);
+    ASSERT_EQ(model.Entries().size(), fresh.Entries().size());
+    for (std::size_t i = 0; i < fresh.Entries().size(); ++i) EXPECT_EQ(model.Entries()[i].state, fresh.Entries()[i].state);
+    EXPECT_EQ(model.LastRunToUndo().run, L"00000002");
+    // A count made from a whole record is kept with its summary.
+    kept.Counted(L"00000002", 2, 1);
+    EXPECT_EQ(kept.Refresh(history).Find(L"00000002")->record.filesDone, 1u);
+    history.texts.erase(L"00000003");
+    EXPECT_EQ(kept.Refresh(history).Entries().size(), 2u);
+}

@@ -282,7 +282,8 @@ void RemoveSelected(HWND dialog, HistoryState& state) {
     const HistoryEntry& entry = state.Entries()[index];
     const HistoryEntry& run = entry.run != HistoryEntry::kNone && entry.kind == RecordKind::undo ? state.Entries()[entry.run] : entry;
     const std::wstring question =
-        ids.size() > 1 ? LoadFilledText(IDS_HISTORY_REMOVE_GROUP, {RecordTimeText(run.record.lastWrite), run.record.sourceDirectory,
+        entry.record.damaged ? LoadFilledText(IDS_HISTORY_REMOVE_DAMAGED, {state.history.PathOf(entry.record.id)})
+        : ids.size() > 1 ? LoadFilledText(IDS_HISTORY_REMOVE_GROUP, {RecordTimeText(run.record.lastWrite), run.record.sourceDirectory,
                                                                    run.record.targetDirectory, GroupedCount(ids.size() - 1)})
                        : LoadFilledText(IDS_HISTORY_REMOVE_QUESTION,
                                         {state.when[index], entry.record.sourceDirectory, entry.record.targetDirectory});

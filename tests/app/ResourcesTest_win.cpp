@@ -427,6 +427,8 @@ const StringCase kStrings[] = {
      L"Dieser Lauf wurde abgebrochen oder ist teilweise rückgängig gemacht und bleibt im Verlauf: machen Sie ihn zuerst rückgängig oder beenden Sie ihn."},
     {IDS_HISTORY_NOTHING_TO_FINISH, L"Nothing is left to finish of the run of %s (%s to %s).",
      L"Vom Lauf vom %s (%s nach %s) ist nichts mehr zu beenden."},
+    {IDS_HISTORY_REMOVE_DAMAGED, L"Remove the damaged record %s from the history?",
+     L"Den beschädigten Eintrag %s aus dem Verlauf entfernen?"},
     {IDS_READING_FOLDER_ONE, L"Reading the folder...\n%s file",
      L"Der Ordner wird gelesen...\n%s Datei"},
     {IDS_READING_FOLDER, L"Reading the folder...\n%s files",

@@ -277,7 +277,7 @@ TEST_F(HistoryTest, ADamagedRecordIsShownAndRemoved) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_REMOVE)));
     // Remove asks first; No keeps the record.
     PostClick(history, IDC_HISTORY_REMOVE);
-    EXPECT_NE(AnswerQuestion(run, IDNO).find(RunsInGerman() ? L"entfernen?" : L"from the history?"), std::wstring::npos);
+    EXPECT_NE(AnswerQuestion(run, IDNO).find(RunsInGerman() ? L"beschädigten Eintrag" : L"the damaged record"), std::wstring::npos);
     EXPECT_EQ(RowsOf(history).size(), 1u);
     PostClick(history, IDC_HISTORY_REMOVE);
     AnswerQuestion(run, IDYES);

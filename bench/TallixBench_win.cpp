@@ -54,6 +54,7 @@ constexpr wchar_t kSettingsKey[] = L"Software\\Brevanta\\Tallix";
 constexpr double kEditBound = 0.1;  // seconds an edit may block the main dialog
 constexpr double kVisibleBound = 0.5;  // seconds until the main dialog shows, at any folder size
 constexpr double kHistoryBound = 0.3;  // seconds the run history's list may take to read its records
+constexpr double kMenuBound = 0.01;    // seconds the File menu may take to ask the history kept
 constexpr char kUsage[] =
     "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,taken,run,progress,undo,history,startup,edits,start,comparison,memory] "
     "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
@@ -570,8 +571,19 @@ void MeasureHistory(const Sample& sample) {
                 Fail("the history misread its records");
         }));
     }
+    // What the File menu and the run history do once the summaries are
+    // kept: list the records and read none that did not change.
+    std::vector<double> refreshes;
+    HistorySummaries kept;
+    FileHistory keptHistory(folder);
+    kept.Refresh(keptHistory);
+    for (int r = 0; r < 6; ++r)
+        refreshes.push_back(Seconds([&] {
+            if (kept.Refresh(keptHistory).LastRunToUndo().run.empty()) Fail("the history found no run to undo");
+        }));
     RemoveTree(folder);
     Record({"history list", sample.files, Median(times), 0, kHistoryBound, "bound"});
+    Record({"history kept", sample.files, Median(refreshes), 0, kMenuBound, "bound"});
     Note("history list n=%zu: 100 records of %.1f MB each, slowest of 6 %.4f s", sample.files, text.size() / 1e6,
          *std::max_element(times.begin(), times.end()));
 }

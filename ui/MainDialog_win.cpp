@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "base/ScopedHandle_win.h"
 #include "base/Strings_win.h"
+#include "engine/BackgroundTask.h"
+#include "engine/JournalFile_win.h"
 #include "fs/FileSystem_win.h"
 #include "fs/FolderWatch_win.h"
 #include "res/resource.h"
@@ -58,11 +61,16 @@ struct MainDialogState {
     // The list timer is set once while the source is read: the target's
     // count redraws every few milliseconds and would put it off each time.
     bool followsReading = false;
-    // Kept for the File menu and the run history, which then open at once.
+    // Kept for the File menu and the run history, which then open at once;
+    // read first on a thread of its own while the dialog comes up.
     HistorySummaries history;
+    std::unique_ptr<BackgroundTask<HistorySummaries>> historyReading;
 
     MainModel& Model() { return context.model; }
 };
+
+// The history's summaries, read at start, can be taken.
+constexpr UINT kHistoryReadMessage = WM_APP + 30;
 
 MainDialogState* StateOf(HWND dialog) { return reinterpret_cast<MainDialogState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
 
@@ -542,6 +550,14 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         // the first key press.
         SendMessageW(dialog, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         SetTimer(dialog, kWatchTimer, kWatchInterval, nullptr);
+        state->historyReading = std::make_unique<BackgroundTask<HistorySummaries>>(
+            [folder = DefaultJournalFolder()](TaskProgress&) {
+                HistorySummaries read;
+                FileHistory history(folder);
+                read.Refresh(history);
+                return read;
+            },
+            [dialog] { PostMessageW(dialog, kHistoryReadMessage, 0, 0); });
         return TRUE;
     }
     MainDialogState* state = StateOf(dialog);
@@ -551,6 +567,14 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case WM_INITMENUPOPUP:
             EnableMenuItem(reinterpret_cast<HMENU>(wParam), IDM_UNDO, MF_BYCOMMAND | (CanUndoLastRun(state->history) ? MF_ENABLED : MF_GRAYED));
             return FALSE;
+        case kHistoryReadMessage:
+            // Taken unless the File menu has read the history meanwhile.
+            if (state->historyReading && state->historyReading->Wait(std::chrono::milliseconds(0))) {
+                HistorySummaries read = state->historyReading->Take();
+                if (state->history.Summarized() == 0) state->history = std::move(read);
+                state->historyReading.reset();
+            }
+            return TRUE;
         case WM_DPICHANGED:
             OnDpiChanged(dialog, state->dpiParts, HIWORD(wParam), lParam);
             return FALSE;  // the dialog manager then rescales the other controls and the dialog font
@@ -579,6 +603,6 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context) {
-    MainDialogState state{context, {}, {}, {}};
+    MainDialogState state{context, {}, {}, {}, false, {}, {}};
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDialogProc, reinterpret_cast<LPARAM>(&state));
 }

@@ -2,7 +2,8 @@
 // newest first, an older run undone with a newer one left alone, a run
 // refused while a later run holds its files, a log saved and read back, and
 // a damaged record shown and removed, a run cut short finished, and Undo
-// last run asking before it passes over a damaged record.
+// last run asking before it passes over a damaged record, and a record
+// damaged inside shown as such once found.
 
 #include <gtest/gtest.h>
 
@@ -414,5 +415,36 @@ TEST_F(HistoryTest, UndoLastRunAsksBeforePassingOverADamagedRecord) {
     EXPECT_EQ(AnswerBox(run, RunsInGerman() ? L"Information" : L"information"),
               RunsInGerman() ? L"1 Datei wurde wiederhergestellt." : L"1 file was restored.");
     EXPECT_EQ(scratch.FileNames(L"src"), std::vector<std::wstring>{L"a.txt"});
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// A record whose first and last bytes read well but whose middle does not
+// shows as its summary says until it is acted on: then it is named, and
+// shown as damaged from then on.
+TEST_F(HistoryTest, ARecordDamagedInsideIsShownDamagedOnceFound) {
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    const std::wstring folder = DefaultJournalFolder() + L"\\runs";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    scratch.WriteFile(L"bad", "Tallix journal\t4\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nfolders\ttwo\nfiles\t2\nsteps\t2\n"
+                              "stap\ta\tb\nstep\tc\td\nrun\ndone\t0\t1\t5\t0\t0\ndone\t1\t1\t5\t0\t0\ncomplete\n");
+    ASSERT_TRUE(CopyFileW(scratch.Sub(L"bad").c_str(), (folder + L"\\00000001.journal").c_str(), FALSE));
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    const bool german = RunsInGerman();
+    ASSERT_EQ(RowsOf(history).size(), 1u);
+    EXPECT_EQ(RowsOf(history)[0][kState], german ? L"abgeschlossen" : L"completed");
+    SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 0);
+    PostClick(history, IDC_HISTORY_UNDO);
+    EXPECT_NE(AnswerBox(run, german ? L"Information" : L"information").find(L"00000001.journal"), std::wstring::npos);
+    const std::wstring damaged = german ? L"beschädigter Eintrag" : L"damaged record";
+    EXPECT_TRUE(WaitUntil([&] {
+        const Rows rows = RowsOf(history);
+        return rows.size() == 1 && rows[0][kWhat] == damaged;
+    }));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_UNDO)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_REMOVE)));
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
     EXPECT_EQ(run.Exit(), 105u);
 }

@@ -1,9 +1,9 @@
 // The run history dialog in the real Tallix.exe under Wine: runs listed
 // newest first, an older run undone with a newer one left alone, a run
-// refused while a later run holds its files, a log saved and read back, and
-// a damaged record shown and removed, a run cut short finished, and Undo
-// last run asking before it passes over a damaged record, and a record
-// damaged inside shown as such once found.
+// refused while a later run holds its files, a log saved and read back, a
+// damaged record shown and removed, a record damaged inside found out, a
+// run cut short finished, and Undo last run asking before it passes over a
+// damaged record.
 
 #include <gtest/gtest.h>
 

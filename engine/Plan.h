@@ -76,6 +76,9 @@ struct Plan {
     std::size_t matchingFiles = 0;      // files that matched filter and file type
     std::size_t counterAllows = 0;      // with counterOverflow: files the counter can number
     std::wstring counterPattern;
+    // With counterOverflow in a series that goes on: the target's name that
+    // holds the number it goes on after.
+    std::wstring continuedAfter;
 };
 
 // A name that can stand in a folder: not empty, and without '\', '/' or ':',

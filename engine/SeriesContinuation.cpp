@@ -29,7 +29,8 @@ std::optional<std::uint64_t> CounterOf(std::wstring_view stem, std::wstring_view
 
 }  // namespace
 
-std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from) {
+std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from,
+                                            std::wstring* holder) {
     const std::wstring begin = FoldName(options.beginText);
     const std::wstring end = FoldName(options.endText);
     const std::size_t width = options.counterPattern.size();
@@ -42,7 +43,10 @@ std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const 
         // The end text may hold a dot of its own: the whole rest is tried too.
         std::optional<std::uint64_t> counter = CounterOf(rest.substr(0, rest.size() - extension.size()), end, width);
         if (!counter && !extension.empty()) counter = CounterOf(rest, end, width);
-        if (counter && (!highest || *counter > *highest)) highest = counter;
+        if (counter && (!highest || *counter > *highest)) {
+            highest = counter;
+            if (holder) *holder = target.files[i].name;
+        }
     }
     return highest;
 }
@@ -54,6 +58,7 @@ std::int32_t StartAfter(const RenameOptions& options, std::optional<std::uint64_
     return next > options.counterStart ? static_cast<std::int32_t>(next) : options.counterStart;
 }
 
-std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target) {
-    return StartAfter(options, HighestCounter(options, target));
+std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target, std::wstring* holder) {
+    if (holder) holder->clear();
+    return StartAfter(options, HighestCounter(options, target, 0, holder));
 }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
@@ -12,9 +13,12 @@
 // compared as the platform compares names; the options' own start where no
 // name is of that form, or where it is higher. A counter beyond 32 bits
 // leaves the start at the largest value, which no counter width can show.
-std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target);
+// `holder`, if given, gets the name that holds the highest counter (empty
+// where none does).
+std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target, std::wstring* holder = nullptr);
 
 // The same in two parts, for a target counted a slice at a time: the
 // highest counter among the names from `from` on, and the start after it.
-std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from = 0);
+std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from = 0,
+                                            std::wstring* holder = nullptr);
 std::int32_t StartAfter(const RenameOptions& options, std::optional<std::uint64_t> highest);

@@ -36,16 +36,18 @@ SourceView ViewSource(FileSystem& fs, RenameOptions naming, bool offerTypes, boo
 RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, TaskProgress& progress) {
     RunPlanning planning;
     SourceListing listing = ListFolder(fs, options.sourceDirectory, options.sortOrder == kSortByDate, &progress);
+    std::wstring holder;
     if (options.continueNumbering) {
         // The whole target: a start taken from part of it could clash.
         FolderCount target(fs, options.targetDirectory, true);
         target.WaitOpen();
         while (!progress.Stopped() && !target.Continue(kTargetSlice)) {}
-        options.counterStart = ContinuedCounterStart(options, target.Names());
+        options.counterStart = ContinuedCounterStart(options, target.Names(), &holder);
     }
     if (progress.Stopped()) return planning;
     const bool newStart = options.continueNumbering;
     planning.source = MakeView(std::move(listing), std::move(options), offerTypes, newStart);
     planning.plan = BuildPlan(planning.source.naming, planning.source.listing);
+    if (planning.plan.error == PlanError::counterOverflow) planning.plan.continuedAfter = std::move(holder);
     return planning;
 }

@@ -13,6 +13,7 @@
 #include "base/Strings_win.h"
 #include "engine/BackgroundTask.h"
 #include "engine/JournalFile_win.h"
+#include "fs/DirectoryPath.h"
 #include "fs/FileSystem_win.h"
 #include "fs/FolderWatch_win.h"
 #include "res/resource.h"
@@ -372,8 +373,13 @@ void Warn(HWND dialog, const std::wstring& text) { ShowWarning(dialog, text.c_st
 
 std::wstring FileCount(std::size_t files) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, files, {std::to_wstring(files)}); }
 
+// A series that goes on names the file whose number it goes on after.
 std::wstring CounterMessage(const Plan& plan) {
-    return LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, FileCount(plan.counterAllows), FileCount(plan.matchingFiles)});
+    std::wstring message =
+        LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, FileCount(plan.counterAllows), FileCount(plan.matchingFiles)});
+    if (!plan.continuedAfter.empty())
+        message += L"\n" + LoadFilledText(IDS_COUNTER_GOES_ON_AFTER, {DirectoryPrefix(plan.targetDirectory) + plan.continuedAfter});
+    return message;
 }
 
 void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan);

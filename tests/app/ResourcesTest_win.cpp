@@ -279,6 +279,7 @@ const StringCase kStrings[] = {
     {IDS_TO, L"to", L"nach"},
     {IDS_GENERATE_ERROR, L"<Error generating !!>", L"<Fehler beim Generieren !!>"},
     {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %s; %s found.", L"Der Namenszähler %s erlaubt %s; %s gefunden."},
+    {IDS_COUNTER_GOES_ON_AFTER, L"The series goes on after the number of %s.", L"Die Reihe wird nach der Nummer von %s fortgesetzt."},
     {IDS_FILE_COUNT, L"%s files", L"%s Dateien"},
     {IDS_FILE_COUNT_ONE, L"%s file", L"%s Datei"},
     {IDS_COLUMN_OLD_NAME, L"Old name", L"Alter Name"},

@@ -38,6 +38,7 @@ constexpr UINT kStateIds[] = {IDS_HISTORY_COMPLETED, IDS_HISTORY_STOPPED,       
 struct CountedFiles {
     std::wstring id;
     JournalPairs pairs;
+    JournalDamage damage = JournalDamage::none;
 };
 using FileCounting = BackgroundTask<std::vector<CountedFiles>>;
 constexpr UINT kFilesCountedMessage = WM_APP + 20;
@@ -51,6 +52,7 @@ struct HistoryState {
     HistorySummaries& summaries;
     HistoryModel model;
     std::unique_ptr<FileCounting> counting;
+    std::set<std::wstring> countAsked;  // each record is counted once
     std::vector<std::wstring> when;  // by record, in the user's format
     // Records whose head and tail read well but whose whole text did not:
     // damaged from then on.
@@ -113,7 +115,8 @@ void CountFilesAway(HWND dialog, HistoryState& state) {
     if (state.counting) return;
     std::vector<std::wstring> ids;
     for (const HistoryEntry& entry : state.Entries())
-        if (!entry.record.damaged && !entry.record.filesCounted) ids.push_back(entry.record.id);
+        if (!entry.record.damaged && !entry.record.filesCounted && state.countAsked.insert(entry.record.id).second)
+            ids.push_back(entry.record.id);
     if (ids.empty()) return;
     state.counting = std::make_unique<FileCounting>(
         [ids = std::move(ids), folder = DefaultJournalFolder()](TaskProgress& progress) {
@@ -122,7 +125,10 @@ void CountFilesAway(HWND dialog, HistoryState& state) {
             for (const std::wstring& id : ids) {
                 if (progress.Stopped()) break;
                 const StoredRecord stored = history.Load(id);
-                if (stored.damage != JournalDamage::none) continue;
+                if (stored.damage != JournalDamage::none) {
+                    counted.push_back({id, {}, stored.damage});
+                    continue;
+                }
                 counted.push_back({id, CountPairs(stored.journal, MovesInPlace(stored.journal, PlatformFileSystem()), stored.journal.done.size())});
             }
             return counted;
@@ -368,8 +374,13 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
             return TRUE;
         case kFilesCountedMessage:
             if (state->counting && state->counting->Wait(std::chrono::milliseconds(0))) {
-                for (const CountedFiles& counted : state->counting->Take())
-                    state->summaries.Counted(counted.id, counted.pairs.pairs, counted.pairs.done);
+                // A record found damaged on the way shows as such.
+                for (const CountedFiles& counted : state->counting->Take()) {
+                    if (counted.damage == JournalDamage::none)
+                        state->summaries.Counted(counted.id, counted.pairs.pairs, counted.pairs.done);
+                    else if (counted.damage != JournalDamage::missing)
+                        state->damagedWhole.insert(counted.id);
+                }
                 state->counting.reset();
                 LoadRecords(dialog, *state, Selected(dialog));
             }

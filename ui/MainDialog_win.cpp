@@ -421,7 +421,7 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
 
     // A run cut short is never passed over in silence; once it is undone,
     // the plan is made again from the folders as the undo left them.
-    switch (SettleCutShortRun(dialog, state.context.windowTitle)) {
+    switch (SettleCutShortRun(dialog, state.context.windowTitle, state.history)) {
         case PendingChoice::cancel:
             model.RelistSource();
             RelistTarget(model);
@@ -468,7 +468,7 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDM_ABOUT: ShowAboutDialog(dialog); return;
         case IDM_UNDO:
             // The command may come without the menu, from a key or a message.
-            if (UndoLastRun(dialog, state.context.windowTitle) == UndoOutcome::nothingToUndo) return;
+            if (UndoLastRun(dialog, state.context.windowTitle, state.history) == UndoOutcome::nothingToUndo) return;
             model.RelistSource();
             RelistTarget(model);
             ShowDerived(dialog, model);

@@ -137,9 +137,9 @@ bool CanUndoLastRun(HistorySummaries& summaries) {
     return !summaries.Refresh(history).LastRunToUndo().run.empty();
 }
 
-UndoOutcome UndoLastRun(HWND owner, const std::wstring& title) {
+UndoOutcome UndoLastRun(HWND owner, const std::wstring& title, HistorySummaries& summaries) {
     FileHistory history(DefaultJournalFolder());
-    const HistoryModel model = ReadHistory(history);
+    const HistoryModel model = summaries.Refresh(history);
     const LastRunPick pick = model.LastRunToUndo();
     if (pick.run.empty()) return UndoOutcome::nothingToUndo;
     // A damaged record newer than the run is never passed over without a word.
@@ -268,9 +268,9 @@ void OfferRecovery(HWND owner, const std::wstring& title) {
     }
 }
 
-PendingChoice SettleCutShortRun(HWND owner, const std::wstring& title) {
+PendingChoice SettleCutShortRun(HWND owner, const std::wstring& title, HistorySummaries& summaries) {
     FileHistory history(DefaultJournalFolder());
-    const HistoryModel model = ReadHistory(history);
+    const HistoryModel model = summaries.Refresh(history);
     const PendingRecord pending = model.CutShortRecord();
     if (pending.kind != CutShort::run && pending.kind != CutShort::undo) return PendingChoice::goOn;
     const std::wstring question = CutShortQuestion(history, model, pending, IDS_PENDING_QUESTION, IDS_PENDING_UNDO_QUESTION);

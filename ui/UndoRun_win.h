@@ -52,7 +52,7 @@ enum class UndoOutcome { nothingToUndo, completed, notCompleted };
 // when a newer record is damaged): its undo plan is checked as a whole and
 // run in the comparison dialog, with progress and Cancel, and journalled as
 // the undo of that run.
-UndoOutcome UndoLastRun(HWND owner, const std::wstring& title);
+UndoOutcome UndoLastRun(HWND owner, const std::wstring& title, HistorySummaries& summaries);
 // Undoes the run `runId` after the undos of it so far, the same way; a
 // refusal (a later run holds its files, a record damaged, named in
 // `damagedId`) is shown.
@@ -72,4 +72,4 @@ void OfferRecovery(HWND owner, const std::wstring& title);
 // first (Yes), kept for later (No), or the new run is not started
 // (Cancel, or an undo that did not complete).
 enum class PendingChoice { goOn, undone, cancel };
-PendingChoice SettleCutShortRun(HWND owner, const std::wstring& title);
+PendingChoice SettleCutShortRun(HWND owner, const std::wstring& title, HistorySummaries& summaries);

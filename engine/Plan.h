@@ -23,8 +23,8 @@ struct PlannedPair {
 struct StepRecord {
     std::uint64_t size = 0;
     FileTime lastWriteTime;
-    // The file's identity, where the run could read it: of two files of one
-    // size and time, only the one the run moved has it.
+    // The file's identity, where the run read it (for files of one size and
+    // time, which nothing else tells apart).
     bool identified = false;
     std::uint32_t volume = 0;
     std::uint64_t index = 0;
@@ -72,6 +72,9 @@ struct Plan {
     std::wstring finishes;  // the rest of a run cut short: that run's id
     bool removeCopies = false;
     std::vector<StepRecord> records;
+    // By pair, where any: its file has the size and time of another of the
+    // plan, so the run keeps its identity too.
+    std::vector<bool> twins;
     PlanError error = PlanError::none;  // the pairs are empty unless none
     std::size_t matchingFiles = 0;      // files that matched filter and file type
     std::size_t counterAllows = 0;      // with counterOverflow: files the counter can number
@@ -80,6 +83,10 @@ struct Plan {
     // holds the number it goes on after.
     std::wstring continuedAfter;
 };
+
+// The file under `path` as a record would know it: with its identity where
+// the record holds one.
+bool ReadAsRecorded(FileSystem& fs, const std::wstring& path, const StepRecord& record, FileInfo& info);
 
 // A name that can stand in a folder: not empty, and without '\', '/' or ':',
 // which would leave the folder or name a stream.

@@ -190,7 +190,7 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
         // and it may go only while its original is still there as it was.
         FileInfo copy;
         FileInfo original;
-        const bool same = fs.GetInfo((target + step.to).c_str(), copy) && !(copy.attributes & kAttributeDirectory) &&
+        const bool same = ReadAsRecorded(fs, target + step.to, records[i], copy) && !(copy.attributes & kAttributeDirectory) &&
                           records[i].Is(copy) &&
                           fs.GetInfo((source + step.from).c_str(), original) && !(original.attributes & kAttributeDirectory) &&
                           records[i].Matches(original.size, original.lastWriteTime);

@@ -133,10 +133,12 @@ public:
     // The attributes of one path without listing its folder (GetFileAttributesW): false when it
     // does not exist or cannot be read.
     virtual bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) = 0;
-    // Attributes, size, last write time and, where the file can be opened
-    // for its attributes, its identity (GetFileInformationByHandle, else
-    // GetFileAttributesExW); false as above.
+    // Attributes, size and last write time of one path (GetFileAttributesExW); false as above.
     virtual bool GetInfo(const wchar_t* path, FileInfo& info) = 0;
+    // The same and the file's identity, the file opened for its attributes
+    // (GetFileInformationByHandle): dearer, so asked only where two files
+    // may be told apart by nothing else.
+    virtual bool GetIdentity(const wchar_t* path, FileInfo& info) = 0;
     // GetFullPathNameW, then the folder opened (links followed) for its
     // volume serial and file index (GetFileInformationByHandle). A text the
     // platform makes no full path of keeps its own as the full path.

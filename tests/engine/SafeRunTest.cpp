@@ -647,7 +647,9 @@ TEST(Undo, AnOriginalRewrittenAfterTheCheckKeepsItsCopy) {
 TEST(Undo, FilesSwappedSinceAreKnownByTheirIdentity) {
     UndoBench bench;
     bench.AddThreeFiles(FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}));
-    bench.Run(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}));
+    Plan plan = MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}});
+    plan.twins.assign(3, true);  // as BuildPlan marks files of one size and time
+    bench.Run(plan);
     for (const auto& [from, to] : {std::pair{L"n1", L"x"}, std::pair{L"n2", L"n1"}, std::pair{L"x", L"n2"}})
         ASSERT_TRUE(bench.fs.MoveNoReplace((std::wstring(L"C:\\T\\") + from).c_str(), (std::wstring(L"C:\\T\\") + to).c_str()).Ok());
     const UndoPlan undo = bench.Undo();

@@ -385,9 +385,14 @@ bool FakeFileSystem::GetInfo(const wchar_t* path, FileInfo& info) {
     info.attributes = node->file.attributes | (node->folder ? kAttributeDirectory : 0);
     info.size = SizeOf(node->file);
     info.lastWriteTime = node->file.lastWriteTime;
+    return true;
+}
+
+bool FakeFileSystem::GetIdentity(const wchar_t* path, FileInfo& info) {
+    if (!GetInfo(path, info)) return false;
     info.identified = true;
     info.volume = 1;
-    info.index = node->identity;
+    info.index = Lookup(path)->identity;
     return true;
 }
 

@@ -232,7 +232,7 @@ int RunCommand(const CommandLine& line, TlxContext& context) {
     RunLock lock;
     if (!lock.Take()) return Fail(context, kTlxBusy, LoadStringText(IDS_RUN_BUSY));
     FileHistory history(context.journalFolder);
-    const CutShort pending = FindCutShort(history).kind;
+    const CutShort pending = ReadHistory(history).CutShortRecord().kind;
     if ((pending == CutShort::run || pending == CutShort::undo) && !line.keepCutShort)
         return Fail(context, kTlxRefused, LoadStringText(IDS_TLX_CUT_SHORT));
     int code = kTlxDone;
@@ -263,7 +263,7 @@ int UndoTargetRun(const UndoTarget& target, TlxContext& context) {
 std::wstring UndoRefusalText(const UndoCheck& check, FileHistory& history, const std::wstring& id) {
     switch (check.refusal) {
         case UndoRefusal::none: return {};
-        case UndoRefusal::damaged: return LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {history.PathOf(id)});
+        case UndoRefusal::damaged: return LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {history.PathOf(check.damagedId.empty() ? id : check.damagedId)});
         case UndoRefusal::isUndo: return LoadFilledText(IDS_TLX_IS_UNDO, {id});
         case UndoRefusal::alreadyUndone: return LoadFilledText(IDS_TLX_ALREADY_UNDONE, {id});
         case UndoRefusal::nothingToUndo: return LoadFilledText(IDS_TLX_NOTHING_TO_UNDO, {id});
@@ -273,51 +273,54 @@ std::wstring UndoRefusalText(const UndoCheck& check, FileHistory& history, const
     return {};
 }
 
-bool Holds(FileHistory& history, const std::wstring& id) {
-    const std::vector<std::wstring> ids = history.Ids();
-    return std::ranges::find(ids, id) != ids.end();
+// The undo of the run `id` as the history model names it, checked first.
+int UndoNamedRun(FileHistory& history, const HistoryModel& model, const std::wstring& id, TlxContext& context) {
+    const UndoCheck check = CheckUndoOf(history, model, context.fs, id);
+    if (check.refusal != UndoRefusal::none || !check.target) return Fail(context, kTlxRefused, UndoRefusalText(check, history, id));
+    return UndoTargetRun(*check.target, context);
 }
 
 // A run or undo cut short is undone or finished first, as the dialog's
-// question at start-up does; then the run named, or the last one.
+// question at start-up does; then the run named, or the last one. Every
+// step acts on the run the history model names, never on "the newest".
 int UndoCommand(const CommandLine& line, TlxContext& context) {
     RunLock lock;
     if (!lock.Take()) return Fail(context, kTlxBusy, LoadStringText(IDS_RUN_BUSY));
     FileHistory history(context.journalFolder);
-    if (!line.runId.empty() && !Holds(history, line.runId)) return Usage(context, LoadFilledText(IDS_TLX_NO_RECORD, {line.runId}));
-    const PendingRecord pending = FindCutShort(history);
+    HistoryModel model = ReadHistory(history);
+    if (!line.runId.empty() && model.IndexOf(line.runId) == HistoryEntry::kNone)
+        return Usage(context, LoadFilledText(IDS_TLX_NO_RECORD, {line.runId}));
+    const PendingRecord pending = model.CutShortRecord();
     if (pending.kind == CutShort::damaged) {
-        Line(context.err, LoadFilledText(IDS_JOURNAL_DAMAGED, {history.PathOf(pending.record.id)}));
-        history.SetAside(pending.record.id);
+        Line(context.err, LoadFilledText(IDS_JOURNAL_DAMAGED, {history.PathOf(pending.id)}));
+        history.SetAside(pending.id);
+        model = ReadHistory(history);
     }
     if (pending.kind == CutShort::run || pending.kind == CutShort::undo) {
-        if (const std::optional<UndoTarget> first = FindRunToUndo(history)) {
-            if (const int code = UndoTargetRun(*first, context); code != kTlxDone) return code;
-            if (line.runId.empty() || line.runId == first->run.id) return kTlxDone;
-        }
+        if (const int code = UndoNamedRun(history, model, pending.run, context); code != kTlxDone) return code;
+        if (line.runId.empty() || line.runId == pending.run) return kTlxDone;
+        model = ReadHistory(history);
     }
-    if (line.runId.empty()) {
-        const std::optional<UndoTarget> last = FindRunToUndo(history);
-        if (!last) return Fail(context, kTlxDone, LoadStringText(IDS_TLX_NO_RUN));
-        return UndoTargetRun(*last, context);
-    }
-    const UndoCheck check = CheckUndoOf(history, context.fs, line.runId);
-    if (check.refusal != UndoRefusal::none || !check.target) return Fail(context, kTlxRefused, UndoRefusalText(check, history, line.runId));
-    return UndoTargetRun(*check.target, context);
+    if (!line.runId.empty()) return UndoNamedRun(history, model, line.runId, context);
+    const LastRunPick pick = model.LastRunToUndo();
+    if (pick.run.empty()) return Fail(context, kTlxDone, LoadStringText(IDS_TLX_NO_RUN));
+    // The dialog asks before it passes over a damaged newer record; a script
+    // is told so and goes on with the run the model picks, as the dialog's Yes.
+    if (!pick.damagedNewer.empty()) Line(context.err, LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {history.PathOf(pick.damagedNewer)}));
+    return UndoNamedRun(history, model, pick.run, context);
 }
 
 int HistoryCommand(TlxContext& context) {
     FileHistory history(context.journalFolder);
-    const std::vector<RecordSummary> records = SummarizeRecords(history);
-    const std::vector<HistoryLine> lines = HistoryLines(records);
+    const HistoryModel model = SummarizeRecords(history);
     const HistoryTexts texts;
     context.out.Write(kHistoryHeader);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const RecordSummary& record = records[i];
-        std::wstring row = record.id + L'\t' + LogTimeOf(record.lastWrite) + L'\t' + texts.Kind(lines[i].kind) + L'\t';
+    for (const HistoryEntry& entry : model.Entries()) {
+        const RecordSummary& record = entry.record;
+        std::wstring row = record.id + L'\t' + LogTimeOf(record.lastWrite) + L'\t' + texts.Kind(entry.kind) + L'\t';
         if (!record.damaged)
             row += FilledText(texts.files, {std::to_wstring(record.filesDone), std::to_wstring(record.files)}) + L'\t' + record.sourceDirectory +
-                   L'\t' + record.targetDirectory + L'\t' + texts.State(lines[i].state);
+                   L'\t' + record.targetDirectory + L'\t' + texts.State(entry.state);
         else
             row += L"\t\t\t";
         Line(context.out, row);
@@ -327,7 +330,7 @@ int HistoryCommand(TlxContext& context) {
 
 int LogCommand(const CommandLine& line, TlxContext& context) {
     FileHistory history(context.journalFolder);
-    if (!Holds(history, line.runId)) return Usage(context, LoadFilledText(IDS_TLX_NO_RECORD, {line.runId}));
+    if (ReadHistory(history).IndexOf(line.runId) == HistoryEntry::kNone) return Usage(context, LoadFilledText(IDS_TLX_NO_RECORD, {line.runId}));
     const StoredRecord stored = history.Load(line.runId);
     if (stored.damage != JournalDamage::none) return Fail(context, kTlxRefused, LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {history.PathOf(line.runId)}));
     std::string log = FormatLog(stored.journal, LogTimeOf(history.Summarize(line.runId).lastWrite));

@@ -62,6 +62,7 @@ constexpr double kVisibleBound = 0.5;  // seconds until the main dialog shows, a
 constexpr double kHistoryBound = 0.3;  // seconds the run history's list may take to read its records
 constexpr double kAnswerBound = 0.1;   // seconds a window may take to answer while an undo is planned and runs
 constexpr double kUndoCheckBound = 0.5;  // seconds the plan and check of an in-place undo may take
+constexpr double kMenuBound = 0.01;    // seconds the File menu may take to ask the history kept
 constexpr char kUsage[] =
     "usage: TallixBench [--sizes 1000,10000,100000] [--only plan,taken,run,progress,undo,history,startup,tlx,edits,start,comparison,memory] "
     "[--sample-root DIR] [--run-limit 10000] [--csv FILE]";
@@ -561,7 +562,7 @@ private:
 // the run on the worker with its progress posts.
 void UndoLastRecorded(const Sample& sample, HWND window, ProgressSeen& seen, std::size_t expected) {
     FileHistory history(JournalFolder(sample));
-    const std::optional<UndoTarget> target = FindRunToUndo(history);
+    const std::optional<UndoTarget> target = LoadLastRunToUndo(history);
     if (!target) Fail("no run to undo");
     seen = {};
     BackgroundTask<UndoPlan> planning([&](TaskProgress&) { return BuildUndoPlan(target->run, target->Undos(), PlatformFileSystem()); },
@@ -642,7 +643,7 @@ void MeasureUndoInPlace(Sample& sample) {
         shift.pairs.push_back({names[i], i + 1 < names.size() ? names[i + 1] : L"Shifted last.txt"});
     JournalledRun(sample, shift);
     FileHistory history(JournalFolder(sample));
-    const std::optional<UndoTarget> target = FindRunToUndo(history);
+    const std::optional<UndoTarget> target = LoadLastRunToUndo(history);
     if (!target) Fail("no run in place to undo");
     const std::wstring first = sample.source + L"\\" + names.front();
     for (const bool taken : {false, true}) {
@@ -694,14 +695,24 @@ void MeasureHistory(const Sample& sample) {
     for (int r = 0; r < 6; ++r) {
         times.push_back(Seconds([&] {
             FileHistory history(folder);
-            std::vector<RecordSummary> records;
-            for (const std::wstring& id : history.Ids()) records.push_back(history.Summarize(id));
-            if (records.size() != kKeptRuns || records.front().done != sample.files) Fail("the history misread its records");
-            HistoryLines(records);
+            const HistoryModel model = ReadHistory(history);
+            if (model.Entries().size() != kKeptRuns || model.Entries().front().record.done != sample.files)
+                Fail("the history misread its records");
         }));
     }
+    // What the File menu and the run history do once the summaries are
+    // kept: list the records and read none that did not change.
+    std::vector<double> refreshes;
+    HistorySummaries kept;
+    FileHistory keptHistory(folder);
+    kept.Refresh(keptHistory);
+    for (int r = 0; r < 6; ++r)
+        refreshes.push_back(Seconds([&] {
+            if (kept.Refresh(keptHistory).LastRunToUndo().run.empty()) Fail("the history found no run to undo");
+        }));
     RemoveTree(folder);
     Record({"history list", sample.files, Median(times), 0, kHistoryBound, "bound"});
+    Record({"history kept", sample.files, Median(refreshes), 0, kMenuBound, "bound"});
     Note("history list n=%zu: 100 records of %.1f MB each, slowest of 6 %.4f s", sample.files, text.size() / 1e6,
          *std::max_element(times.begin(), times.end()));
 }

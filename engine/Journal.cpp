@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::string_view kFirstLine = "Tallix journal\t";
 
+bool Moves(const Journal& journal) { return !journal.copyFiles && !journal.removeCopies; }
+
+bool MovesInPlaceAsRecorded(const Journal& journal) { return Moves(journal) && journal.folders == Journal::Folders::one; }
+
 void AppendNumber(std::string& out, std::uint64_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -109,16 +113,21 @@ bool FormatJournalStart(const Journal& journal, std::string& out) {
         out += "undo\t";
         if (!AppendUtf8(out, journal.undoes)) return false;
         out += '\n';
+    } else if (!journal.finishes.empty()) {
+        out += "finish\t";
+        if (!AppendUtf8(out, journal.finishes)) return false;
+        out += '\n';
     }
     out += journal.removeCopies ? "mode\tremove" : journal.copyFiles ? "mode\tcopy" : "mode\tmove";
     out += "\nsource\t";
     if (!AppendUtf8(out, journal.sourceDirectory)) return false;
     out += "\ntarget\t";
     if (!AppendUtf8(out, journal.targetDirectory)) return false;
+    out += journal.folders == Journal::Folders::one ? "\nfolders\tone" : "\nfolders\ttwo";
     // The history lists the files from the head alone: in place the steps
     // may be more, through temporary names.
     out += "\nfiles\t";
-    AppendNumber(out, CountPairs(journal).pairs);
+    AppendNumber(out, CountPairs(journal, MovesInPlaceAsRecorded(journal), 0).pairs);
     out += "\nsteps\t";
     AppendNumber(out, journal.steps.size());
     out += '\n';
@@ -144,6 +153,11 @@ std::string FormatJournalRecord(std::size_t step, bool withFile, const StepRecor
         AppendNumber(line, record.size);
         line += '\t';
         AppendNumber(line, record.lastWriteTime.Ticks());
+        // 0 0: the platform gave no identity.
+        line += '\t';
+        AppendNumber(line, record.identified ? record.volume : 0);
+        line += '\t';
+        AppendNumber(line, record.identified ? record.index : 0);
     }
     line += '\n';
     return line;
@@ -155,7 +169,7 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
     std::vector<std::string_view> lines = Lines(text, cut);
     if (lines.empty() || !lines[0].starts_with(kFirstLine)) return JournalDamage::notAJournal;
     const std::string_view version = lines[0].substr(kFirstLine.size());
-    if (version != "1" && version != "2" && version != "3") return JournalDamage::badVersion;
+    if (version.size() != 1 || version[0] < '1' || version[0] > '0' + kJournalVersion) return JournalDamage::badVersion;
     out.version = version[0] - '0';
 
     std::wstring line;
@@ -169,9 +183,10 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
     };
     std::vector<std::wstring_view> fields;
     if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
-    if (out.version > 1 && fields.size() == 2 && fields[0] == L"undo") {
-        out.undoes = fields[1];
-        if (out.undoes.empty() || out.undoes.size() > 64) return JournalDamage::malformed;
+    if (out.version > 1 && fields.size() == 2 && (fields[0] == L"undo" || (out.version >= 4 && fields[0] == L"finish"))) {
+        std::wstring& id = fields[0] == L"undo" ? out.undoes : out.finishes;
+        id = fields[1];
+        if (id.empty() || id.size() > 64 || id.find_first_not_of(L"0123456789") != std::wstring::npos) return JournalDamage::malformed;
         if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
     }
     if (fields.size() != 2 || fields[0] != L"mode" ||
@@ -189,6 +204,12 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
         if (!FitsDirectory(*directory) || !IsPlainDirectory(*directory)) return JournalDamage::pathTooLong;
     }
     if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
+    if (out.version >= 4) {
+        if (fields.size() != 2 || fields[0] != L"folders" || (fields[1] != L"one" && fields[1] != L"two"))
+            return JournalDamage::malformed;
+        out.folders = fields[1] == L"one" ? Journal::Folders::one : Journal::Folders::two;
+        if (const JournalDamage damage = next(fields); damage != JournalDamage::none) return damage;
+    }
     std::uint64_t count = 0;
     if (out.version >= 3 && fields.size() == 2 && fields[0] == L"files") {
         if (!ParseNumber(fields[1], count)) return JournalDamage::malformed;
@@ -228,6 +249,7 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
             if (back > whole - at - 1) return JournalDamage::none;
             turnedBack = true;
             out.steps.resize(out.done.size());
+            out.turnedBackAt = out.done.size();
             for (std::uint64_t i = 0; i < back; ++i) {
                 if (!DecodeUtf8(lines[++at], line)) return JournalDamage::notText;
                 if (const JournalDamage damage = step(Fields(line)); damage != JournalDamage::none) return damage;
@@ -245,7 +267,8 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
         }
         std::uint64_t index = 0;
         const bool withFile = RecordsFiles(out);
-        if (fields.size() != (withFile ? 4u : 2u) || fields[0] != L"done" || !ParseNumber(fields[1], index) ||
+        const bool withIdentity = withFile && out.version >= 4;
+        if (fields.size() != (withIdentity ? 6u : withFile ? 4u : 2u) || fields[0] != L"done" || !ParseNumber(fields[1], index) ||
             index != out.done.size() || index >= out.steps.size())
             return JournalDamage::malformed;
         StepRecord record;
@@ -254,17 +277,31 @@ JournalDamage ParseJournal(std::string_view text, Journal& out) {
             if (!ParseNumber(fields[2], record.size) || !ParseNumber(fields[3], ticks)) return JournalDamage::malformed;
             record.lastWriteTime = {static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32)};
         }
+        if (withIdentity) {
+            std::uint64_t volume = 0;
+            if (!ParseNumber(fields[4], volume) || volume > UINT32_MAX || !ParseNumber(fields[5], record.index))
+                return JournalDamage::malformed;
+            record.volume = static_cast<std::uint32_t>(volume);
+            record.identified = volume != 0 || record.index != 0;
+        }
         out.done.push_back(record);
     }
     return JournalDamage::none;
 }
 
+bool OneFolder(const Journal& journal, FileSystem& fs) {
+    if (journal.folders != Journal::Folders::unknown) return journal.folders == Journal::Folders::one;
+    return SameFolder(fs, journal.sourceDirectory, journal.targetDirectory);
+}
+
+bool MovesInPlace(const Journal& journal, FileSystem& fs) { return Moves(journal) && OneFolder(journal, fs); }
+
 // A cycle leaving its temporary name could leave the names as they were
 // before the step that parked it, and then the names alone no longer tell
 // how far the run got.
-std::vector<bool> StepsToFlushBefore(const Journal& planned, FileSystem& fs) {
+std::vector<bool> StepsToFlushBefore(const Journal& planned) {
     std::vector<bool> flush(planned.steps.size(), false);
-    if (planned.copyFiles || planned.removeCopies || !SameFolder(fs, planned.sourceDirectory, planned.targetDirectory)) return flush;
+    if (!MovesInPlaceAsRecorded(planned)) return flush;
     std::unordered_set<std::wstring> given;
     given.reserve(planned.steps.size());
     for (std::size_t i = 0; i < planned.steps.size(); ++i) {
@@ -303,38 +340,52 @@ bool MemoryJournal::Complete() {
     return true;
 }
 
-JournalPairs CountPairs(const Journal& journal) {
-    // Moves in place pass a file on from step to step; a copy leaves its
-    // source, and into another folder every step moves a file of its own.
-    const bool inPlace = !journal.copyFiles &&
-                         FoldName(DirectoryPrefix(journal.sourceDirectory)) == FoldName(DirectoryPrefix(journal.targetDirectory));
-    struct File {
-        const RunStep* first;
-        const RunStep* last;
-        std::size_t lastStep;
-    };
-    std::vector<File> files;
+std::vector<FollowedFile> FollowFiles(const Journal& journal, bool inPlace, std::size_t stepsDone) {
+    const std::vector<RunStep>& steps = journal.steps;
+    std::vector<FollowedFile> files;
+    std::vector<std::size_t> fileOf(steps.size());
     std::unordered_map<std::wstring, std::size_t> byName;  // in place: the file under each name the steps gave
-    for (std::size_t i = 0; i < journal.steps.size(); ++i) {
-        const RunStep& step = journal.steps[i];
+    for (std::size_t i = 0; i < steps.size(); ++i) {
         std::size_t file = files.size();
         if (inPlace) {
-            if (const auto it = byName.find(FoldName(step.from)); it != byName.end()) {
+            if (const auto it = byName.find(FoldName(steps[i].from)); it != byName.end()) {
                 file = it->second;
                 byName.erase(it);
             }
-            byName[FoldName(step.to)] = file;
+            byName[FoldName(steps[i].to)] = file;
         }
-        if (file == files.size()) {
-            files.push_back({&step, &step, i});
-        } else {
-            files[file].last = &step;
-            files[file].lastStep = i;
-        }
+        if (file == files.size()) files.push_back({i, i});
+        files[file].last = i;
+        fileOf[i] = file;
     }
+    // Before a "back" block a file with a later step of the plan waits under
+    // a temporary name. The block takes the one file parked then back last,
+    // from the name its parking gave it.
+    const std::size_t planned = std::min(journal.turnedBackAt, steps.size());
+    std::vector<std::size_t> lastPlanned(files.size(), Journal::kNoStep);
+    for (std::size_t i = 0; i < planned; ++i) lastPlanned[fileOf[i]] = i;
+    const std::size_t done = std::min(stepsDone, steps.size());
+    for (std::size_t i = 0; i < done; ++i) files[fileOf[i]].at = i;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        FollowedFile& file = files[f];
+        if (file.at == Journal::kNoStep || file.at >= planned) continue;
+        if (file.at != lastPlanned[f])
+            file.parked = true;
+        else if (planned < steps.size() && file.last == steps.size() - 1)
+            file.parked = steps.back().from == steps[file.at].to;
+    }
+    return files;
+}
+
+bool FollowedFile::Done(const Journal& journal) const {
+    if (at == Journal::kNoStep || parked) return false;
+    // A change of letter case alone is a new name.
+    return first != at ? journal.steps[at].to != journal.steps[first].from : true;
+}
+
+JournalPairs CountPairs(const Journal& journal, bool inPlace, std::size_t stepsDone) {
+    const std::vector<FollowedFile> files = FollowFiles(journal, inPlace, stepsDone);
     JournalPairs counted{files.size(), 0};
-    // A file taken back in place is under its old name again.
-    for (const File& file : files)
-        if (file.lastStep < journal.done.size() && !(inPlace && file.last->to == file.first->from)) ++counted.done;
+    for (const FollowedFile& file : files) counted.done += file.Done(journal);
     return counted;
 }

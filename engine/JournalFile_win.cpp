@@ -10,8 +10,8 @@
 
 namespace {
 
-// A journal holds a few lines per file; this is far beyond any real run.
-constexpr DWORD kLargestJournal = 256u << 20;
+// A record is read in parts of this size: ReadFile takes a 32-bit count.
+constexpr DWORD kReadPart = 64u << 20;
 
 // The longest a record waits for the disk. A crash of the process loses
 // nothing the system was handed; a power cut loses what was not flushed,
@@ -26,18 +26,13 @@ constexpr std::size_t kSummaryBlock = 4096;
 constexpr std::size_t kLongestHeader = 256u << 10;
 
 constexpr wchar_t kRecordSuffix[] = L".journal";
-constexpr std::size_t kIdDigits = 8;
 
 std::wstring RecordsFolder(const std::wstring& folder) { return folder + L"\\runs"; }
 std::wstring LegacyJournal(const std::wstring& folder) { return folder + L"\\last-run.journal"; }
 
-bool IsRecordId(std::wstring_view id) {
-    return id.size() == kIdDigits && std::all_of(id.begin(), id.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-}
-
 // The ids of runs\, oldest first, with each record's size.
-std::vector<RecordSize> RecordFiles(const std::wstring& folder) {
-    std::vector<RecordSize> files;
+std::vector<RecordStamp> RecordFiles(const std::wstring& folder) {
+    std::vector<RecordStamp> files;
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = RecordsFolder(folder) + L"\\*" + kRecordSuffix;
     FindHandle find(FindFirstFileW(pattern.c_str(), &found));
@@ -48,17 +43,45 @@ std::vector<RecordSize> RecordFiles(const std::wstring& folder) {
         if (!name.ends_with(kRecordSuffix)) continue;
         const std::wstring_view id = name.substr(0, name.size() - (std::size(kRecordSuffix) - 1));
         if (IsRecordId(id))
-            files.push_back({std::wstring(id), (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow});
+            files.push_back({std::wstring(id), (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                             {found.ftLastWriteTime.dwLowDateTime, found.ftLastWriteTime.dwHighDateTime}});
     } while (FindNextFileW(find.Get(), &found));
-    std::sort(files.begin(), files.end(), [](const RecordSize& a, const RecordSize& b) { return a.id < b.id; });
+    std::sort(files.begin(), files.end(), [](const RecordStamp& a, const RecordStamp& b) { return IdBefore(a.id, b.id); });
     return files;
 }
 
-std::wstring IdAfter(const std::wstring& id) {
-    std::uint64_t value = 0;
-    for (const wchar_t c : id) value = value * 10 + static_cast<std::uint64_t>(c - L'0');
-    std::wstring next = std::to_wstring(value + 1);
-    return std::wstring(next.size() < kIdDigits ? kIdDigits - next.size() : 0, L'0') + next;
+std::vector<std::wstring> IdsOf(const std::vector<RecordStamp>& files) {
+    std::vector<std::wstring> ids;
+    ids.reserve(files.size());
+    for (const RecordStamp& file : files) ids.push_back(file.id);
+    return ids;
+}
+
+// A read-only record goes too: it is ours, and the user or the limits asked.
+DWORD DeleteRecord(const std::wstring& path) {
+    if (DeleteFileW(path.c_str())) return 0;
+    DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        if (DeleteFileW(path.c_str())) return 0;
+        error = GetLastError();
+        SetFileAttributesW(path.c_str(), attributes);
+    }
+    return error == 0 ? ERROR_ACCESS_DENIED : error;
+}
+
+// Reads `size` bytes from the start, in parts.
+bool ReadAll(HANDLE file, std::uint64_t size, std::string& text) {
+    if (size > text.max_size()) return false;
+    text.assign(static_cast<std::size_t>(size), '\0');
+    for (std::size_t at = 0; at < text.size();) {
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, kReadPart));
+        DWORD got = 0;
+        if (!ReadFile(file, text.data() + at, part, &got, nullptr) || got != part) return false;
+        at += part;
+    }
+    return true;
 }
 
 // Creates each missing level; an existing folder is fine.
@@ -117,7 +140,7 @@ bool FileJournal::Flush() {
 bool FileJournal::Begin(const Journal& planned) {
     file_.Reset();
     withFiles_ = RecordsFiles(planned);
-    flushBefore_ = StepsToFlushBefore(planned, PlatformFileSystem());
+    flushBefore_ = StepsToFlushBefore(planned);
     flushEach_ = false;
     std::string text;
     if (!FormatJournalStart(planned, text)) {
@@ -130,10 +153,9 @@ bool FileJournal::Begin(const Journal& planned) {
     }
     const std::wstring records = RecordsFolder(folder_);
     if (!MakeFolders(records, error_)) return false;
-    const std::vector<RecordSize> existing = RecordFiles(folder_);
-    id_ = IdAfter(existing.empty() ? std::wstring() : existing.back().id);
+    id_ = IdAfter(IdsOf(RecordFiles(folder_)));
     // A new record never replaces another; a name taken meanwhile takes the next.
-    for (int tries = 0; tries < 100; ++tries, id_ = IdAfter(id_)) {
+    for (int tries = 0; tries < 100; ++tries, id_ = IdAfter({id_})) {
         file_.Reset(CreateFileW((records + L"\\" + id_ + kRecordSuffix).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file_ || GetLastError() != ERROR_FILE_EXISTS) break;
@@ -184,17 +206,22 @@ FileHistory::FileHistory(std::wstring folder) : folder_(std::move(folder)) {}
 std::wstring FileHistory::PathOf(const std::wstring& id) const { return RecordsFolder(folder_) + L"\\" + id + kRecordSuffix; }
 
 std::vector<std::wstring> FileHistory::Ids() {
+    std::vector<std::wstring> ids;
+    for (const RecordStamp& stamp : Stamps()) ids.push_back(stamp.id);
+    return ids;
+}
+
+std::vector<RecordStamp> FileHistory::Stamps() {
     if (folder_.empty()) return {};
     // The one record of an older version joins the history as its oldest;
     // the runs of this version count from 00000001.
     const std::wstring legacy = LegacyJournal(folder_);
     std::uint32_t error = 0;
     if (GetFileAttributesW(legacy.c_str()) != INVALID_FILE_ATTRIBUTES && MakeFolders(RecordsFolder(folder_), error))
-        MoveFileExW(legacy.c_str(), PathOf(std::wstring(kIdDigits, L'0')).c_str(), MOVEFILE_WRITE_THROUGH);
-    std::vector<std::wstring> ids;
-    for (const RecordSize& file : RecordFiles(folder_)) ids.push_back(file.id);
-    std::reverse(ids.begin(), ids.end());
-    return ids;
+        MoveFileExW(legacy.c_str(), PathOf(L"00000000").c_str(), MOVEFILE_WRITE_THROUGH);
+    std::vector<RecordStamp> stamps = RecordFiles(folder_);
+    std::reverse(stamps.begin(), stamps.end());
+    return stamps;
 }
 
 StoredRecord FileHistory::Load(const std::wstring& id) {
@@ -204,13 +231,14 @@ StoredRecord FileHistory::Load(const std::wstring& id) {
     // The run that writes it may still hold it open.
     KernelHandle file(CreateFileW(PathOf(id).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return stored;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > kLargestJournal) return stored;
-    std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
-    DWORD got = 0;
-    if (!text.empty() && (!ReadFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &got, nullptr) || got != text.size()))
+    if (!file) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) stored.damage = JournalDamage::missing;
         return stored;
+    }
+    LARGE_INTEGER size{};
+    std::string text;
+    if (!GetFileSizeEx(file.Get(), &size) || !ReadAll(file.Get(), static_cast<std::uint64_t>(size.QuadPart), text)) return stored;
     stored.damage = ParseJournal(text, stored.journal);
     return stored;
 }
@@ -224,7 +252,6 @@ RecordSummary FileHistory::Summarize(const std::wstring& id) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file || !GetFileInformationByHandle(file.Get(), &info)) return damaged;
     const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if (size > kLargestJournal) return damaged;
     const auto read = [&file](std::uint64_t at, std::size_t count, std::string& out) {
         out.assign(count, '\0');
         OVERLAPPED where{};
@@ -244,17 +271,22 @@ RecordSummary FileHistory::Summarize(const std::wstring& id) {
     const std::uint64_t tailAt = size > kSummaryBlock ? size - kSummaryBlock : 0;
     if (!read(tailAt, static_cast<std::size_t>(size - tailAt), tail)) return damaged;
     RecordSummary summary = SummarizeRecord(head, tail, static_cast<std::size_t>(tailAt));
+    if (summary.needsWhole) {
+        const StoredRecord whole = Load(id);
+        summary = SummarizeJournal(whole.journal, whole.damage, MovesInPlace(whole.journal, PlatformFileSystem()));
+    }
     summary.id = id;
+    summary.bytes = size;
     summary.lastWrite = {info.ftLastWriteTime.dwLowDateTime, info.ftLastWriteTime.dwHighDateTime};
     return summary;
 }
 
-bool FileHistory::Remove(const std::wstring& id) { return DeleteFileW(PathOf(id).c_str()) != 0; }
+std::uint32_t FileHistory::Remove(const std::wstring& id) { return DeleteRecord(PathOf(id)); }
 
 bool FileHistory::SetAside(const std::wstring& id) {
     return MoveFileExW(PathOf(id).c_str(), (PathOf(id) + L".bad").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void FileHistory::Prune(std::size_t runs, std::uint64_t bytes) {
-    for (const std::wstring& id : RecordsToRemove(RecordFiles(folder_), runs, bytes)) DeleteFileW(PathOf(id).c_str());
+    for (const std::wstring& id : ReadHistory(*this).ToRemove(runs, bytes)) DeleteRecord(PathOf(id));
 }

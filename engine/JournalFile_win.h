@@ -13,7 +13,7 @@
 std::wstring DefaultJournalFolder();
 
 // Each run's journal as a record of its own, runs\<id>.journal in a folder
-// (made when missing); ids are eight digits, one above the newest. Every
+// (made when missing); ids are numbers of eight digits or more, one above the highest. Every
 // call hands its text to the system before it returns; Begin, Complete and
 // End reach the disk before they return, the records in between in batches.
 class FileJournal final : public RunJournal {
@@ -46,24 +46,25 @@ private:
     std::uint32_t error_ = 0;
 };
 
-// The records in a folder's runs\. A record that is no journal of ours, or
-// too large to be one, is damaged. The journal of an older version, kept as
+// The records in a folder's runs\, of any size. A record that is no journal
+// of ours is damaged. The journal of an older version, kept as
 // last-run.journal in the folder itself, becomes the oldest record.
 class FileHistory final : public RunHistory {
 public:
     explicit FileHistory(std::wstring folder);
     std::vector<std::wstring> Ids() override;
+    std::vector<RecordStamp> Stamps() override;
     StoredRecord Load(const std::wstring& id) override;
 
     std::wstring PathOf(const std::wstring& id) const;
     // What the list shows of a record, read from its first and last bytes
     // only, with the time it was last written.
-    RecordSummary Summarize(const std::wstring& id);
+    RecordSummary Summarize(const std::wstring& id) override;
     // A damaged record becomes <id>.journal.bad, out of the history.
     bool SetAside(const std::wstring& id);
-    // Removes one record for good.
-    bool Remove(const std::wstring& id);
-    // Removes the records RecordsToRemove names.
+    // Removes one record for good, read-only or not: 0, or the platform's error code.
+    std::uint32_t Remove(const std::wstring& id);
+    // Removes the records the history's limits name.
     void Prune(std::size_t runs = kKeptRuns, std::uint64_t bytes = kKeptRecordBytes);
 
 private:

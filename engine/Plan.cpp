@@ -222,6 +222,32 @@ bool IsValidNewName(std::wstring_view name) {
 
 bool NamesDates(const RenameOptions& options) { return HasDateFields(options.beginText) || HasDateFields(options.endText); }
 
+bool ReadAsRecorded(FileSystem& fs, const std::wstring& path, const StepRecord& record, FileInfo& info) {
+    return record.identified ? fs.GetIdentity(path.c_str(), info) : fs.GetInfo(path.c_str(), info);
+}
+
+namespace {
+
+// The pairs whose files share their size and time with another's.
+std::vector<bool> Twins(const SourceListing& listing, const std::vector<std::size_t>& order) {
+    std::vector<bool> twins(order.size(), false);
+    std::unordered_map<std::uint64_t, std::size_t> first;  // by size and time mixed, the first pair with it
+    first.reserve(order.size());
+    bool any = false;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const auto& file = listing.files[order[k]];
+        const std::uint64_t key = file.size * 0x9E3779B97F4A7C15ull ^ file.lastWriteTime.Ticks();
+        const auto [it, added] = first.emplace(key, k);
+        if (added) continue;
+        // A mixed key may join two that differ: they only keep more.
+        twins[it->second] = twins[k] = any = true;
+    }
+    if (!any) twins.clear();
+    return twins;
+}
+
+}  // namespace
+
 Plan BuildPlan(const RenameOptions& options, const SourceListing& listing, const SourceListing* target) {
     Plan plan;
     plan.sourceDirectory = options.sourceDirectory;
@@ -235,6 +261,7 @@ Plan BuildPlan(const RenameOptions& options, const SourceListing& listing, const
     std::vector<std::size_t> order = MatchingFiles(listing, options.filter, options.fileType);
     plan.matchingFiles = order.size();
     SortFiles(order, listing, options.sortOrder);
+    plan.twins = Twins(listing, order);
 
     if (options.sortOrder == kSortByDate || options.sortOrder == kSortByDateTaken || dated) {
         plan.dates.reserve(order.size());

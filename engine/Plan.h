@@ -8,6 +8,7 @@
 
 #include "engine/RenameOptions.h"
 #include "engine/SourceListing.h"
+#include "fs/FileSystem.h"
 #include "fs/FileTime.h"
 
 // One file of a plan: its name in the source folder and the name it gets in
@@ -23,9 +24,20 @@ struct PlannedPair {
 struct StepRecord {
     std::uint64_t size = 0;
     FileTime lastWriteTime;
+    // The file's identity, where the run read it (for files of one size and
+    // time, which nothing else tells apart).
+    bool identified = false;
+    std::uint32_t volume = 0;
+    std::uint64_t index = 0;
     bool Known() const { return lastWriteTime.Ticks() != 0; }
     bool Matches(std::uint64_t otherSize, FileTime otherTime) const {
         return Known() && size == otherSize && lastWriteTime.Ticks() == otherTime.Ticks();
+    }
+    // The very file the record was made of: as Matches, and the same file
+    // where both know their identity.
+    bool Is(const FileInfo& file) const {
+        return Matches(file.size, file.lastWriteTime) &&
+               (!identified || !file.identified || (volume == file.volume && index == file.index));
     }
 };
 
@@ -62,8 +74,12 @@ struct Plan {
     // source folder) only while it and its original (the new name, in the
     // target folder) both match.
     std::wstring undoes;
+    std::wstring finishes;  // the rest of a run cut short: that run's id
     bool removeCopies = false;
     std::vector<StepRecord> records;
+    // By pair, where any: its file has the size and time of another of the
+    // plan, so the run keeps its identity too.
+    std::vector<bool> twins;
     PlanError error = PlanError::none;  // the pairs are empty unless none
     std::size_t matchingFiles = 0;      // files that matched filter and file type
     std::size_t counterAllows = 0;      // with counterOverflow: files the counter can number
@@ -71,7 +87,14 @@ struct Plan {
     // The first field of the begin or end text that names no date, as
     // typed; the names keep it as it stands, and no pair can run.
     std::wstring unknownDateField;
+    // With counterOverflow in a series that goes on: the target's name that
+    // holds the number it goes on after.
+    std::wstring continuedAfter;
 };
+
+// The file under `path` as a record would know it: with its identity where
+// the record holds one.
+bool ReadAsRecorded(FileSystem& fs, const std::wstring& path, const StepRecord& record, FileInfo& info);
 
 // A name that can stand in a folder: not empty, and without '\', '/' or ':',
 // which would leave the folder or name a stream.

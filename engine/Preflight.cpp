@@ -70,9 +70,9 @@ void CheckRemovals(const Plan& plan, FileSystem& fs, const std::wstring& source,
         const StepRecord expected = i < plan.records.size() ? plan.records[i] : StepRecord{};
         FileInfo copy;
         FileInfo original;
-        if (!fs.GetInfo((source + pair.oldName).c_str(), copy))
+        if (!ReadAsRecorded(fs, source + pair.oldName, expected, copy))
             conflicts[i] = ConflictKind::sourceMissing;
-        else if ((copy.attributes & kAttributeDirectory) || !expected.Matches(copy.size, copy.lastWriteTime) ||
+        else if ((copy.attributes & kAttributeDirectory) || !expected.Is(copy) ||
                  !fs.GetInfo((target + pair.newName).c_str(), original) || (original.attributes & kAttributeDirectory) ||
                  !expected.Matches(original.size, original.lastWriteTime))
             conflicts[i] = ConflictKind::changed;
@@ -86,7 +86,7 @@ void CheckMovesBack(const Plan& plan, FileSystem& fs, const std::wstring& source
         const StepRecord& expected = plan.records[i];
         if (conflicts[i] != ConflictKind::none || !expected.Known()) continue;
         FileInfo info;
-        if (!fs.GetInfo((source + plan.pairs[i].oldName).c_str(), info) || !expected.Matches(info.size, info.lastWriteTime))
+        if (!ReadAsRecorded(fs, source + plan.pairs[i].oldName, expected, info) || !expected.Is(info))
             conflicts[i] = ConflictKind::changed;
     }
 }

@@ -57,7 +57,7 @@ RunReport JournalFailed(RunReport report) {
 // check found them, in case either changed since.
 FileResult RemoveCopy(FileSystem& fs, const std::wstring& copy, const std::wstring& original, const StepRecord& expected) {
     FileInfo info;
-    if (!fs.GetInfo(copy.c_str(), info) || !expected.Matches(info.size, info.lastWriteTime) ||
+    if (!ReadAsRecorded(fs, copy, expected, info) || !expected.Is(info) ||
         !fs.GetInfo(original.c_str(), info) || !expected.Matches(info.size, info.lastWriteTime))
         return {kErrorFileChanged};
     return fs.RemoveFile(copy.c_str()) ? FileResult{} : FileResult{kErrorAccessDenied};
@@ -66,7 +66,7 @@ FileResult RemoveCopy(FileSystem& fs, const std::wstring& copy, const std::wstri
 // An undo moves a file back only while it is still the one its check found.
 FileResult MoveBack(FileSystem& fs, const std::wstring& from, const std::wstring& to, const StepRecord& expected) {
     FileInfo info;
-    if (!fs.GetInfo(from.c_str(), info) || !expected.Matches(info.size, info.lastWriteTime)) return {kErrorFileChanged};
+    if (!ReadAsRecorded(fs, from, expected, info) || !expected.Is(info)) return {kErrorFileChanged};
     return fs.MoveNoReplace(from.c_str(), to.c_str());
 }
 
@@ -122,7 +122,9 @@ public:
         // be read is empty: no copy matches it, and a move back checks nothing.
         StepRecord record;
         FileInfo info;
-        if (!report_.removing && fs_.GetInfo(to_.c_str(), info)) record = {info.size, info.lastWriteTime};
+        const bool twin = step.pair < plan_.twins.size() && plan_.twins[step.pair];
+        if (!report_.removing && (twin ? fs_.GetIdentity(to_.c_str(), info) : fs_.GetInfo(to_.c_str(), info)))
+            record = {info.size, info.lastWriteTime, info.identified, info.volume, info.index};
         const bool recorded = journal_.Record(index, record);
         observer_.OnDone(index, step.pair, pairDone);
         return recorded ? Taken::done : Taken::unrecorded;
@@ -203,10 +205,13 @@ RunReport ExecutePlan(const Plan& plan, FileSystem& fs, RunObserver& observer, R
 
     Journal planned;
     planned.undoes = plan.undoes;
+    planned.finishes = plan.finishes;
     planned.copyFiles = report.copying;
     planned.removeCopies = report.removing;
     planned.sourceDirectory = plan.sourceDirectory;
     planned.targetDirectory = plan.targetDirectory;
+    // Decided once, here, and kept with the record.
+    planned.folders = sameDirectory ? Journal::Folders::one : Journal::Folders::two;
     planned.steps = std::move(order.steps);
     // Nothing is renamed without its journal.
     if (!journal.Begin(planned)) {

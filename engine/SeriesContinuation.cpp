@@ -40,8 +40,10 @@ void MakeKey(std::wstring& key, std::wstring_view begin, std::wstring_view end) 
 }  // namespace
 
 std::vector<std::optional<std::uint64_t>> HighestCounters(const std::vector<NameText>& texts, std::size_t width,
-                                                          const SourceListing& target, std::size_t from) {
+                                                          const SourceListing& target, std::size_t from,
+                                                          std::vector<std::wstring>* holders) {
     std::vector<std::optional<std::uint64_t>> highest(texts.size());
+    if (holders) holders->assign(texts.size(), std::wstring());
     // The texts by the lengths of their begin and end: a name is cut once
     // for each length.
     std::map<std::pair<std::size_t, std::size_t>, std::unordered_map<std::wstring, std::size_t, KeyHash, std::equal_to<>>> byLength;
@@ -52,11 +54,14 @@ std::vector<std::optional<std::uint64_t>> HighestCounters(const std::vector<Name
         MakeKey(key, begin, end);
         byLength[{begin.size(), end.size()}].emplace(key, t);
     }
+    std::size_t i = from;
     const auto take = [&](std::size_t t, std::optional<std::uint64_t> counter) {
-        if (counter && (!highest[t] || *counter > *highest[t])) highest[t] = counter;
+        if (!counter || (highest[t] && *counter <= *highest[t])) return;
+        highest[t] = counter;
+        if (holders) (*holders)[t] = target.files[i].name;
     };
     std::wstring name;
-    for (std::size_t i = from; i < target.files.size(); ++i) {
+    for (; i < target.files.size(); ++i) {
         name = FoldName(target.files[i].name);
         const std::wstring_view folded = name;
         for (const auto& [lengths, wanted] : byLength) {
@@ -86,8 +91,14 @@ std::vector<std::optional<std::uint64_t>> HighestCounters(const std::vector<Name
     return highest;
 }
 
-std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from) {
-    return HighestCounters({{options.beginText, options.endText}}, options.counterPattern.size(), target, from).front();
+std::optional<std::uint64_t> HighestCounter(const RenameOptions& options, const SourceListing& target, std::size_t from,
+                                            std::wstring* holder) {
+    std::vector<std::wstring> holders;
+    const std::optional<std::uint64_t> highest =
+        HighestCounters({{options.beginText, options.endText}}, options.counterPattern.size(), target, from, holder ? &holders : nullptr)
+            .front();
+    if (holder && highest) *holder = holders.front();
+    return highest;
 }
 
 std::int32_t StartAfter(const RenameOptions& options, std::optional<std::uint64_t> highest) {
@@ -97,6 +108,7 @@ std::int32_t StartAfter(const RenameOptions& options, std::optional<std::uint64_
     return next > options.counterStart ? static_cast<std::int32_t>(next) : options.counterStart;
 }
 
-std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target) {
-    return StartAfter(options, HighestCounter(options, target));
+std::int32_t ContinuedCounterStart(const RenameOptions& options, const SourceListing& target, std::wstring* holder) {
+    if (holder) holder->clear();
+    return StartAfter(options, HighestCounter(options, target, 0, holder));
 }

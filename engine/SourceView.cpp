@@ -49,16 +49,18 @@ RunPlanning PlanRun(FileSystem& fs, RenameOptions options, bool offerTypes, Task
     if (SearchPattern(names).find_first_not_of(L'*') == std::wstring::npos) names.clear();
     planning.wholeListing = names.empty();
     SourceListing listing = ListFolder(fs, options.sourceDirectory, options.sortOrder == kSortByDate, &progress, names);
+    std::wstring holder;
     if (options.continueNumbering) {
         // The whole target: a start taken from part of it could clash.
         FolderCount target(fs, options.targetDirectory, true);
         target.WaitOpen();
         while (!progress.Stopped() && !target.Continue(kTargetSlice)) {}
-        options.counterStart = ContinuedCounterStart(options, target.Names());
+        options.counterStart = ContinuedCounterStart(options, target.Names(), &holder);
         if (NamesDates(options)) planning.target = target.Names();
     }
     if (progress.Stopped()) return planning;
     planning.source = MakeView(fs, std::move(listing), std::move(options), offerTypes, &planning.target);
     planning.plan = BuildPlan(planning.source.naming, planning.source.listing, &planning.target);
+    if (planning.plan.error == PlanError::counterOverflow) planning.plan.continuedAfter = std::move(holder);
     return planning;
 }

@@ -27,7 +27,7 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
     const std::size_t recorded = journal.done.size();
     const std::size_t total = journal.steps.size();
     if (journal.complete || recorded >= total) return recorded;
-    const bool inPlace = SameFolder(fs, source, target);
+    const bool inPlace = OneFolder(journal, fs);
     FolderNames inSource(fs, source);
     std::optional<FolderNames> ownTarget;
     if (!inPlace) ownTarget.emplace(fs, target);
@@ -87,6 +87,12 @@ std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<S
     return done;
 }
 
+JournalPairs FilesDone(const Journal& journal, FileSystem& fs) {
+    std::vector<StepRecord> records;
+    const std::size_t done = CompletedSteps(journal, fs, records);
+    return CountPairs(journal, MovesInPlace(journal, fs), done);
+}
+
 namespace {
 
 // Where each file of a move run is now: after the run's completed steps,
@@ -96,14 +102,15 @@ class FilePlaces {
 public:
     FilePlaces(bool inPlace) : inPlace_(inPlace) {}
 
-    // A step of the run itself: a file not seen yet is one of the run's.
-    // Its record is of the file as the step left it.
-    void Ran(const ::RunStep& step, const StepRecord& record) {
-        if (File* file = Move(L's', step.from, L't', step.to, true)) file->record = record;
+    // A file of the run as its completed steps left it, in the run's target;
+    // its record is of the file as the last of them left it.
+    void Ran(const std::wstring& original, const std::wstring& current, const StepRecord& record) {
+        byPlace_[Key(L't', current)] = files_.size();
+        files_.push_back({original, L't', current, record});
     }
     // A step of an undo, which moves from the run's target to its source
     // and keeps the file as it was.
-    void Undid(const ::RunStep& step) { Move(L't', step.from, L's', step.to, false); }
+    void Undid(const ::RunStep& step) { Move(L't', step.from, L's', step.to); }
 
     struct File {
         std::wstring original;
@@ -119,21 +126,14 @@ private:
     wchar_t Side(wchar_t side) const { return inPlace_ ? L's' : side; }
     std::wstring Key(wchar_t side, const std::wstring& name) const { return Side(side) + FoldName(name); }
 
-    File* Move(wchar_t fromSide, const std::wstring& from, wchar_t toSide, const std::wstring& to, bool mayStart) {
-        std::size_t index = 0;
-        if (const auto it = byPlace_.find(Key(fromSide, from)); it != byPlace_.end()) {
-            index = it->second;
-            byPlace_.erase(it);
-        } else if (mayStart) {
-            index = files_.size();
-            files_.push_back({from, fromSide, from, {}});
-        } else {
-            return nullptr;  // not a file of the run
-        }
+    void Move(wchar_t fromSide, const std::wstring& from, wchar_t toSide, const std::wstring& to) {
+        const auto it = byPlace_.find(Key(fromSide, from));
+        if (it == byPlace_.end()) return;  // not a file of the run
+        const std::size_t index = it->second;
+        byPlace_.erase(it);
         files_[index].side = toSide;
         files_[index].current = to;
         byPlace_[Key(toSide, to)] = index;
-        return &files_[index];
     }
 
     bool inPlace_;
@@ -212,9 +212,8 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
         // and it may go only while its original is still there as it was.
         FileInfo copy;
         FileInfo original;
-        const bool there = fs.GetInfo((target + step.to).c_str(), copy);
-        const bool same = there && !(copy.attributes & kAttributeDirectory) &&
-                          records[i].Matches(copy.size, copy.lastWriteTime) &&
+        const bool there = ReadAsRecorded(fs, target + step.to, records[i], copy);
+        const bool same = there && !(copy.attributes & kAttributeDirectory) && records[i].Is(copy) &&
                           fs.GetInfo((source + step.from).c_str(), original) && !(original.attributes & kAttributeDirectory) &&
                           records[i].Matches(original.size, original.lastWriteTime);
         if (!same) {
@@ -229,9 +228,10 @@ void PlanCopyRemovals(UndoPlan& undo, const Journal& run, std::size_t completed,
 void PlanMovesBack(UndoPlan& undo, const Journal& run, std::size_t completed, const std::vector<StepRecord>& records,
                    const std::vector<const Journal*>& undos, FileSystem& fs, const std::atomic<bool>* stop) {
     const std::wstring target = DirectoryPrefix(run.targetDirectory);
-    const bool inPlace = SameFolder(fs, run.sourceDirectory, run.targetDirectory);
+    const bool inPlace = MovesInPlace(run, fs);
     FilePlaces places(inPlace);
-    for (std::size_t i = 0; i < completed; ++i) places.Ran(run.steps[i], records[i]);
+    for (const FollowedFile& file : FollowFiles(run, inPlace, completed))
+        if (file.at != Journal::kNoStep) places.Ran(run.steps[file.first].from, run.steps[file.at].to, records[file.at]);
     for (const Journal* earlier : undos) {
         std::vector<StepRecord> unused;
         const std::size_t done = CompletedSteps(*earlier, fs, unused);
@@ -296,4 +296,26 @@ RunReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observe
     report.removing = undo.plan.removeCopies;
     if (!RecordUndoOfNothing(undo.plan, journal)) report.result = RunResult::journalFailed;
     return report;
+}
+
+Plan BuildFinishPlan(const RunRecord& run, FileSystem& fs) {
+    const Journal& journal = run.journal;
+    Plan plan;
+    plan.sourceDirectory = journal.sourceDirectory;
+    plan.targetDirectory = journal.targetDirectory;
+    plan.copyFiles = journal.copyFiles;
+    plan.finishes = run.id;
+    std::vector<StepRecord> records;
+    const std::size_t completed = CompletedSteps(journal, fs, records);
+    const bool inPlace = MovesInPlace(journal, fs);
+    for (const FollowedFile& file : FollowFiles(journal, inPlace, completed)) {
+        const std::wstring& target = journal.steps[file.last].to;
+        if (file.at == Journal::kNoStep) {
+            plan.pairs.push_back({journal.steps[file.first].from, target});
+            continue;
+        }
+        // Into another folder a step moves its file where it belongs at once.
+        if (inPlace && journal.steps[file.at].to != target) plan.pairs.push_back({journal.steps[file.at].to, target});
+    }
+    return plan;
 }

@@ -44,6 +44,11 @@ struct UndoPlan {
 // each of them; a copy the record missed takes its source's, a move none.
 std::size_t CompletedSteps(const Journal& journal, FileSystem& fs, std::vector<StepRecord>& records);
 
+// The files of a record and those under their new names, as far as the
+// names on the disk show its steps done (CompletedSteps): what the
+// questions about a record cut short count.
+JournalPairs FilesDone(const Journal& journal, FileSystem& fs);
+
 // The undo of `run` after the undos of it so far (oldest first), each as
 // far as it got. A file goes back only while it still has the size and
 // last write time the run recorded (where its record gives them); a copy
@@ -62,3 +67,8 @@ bool RecordUndoOfNothing(const Plan& undo, RunJournal& journal);
 // with nothing left to move is recorded all the same, so that the run
 // counts as undone and the next undo goes back one run further.
 RunReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observer, RunJournal& journal);
+
+// The rest of the plan of a run cut short: each file not under the name its
+// run gives it yet goes there from where it is now (in place, a temporary
+// name too), as a plan of its own that finishes the run.
+Plan BuildFinishPlan(const RunRecord& run, FileSystem& fs);

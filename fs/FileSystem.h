@@ -72,11 +72,16 @@ inline constexpr std::uint32_t kErrorAccessDenied = 5;
 // ERROR_FILE_INVALID: a file no longer the one a step was planned for.
 inline constexpr std::uint32_t kErrorFileChanged = 1006;
 
-// What a run records of a file it made, to know it again later.
+// What a run records of a file it made, to know it again later: with its
+// identity (volume serial and file index, which a move keeps) where the
+// platform gives it.
 struct FileInfo {
     std::uint32_t attributes = 0;
     std::uint64_t size = 0;
     FileTime lastWriteTime;
+    bool identified = false;
+    std::uint32_t volume = 0;
+    std::uint64_t index = 0;
 };
 
 // The outcome of a file operation: 0, or the platform's error code (GetLastError) of the failure.
@@ -130,6 +135,10 @@ public:
     virtual bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) = 0;
     // Attributes, size and last write time of one path (GetFileAttributesExW); false as above.
     virtual bool GetInfo(const wchar_t* path, FileInfo& info) = 0;
+    // The same and the file's identity, the file opened for its attributes
+    // (GetFileInformationByHandle): dearer, so asked only where two files
+    // may be told apart by nothing else.
+    virtual bool GetIdentity(const wchar_t* path, FileInfo& info) = 0;
     // GetFullPathNameW, then the folder opened (links followed) for its
     // volume serial and file index (GetFileInformationByHandle). A text the
     // platform makes no full path of keeps its own as the full path.

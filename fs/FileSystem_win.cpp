@@ -279,6 +279,22 @@ public:
         return true;
     }
 
+    bool GetIdentity(const wchar_t* path, FileInfo& info) override {
+        const QuietErrors quiet;
+        // No access asked for: a file another program holds open is read too.
+        const KernelHandle opened(CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION handle;
+        if (!opened || !GetFileInformationByHandle(opened.Get(), &handle)) return GetInfo(path, info);
+        info.attributes = handle.dwFileAttributes;
+        info.size = (static_cast<std::uint64_t>(handle.nFileSizeHigh) << 32) | handle.nFileSizeLow;
+        info.lastWriteTime = FromFiletime(handle.ftLastWriteTime);
+        info.identified = true;
+        info.volume = handle.dwVolumeSerialNumber;
+        info.index = (static_cast<std::uint64_t>(handle.nFileIndexHigh) << 32) | handle.nFileIndexLow;
+        return true;
+    }
+
     bool GetInfo(const wchar_t* path, FileInfo& info) override {
         const QuietErrors quiet;
         WIN32_FILE_ATTRIBUTE_DATA data;

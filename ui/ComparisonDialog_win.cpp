@@ -416,7 +416,7 @@ void ReportRun(HWND dialog, const ComparisonState& state, const RunReport& repor
         return;
     }
     if (report.result == RunResult::stopped) {
-        ShowWarning(dialog, StoppedRunText(state.plan, report, state.undo ? state.texts.undoGoesOn : state.texts.undoHint).c_str());
+        ShowWarning(dialog, StoppedRunText(state.plan, report, state.undo ? UndoGoesOnText(state.plan) : state.texts.undoHint).c_str());
         return;
     }
     ReportRunFailure(dialog, state.plan, report);

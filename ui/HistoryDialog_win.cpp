@@ -4,7 +4,10 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "base/Strings_win.h"
 #include "base/UserFormats_win.h"
 #include "base/Text.h"
+#include "engine/BackgroundTask.h"
 #include "engine/HistoryList.h"
 #include "engine/JournalFile_win.h"
 #include "fs/ErrorText_win.h"
@@ -30,35 +34,49 @@ enum Column { kWhen, kWhat, kFiles, kSource, kTarget, kState, kColumns };
 constexpr UINT kColumnIds[kColumns] = {IDS_HISTORY_COLUMN_WHEN,   IDS_HISTORY_COLUMN_WHAT,   IDS_HISTORY_COLUMN_FILES,
                                        IDS_HISTORY_COLUMN_SOURCE, IDS_HISTORY_COLUMN_TARGET, IDS_COLUMN_STATE};
 
+// The files of records counted from their whole texts.
+struct CountedFiles {
+    std::wstring id;
+    JournalPairs pairs;
+    JournalDamage damage = JournalDamage::none;
+};
+using FileCounting = BackgroundTask<std::vector<CountedFiles>>;
+constexpr UINT kFilesCountedMessage = WM_APP + 20;
+
 struct HistoryState {
+    explicit HistoryState(HistorySummaries& kept) : summaries(kept) {
+        for (int i = 0; i < kColumns; ++i) headers[i] = LoadStringText(kColumnIds[i]);
+    }
     FileHistory history{DefaultJournalFolder()};
-    std::vector<RecordSummary> records;  // newest first
-    std::vector<HistoryLine> lines;
+    HistorySummaries& summaries;
+    HistoryModel model;
+    std::unique_ptr<FileCounting> counting;
+    std::set<std::wstring> countAsked;  // each record is counted once
     std::vector<std::wstring> when;  // by record, in the user's format
+    // Records whose head and tail read well but whose whole text did not:
+    // damaged from then on.
+    std::set<std::wstring> damagedWhole;
     HistoryTexts texts;
     std::wstring headers[kColumns];
     DialogAnchors layout;
     bool touchedFiles = false;
 
-    HistoryState() {
-        for (int i = 0; i < kColumns; ++i) headers[i] = LoadStringText(kColumnIds[i]);
-    }
+    const std::vector<HistoryEntry>& Entries() const { return model.Entries(); }
 };
 
 HistoryState* StateOf(HWND dialog) { return reinterpret_cast<HistoryState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
 
-
 std::wstring CellText(const HistoryState& state, std::size_t index, int column) {
-    const RecordSummary& record = state.records[index];
-    const HistoryLine& line = state.lines[index];
+    const HistoryEntry& entry = state.Entries()[index];
+    const RecordSummary& record = entry.record;
     if (column == kWhen) return state.when[index];
-    if (column == kWhat) return state.texts.Kind(line.kind);
+    if (column == kWhat) return state.texts.Kind(entry.kind);
     if (record.damaged) return std::wstring();
     switch (column) {
         case kFiles: return FilledText(state.texts.files, {GroupedCount(record.filesDone), GroupedCount(record.files)});
         case kSource: return record.sourceDirectory;
         case kTarget: return record.targetDirectory;
-        default: return state.texts.State(line.state);
+        default: return state.texts.State(entry.state);
     }
 }
 
@@ -71,7 +89,7 @@ void SizeColumns(HWND list, const HistoryState& state) {
     int widths[kColumns];
     for (int column = 0; column < kColumns; ++column) {
         widths[column] = fit.Width(state.headers[column]);
-        for (std::size_t i = 0; i < state.records.size(); ++i) widths[column] = std::max(widths[column], fit.Width(CellText(state, i, column)));
+        for (std::size_t i = 0; i < state.Entries().size(); ++i) widths[column] = std::max(widths[column], fit.Width(CellText(state, i, column)));
     }
     RECT client{};
     GetClientRect(list, &client);
@@ -89,35 +107,75 @@ int Selected(HWND dialog) {
     return static_cast<int>(SendDlgItemMessageW(dialog, IDC_HISTORY_LIST, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
+std::size_t SelectedIndex(HWND dialog, const HistoryState& state) {
+    const int index = Selected(dialog);
+    return index >= 0 && static_cast<std::size_t>(index) < state.Entries().size() ? static_cast<std::size_t>(index)
+                                                                                   : HistoryEntry::kNone;
+}
+
 const RecordSummary* SelectedRecord(HWND dialog, const HistoryState& state) {
-    const int index = Selected(dialog);
-    return index >= 0 && static_cast<std::size_t>(index) < state.records.size() ? &state.records[static_cast<std::size_t>(index)]
-                                                                                  : nullptr;
+    const std::size_t index = SelectedIndex(dialog, state);
+    return index != HistoryEntry::kNone ? &state.Entries()[index].record : nullptr;
 }
 
-// A damaged record can only be removed; a good one undone (once) and its log saved.
+// What the model allows for the line: a damaged record can only be
+// removed, a record not settled not removed.
 void ShowButtons(HWND dialog, const HistoryState& state) {
-    const int index = Selected(dialog);
-    const bool any = index >= 0 && static_cast<std::size_t>(index) < state.records.size();
-    const bool damaged = any && state.records[static_cast<std::size_t>(index)].damaged;
-    const HistoryLine* line = any ? &state.lines[static_cast<std::size_t>(index)] : nullptr;
-    const bool undoable = any && !damaged && line->kind != RecordKind::undo && line->state != RunState::undone;
-    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_UNDO), undoable);
-    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_SAVE), any && !damaged);
-    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_REMOVE), damaged);
+    const std::size_t index = SelectedIndex(dialog, state);
+    const bool any = index != HistoryEntry::kNone;
+    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_UNDO), state.model.MayUndo(index));
+    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_FINISH), state.model.MayFinish(index));
+    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_SAVE), any && !state.Entries()[index].record.damaged);
+    EnableWindow(GetDlgItem(dialog, IDC_HISTORY_REMOVE), state.model.MayRemove(index));
 }
 
-// Reads every record's summary again; the line at `select` is selected.
+// Only a run in place that parked or took back files needs its whole
+// record for the count of its files: counted on a thread, whose end the
+// dialog is told of.
+void CountFilesAway(HWND dialog, HistoryState& state) {
+    if (state.counting) return;
+    std::vector<std::wstring> ids;
+    for (const HistoryEntry& entry : state.Entries())
+        if (!entry.record.damaged && !entry.record.filesCounted && state.countAsked.insert(entry.record.id).second)
+            ids.push_back(entry.record.id);
+    if (ids.empty()) return;
+    state.counting = std::make_unique<FileCounting>(
+        [ids = std::move(ids), folder = DefaultJournalFolder()](TaskProgress& progress) {
+            FileHistory history(folder);
+            std::vector<CountedFiles> counted;
+            for (const std::wstring& id : ids) {
+                if (progress.Stopped()) break;
+                const StoredRecord stored = history.Load(id);
+                if (stored.damage != JournalDamage::none) {
+                    counted.push_back({id, {}, stored.damage});
+                    continue;
+                }
+                counted.push_back({id, CountPairs(stored.journal, MovesInPlace(stored.journal, PlatformFileSystem()), stored.journal.done.size())});
+            }
+            return counted;
+        },
+        [dialog] { PostMessageW(dialog, kFilesCountedMessage, 0, 0); });
+}
+
+// Reads the summaries of records new or changed since; the line at
+// `select` is selected.
 void LoadRecords(HWND dialog, HistoryState& state, int select) {
-    state.records.clear();
+    state.model = state.summaries.Refresh(state.history);
+    if (!state.damagedWhole.empty()) {
+        std::vector<RecordSummary> summaries;
+        for (const HistoryEntry& entry : state.Entries()) {
+            summaries.push_back(entry.record);
+            if (state.damagedWhole.contains(entry.record.id)) summaries.back().damaged = true;
+        }
+        state.model = HistoryModel(std::move(summaries));
+    }
     state.when.clear();
-    state.records = SummarizeRecords(state.history);
-    for (const RecordSummary& record : state.records) state.when.push_back(LocalTimeText(record.lastWrite));
-    state.lines = HistoryLines(state.records);
+    for (const HistoryEntry& entry : state.Entries()) state.when.push_back(LocalTimeText(entry.record.lastWrite));
+    CountFilesAway(dialog, state);
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
-    SendMessageW(list, LVM_SETITEMCOUNT, state.records.size(), 0);
+    SendMessageW(list, LVM_SETITEMCOUNT, state.Entries().size(), 0);
     SizeColumns(list, state);
-    if (select >= static_cast<int>(state.records.size())) select = static_cast<int>(state.records.size()) - 1;
+    if (select >= static_cast<int>(state.Entries().size())) select = static_cast<int>(state.Entries().size()) - 1;
     if (select >= 0) {
         LVITEMW item{};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -129,13 +187,22 @@ void LoadRecords(HWND dialog, HistoryState& state, int select) {
     ShowButtons(dialog, state);
 }
 
-// The whole record, read as strictly as before any undo; a damaged one is
-// named and shown as such from then on.
+// A record found damaged, or gone, is named; the list is read again.
+void ReportUnreadable(HWND dialog, HistoryState& state, const std::wstring& id, JournalDamage damage) {
+    if (damage == JournalDamage::missing) {
+        ShowWarning(dialog, LoadFilledText(IDS_HISTORY_RECORD_GONE, {state.history.PathOf(id)}).c_str());
+    } else {
+        state.damagedWhole.insert(id);
+        ShowWarning(dialog, LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {state.history.PathOf(id)}).c_str());
+    }
+    LoadRecords(dialog, state, Selected(dialog));
+}
+
+// The whole record, read as strictly as before any undo.
 std::optional<Journal> LoadWhole(HWND dialog, HistoryState& state, const RecordSummary& record) {
     StoredRecord stored = state.history.Load(record.id);
     if (stored.damage == JournalDamage::none) return std::move(stored.journal);
-    ShowWarning(dialog, LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {state.history.PathOf(record.id)}).c_str());
-    LoadRecords(dialog, state, Selected(dialog));
+    ReportUnreadable(dialog, state, record.id, stored.damage);
     return std::nullopt;
 }
 
@@ -149,7 +216,7 @@ void ShowPairs(HWND dialog, HistoryState& state) {
     plan.targetDirectory = journal->targetDirectory;
     plan.copyFiles = journal->copyFiles;
     std::vector<bool> done;
-    for (RecordPair& pair : PairsOf(*journal)) {
+    for (RecordPair& pair : PairsOf(*journal, MovesInPlace(*journal, PlatformFileSystem()))) {
         plan.pairs.push_back({std::move(pair.oldName), std::move(pair.newName)});
         done.push_back(pair.done);
     }
@@ -157,31 +224,25 @@ void ShowPairs(HWND dialog, HistoryState& state) {
 }
 
 void UndoSelected(HWND dialog, HistoryState& state) {
-    const RecordSummary* record = SelectedRecord(dialog, state);
-    if (!record || record->damaged) return;
-    const int index = Selected(dialog);
-    const UndoCheck check = CheckUndoOf(state.history, PlatformFileSystem(), record->id);
-    switch (check.refusal) {
-        case UndoRefusal::none: break;
-        case UndoRefusal::laterRun: {
-            std::wstring when = check.laterId;
-            for (const RecordSummary& other : state.records)
-                if (other.id == check.laterId) when = LocalTimeText(other.lastWrite);
-            ShowWarning(dialog, LoadFilledText(IDS_HISTORY_LATER_RUN,
-                                               {when, check.later.sourceDirectory, check.later.targetDirectory})
-                                    .c_str());
-            return;
-        }
-        case UndoRefusal::damaged:
-            ShowWarning(dialog, LoadFilledText(IDS_HISTORY_RECORD_DAMAGED, {state.history.PathOf(record->id)}).c_str());
-            LoadRecords(dialog, state, index);
-            return;
-        default: LoadRecords(dialog, state, index); return;
-    }
-    const UndoOutcome outcome = UndoRecordedRun(dialog, *check.target);
+    const std::size_t index = SelectedIndex(dialog, state);
+    if (!state.model.MayUndo(index)) return;
+    const std::wstring id = state.Entries()[index].record.id;
+    std::wstring damagedId;
+    const UndoOutcome outcome = UndoRun(dialog, state.history, state.model, id, &damagedId);
+    if (!damagedId.empty()) state.damagedWhole.insert(damagedId);
     if (outcome == UndoOutcome::declined) return;  // no record was added
     if (outcome != UndoOutcome::nothingToUndo) state.touchedFiles = true;
-    LoadRecords(dialog, state, index + 1);
+    LoadRecords(dialog, state, static_cast<int>(index) + 1);
+}
+
+void FinishSelected(HWND dialog, HistoryState& state) {
+    const std::size_t index = SelectedIndex(dialog, state);
+    if (!state.model.MayFinish(index)) return;
+    const RecordSummary record = state.Entries()[index].record;
+    const std::optional<Journal> journal = LoadWhole(dialog, state, record);
+    if (!journal) return;
+    if (FinishRun(dialog, {record.id, *journal}) != UndoOutcome::nothingToUndo) state.touchedFiles = true;
+    LoadRecords(dialog, state, static_cast<int>(index) + 1);
 }
 
 void SaveLog(HWND dialog, HistoryState& state) {
@@ -211,13 +272,32 @@ void SaveLog(HWND dialog, HistoryState& state) {
         ShowError(dialog, LoadFilledText(IDS_LOG_FAILED, {path, SystemErrorText(error)}).c_str());
 }
 
+// Removes the record with the records that go with it (a run's undos),
+// once the user said so; a record not settled stays.
 void RemoveSelected(HWND dialog, HistoryState& state) {
-    const RecordSummary* record = SelectedRecord(dialog, state);
-    // A good record stays: the history decides what undo may do from it.
-    if (!record || !record->damaged) return;
-    const int index = Selected(dialog);
-    state.history.Remove(record->id);
-    LoadRecords(dialog, state, index);
+    const std::size_t index = SelectedIndex(dialog, state);
+    if (index == HistoryEntry::kNone) return;
+    if (!state.model.MayRemove(index)) {
+        ShowWarning(dialog, LoadStringText(IDS_HISTORY_NOT_SETTLED).c_str());
+        return;
+    }
+    const std::vector<std::wstring> ids = state.model.RemovedWith(index);
+    const HistoryEntry& entry = state.Entries()[index];
+    const HistoryEntry& run = entry.run != HistoryEntry::kNone && entry.kind == RecordKind::undo ? state.Entries()[entry.run] : entry;
+    const std::wstring question =
+        entry.record.damaged ? LoadFilledText(IDS_HISTORY_REMOVE_DAMAGED, {state.history.PathOf(entry.record.id)})
+        : ids.size() > 1 ? LoadFilledText(IDS_HISTORY_REMOVE_GROUP, {LocalTimeText(run.record.lastWrite), run.record.sourceDirectory,
+                                                                   run.record.targetDirectory, GroupedCount(ids.size() - 1)})
+                       : LoadFilledText(IDS_HISTORY_REMOVE_QUESTION,
+                                        {state.when[index], entry.record.sourceDirectory, entry.record.targetDirectory});
+    if (MessageBoxW(dialog, question.c_str(), LoadStringText(IDS_WINDOW_TITLE).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    for (const std::wstring& id : ids) {
+        if (const std::uint32_t error = state.history.Remove(id); error != 0) {
+            ShowError(dialog, LoadFilledText(IDS_HISTORY_REMOVE_FAILED, {state.history.PathOf(id), SystemErrorText(error)}).c_str());
+            break;
+        }
+    }
+    LoadRecords(dialog, state, static_cast<int>(index));
 }
 
 void OnInit(HWND dialog, HistoryState& state) {
@@ -232,6 +312,7 @@ void OnInit(HWND dialog, HistoryState& state) {
     }
     state.layout.anchors = {{IDC_HISTORY_LIST, 0, 0, 2, 2},
                             {IDC_HISTORY_UNDO, 0, 2, 0, 0},
+                            {IDC_HISTORY_FINISH, 0, 2, 0, 0},
                             {IDC_HISTORY_SAVE, 0, 2, 0, 0},
                             {IDC_HISTORY_REMOVE, 0, 2, 0, 0},
                             {IDCANCEL, 2, 2, 0, 0}};
@@ -257,7 +338,7 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
             switch (header->code) {
                 case LVN_GETDISPINFOW: {
                     LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
-                    if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && static_cast<std::size_t>(item.iItem) < state->records.size() &&
+                    if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && static_cast<std::size_t>(item.iItem) < state->Entries().size() &&
                         item.cchTextMax > 0)
                         CopyTextCut(item.pszText, static_cast<std::size_t>(item.cchTextMax),
                                     CellText(*state, static_cast<std::size_t>(item.iItem), item.iSubItem));
@@ -275,9 +356,23 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
             switch (LOWORD(wParam)) {
                 case IDOK: ShowPairs(dialog, *state); break;  // Enter on a line
                 case IDC_HISTORY_UNDO: UndoSelected(dialog, *state); break;
+                case IDC_HISTORY_FINISH: FinishSelected(dialog, *state); break;
                 case IDC_HISTORY_SAVE: SaveLog(dialog, *state); break;
                 case IDC_HISTORY_REMOVE: RemoveSelected(dialog, *state); break;
                 case IDCANCEL: EndDialog(dialog, IDCANCEL); break;
+            }
+            return TRUE;
+        case kFilesCountedMessage:
+            if (state->counting && state->counting->Wait(std::chrono::milliseconds(0))) {
+                // A record found damaged on the way shows as such.
+                for (const CountedFiles& counted : state->counting->Take()) {
+                    if (counted.damage == JournalDamage::none)
+                        state->summaries.Counted(counted.id, counted.pairs.pairs, counted.pairs.done);
+                    else if (counted.damage != JournalDamage::missing)
+                        state->damagedWhole.insert(counted.id);
+                }
+                state->counting.reset();
+                LoadRecords(dialog, *state, Selected(dialog));
             }
             return TRUE;
         case WM_GETMINMAXINFO: {
@@ -296,8 +391,8 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-bool ShowHistoryDialog(HWND owner) {
-    HistoryState state;
+bool ShowHistoryDialog(HWND owner, HistorySummaries& summaries) {
+    HistoryState state(summaries);
     DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_HISTORY), owner, HistoryDialogProc, reinterpret_cast<LPARAM>(&state));
     return state.touchedFiles;
 }

@@ -1,7 +1,12 @@
 #pragma once
 #include <windows.h>
 
+#include "engine/RunHistory.h"
+
 // The run history (template 136), modal over `owner`: one line per record,
 // newest first; a run's pairs, its undo after a check, its log saved, and a
-// damaged record removed. True when an undo from it touched files.
-bool ShowHistoryDialog(HWND owner);
+// settled record removed, a run cut short finished. True when an action
+// from it touched files. The summaries are refreshed, never read anew, and
+// the files of a record that only its whole text counts are counted on a
+// thread of their own.
+bool ShowHistoryDialog(HWND owner, HistorySummaries& summaries);

@@ -5,6 +5,7 @@
 
 #include "base/Strings_win.h"
 #include "base/UserFormats_win.h"
+#include "fs/FileSystem_win.h"
 #include "res/resource.h"
 
 namespace {
@@ -23,17 +24,18 @@ HistoryTexts::HistoryTexts() : files(LoadStringText(IDS_HISTORY_FILES)) {
     for (std::size_t i = 0; i < std::size(kStateIds); ++i) states[i] = LoadStringText(kStateIds[i]);
 }
 
-std::vector<RecordSummary> SummarizeRecords(FileHistory& history) {
+HistoryModel SummarizeRecords(FileHistory& history) {
     std::vector<RecordSummary> records;
     for (const std::wstring& id : history.Ids()) {
         records.push_back(history.Summarize(id));
         // Only a run in place that parked or took back files needs its
         // whole record for the count of its files.
         if (RecordSummary& record = records.back(); !record.damaged && !record.filesCounted) {
-            if (const StoredRecord stored = history.Load(id); stored.damage == JournalDamage::none) CountFilesOf(record, stored.journal);
+            if (const StoredRecord stored = history.Load(id); stored.damage == JournalDamage::none)
+                CountFilesOf(record, stored.journal, MovesInPlace(stored.journal, PlatformFileSystem()));
         }
     }
-    return records;
+    return HistoryModel(std::move(records));
 }
 
 SYSTEMTIME LocalTimeOf(FileTime time) {
@@ -60,5 +62,5 @@ std::string FormatLog(const Journal& journal, std::wstring_view time) {
     const std::wstring done = LoadStringText(IDS_STATE_DONE);
     const std::wstring notDone = LoadStringText(IDS_LOG_NOT_DONE);
     const LogTexts texts{{oldPath, newPath, stateText, timeText}, done, notDone};
-    return FormatRunLog(journal, time, texts);
+    return FormatRunLog(journal, MovesInPlace(journal, PlatformFileSystem()), time, texts);
 }

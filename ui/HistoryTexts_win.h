@@ -11,6 +11,7 @@
 #include "engine/HistoryList.h"
 #include "engine/Journal.h"
 #include "engine/JournalFile_win.h"
+#include "engine/RunHistory.h"
 #include "fs/FileTime.h"
 
 struct HistoryTexts {
@@ -23,8 +24,8 @@ struct HistoryTexts {
     std::wstring files;      // "%s of %s"
 };
 
-// Every record's summary, newest first, its files counted.
-std::vector<RecordSummary> SummarizeRecords(FileHistory& history);
+// The history of every record's summary, its files counted.
+HistoryModel SummarizeRecords(FileHistory& history);
 
 // A file time in the local time zone.
 SYSTEMTIME LocalTimeOf(FileTime time);

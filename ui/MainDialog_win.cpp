@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,9 @@
 #include "base/Strings_win.h"
 #include "base/UserFormats_win.h"
 #include "engine/RunLock_win.h"
+#include "engine/BackgroundTask.h"
+#include "engine/JournalFile_win.h"
+#include "fs/DirectoryPath.h"
 #include "fs/FileSystem_win.h"
 #include "fs/ErrorText_win.h"
 #include "fs/FolderWatch_win.h"
@@ -83,9 +87,16 @@ struct MainDialogState {
     // drop), taken once the message that posts it comes: a setup may ask or
     // warn, which neither the sender of WM_COPYDATA nor a drag should wait for.
     StartRequest handed;
+    // Kept for the File menu and the run history, which then open at once;
+    // read first on a thread of its own while the dialog comes up.
+    HistorySummaries history;
+    std::unique_ptr<BackgroundTask<HistorySummaries>> historyReading;
 
     MainModel& Model() { return context.model; }
 };
+
+// The history's summaries, read at start, can be taken.
+constexpr UINT kHistoryReadMessage = WM_APP + 30;
 
 MainDialogState* StateOf(HWND dialog) { return reinterpret_cast<MainDialogState*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
 
@@ -524,7 +535,7 @@ void RunPlanned(HWND dialog, MainDialogState& state, const Plan& plan) {
     if (RunLock probe; !probe.Take()) return Warn(dialog, LoadStringText(IDS_RUN_BUSY));
     // A run cut short is never passed over in silence; once it is undone,
     // the plan is made again from the folders as the undo left them.
-    switch (SettleCutShortRun(dialog, state.context.windowTitle)) {
+    switch (SettleCutShortRun(dialog, state.context.windowTitle, state.history)) {
         case PendingChoice::cancel:
             model.RelistSource();
             RelistTarget(model);
@@ -628,14 +639,15 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
         case IDM_SAVE_SETUP: SaveSetup(dialog, state); return;
         case IDM_UNDO:
             // The command may come without the menu, from a key or a message.
-            if (const UndoOutcome outcome = UndoLastRun(dialog); outcome == UndoOutcome::nothingToUndo || outcome == UndoOutcome::declined)
+            if (const UndoOutcome outcome = UndoLastRun(dialog, state.context.windowTitle, state.history);
+                outcome == UndoOutcome::nothingToUndo || outcome == UndoOutcome::declined)
                 return;
             model.RelistSource();
             RelistTarget(model);
             ShowDerived(dialog, model);
             return;
         case IDM_HISTORY:
-            if (!ShowHistoryDialog(dialog)) return;
+            if (!ShowHistoryDialog(dialog, state.history)) return;
             model.RelistSource();
             RelistTarget(model);
             ShowDerived(dialog, model);
@@ -731,6 +743,14 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             state->handed = state->context.request;
             PostMessageW(dialog, kTakeHandedMessage, 0, 0);
         }
+        state->historyReading = std::make_unique<BackgroundTask<HistorySummaries>>(
+            [folder = DefaultJournalFolder()](TaskProgress&) {
+                HistorySummaries read;
+                FileHistory history(folder);
+                read.Refresh(history);
+                return read;
+            },
+            [dialog] { PostMessageW(dialog, kHistoryReadMessage, 0, 0); });
         return TRUE;
     }
     MainDialogState* state = StateOf(dialog);
@@ -738,8 +758,16 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_COMMAND: OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)); return TRUE;
         case WM_INITMENUPOPUP:
-            EnableMenuItem(reinterpret_cast<HMENU>(wParam), IDM_UNDO, MF_BYCOMMAND | (CanUndoLastRun() ? MF_ENABLED : MF_GRAYED));
+            EnableMenuItem(reinterpret_cast<HMENU>(wParam), IDM_UNDO, MF_BYCOMMAND | (CanUndoLastRun(state->history) ? MF_ENABLED : MF_GRAYED));
             return FALSE;
+        case kHistoryReadMessage:
+            // Taken unless the File menu has read the history meanwhile.
+            if (state->historyReading && state->historyReading->Wait(std::chrono::milliseconds(0))) {
+                HistorySummaries read = state->historyReading->Take();
+                if (state->history.Summarized() == 0) state->history = std::move(read);
+                state->historyReading.reset();
+            }
+            return TRUE;
         case WM_DPICHANGED:
             OnDpiChanged(dialog, state->dpiParts, HIWORD(wParam), lParam);
             PostMessageW(dialog, kFitPreviewMessage, 0, 0);
@@ -804,7 +832,7 @@ void OpenSetup(HWND dialog, const std::wstring& path) {
 }
 
 INT_PTR RunMainDialog(HINSTANCE instance, MainDialogContext& context) {
-    MainDialogState state{context, {}, {}, {}, false, {}};
+    MainDialogState state{context, {}, {}, {}, false, {}, {}, {}};
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDialogProc, reinterpret_cast<LPARAM>(&state));
 }
 

@@ -36,7 +36,6 @@ RunMessageTexts::RunMessageTexts(std::wstring_view dateField)
       journalStopped(LoadStringText(IDS_JOURNAL_STOPPED)),
       journalFolder(DefaultJournalFolder()),
       undoHint(LoadStringText(IDS_UNDO_HINT)),
-      undoGoesOn(LoadStringText(IDS_UNDO_GOES_ON)),
       errorRemoving(LoadStringText(IDS_ERROR_REMOVING)) {
     for (int i = 0; i < 6; ++i) strings[i] = LoadStringText(kStringIds[i]);
     for (std::size_t i = 1; i < kConflictKinds; ++i) conflictNames[i] = LoadStringText(kConflictIds[i]);

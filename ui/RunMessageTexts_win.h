@@ -21,7 +21,6 @@ struct RunMessageTexts {
     std::wstring journalStopped;
     std::wstring journalFolder;
     std::wstring undoHint;
-    std::wstring undoGoesOn;
     std::wstring errorRemoving;
     RunTexts View() const;
 };

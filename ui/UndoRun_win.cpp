@@ -14,18 +14,43 @@
 #include "ui/ComparisonDialog_win.h"
 #include "ui/HistoryTexts_win.h"
 
+namespace {
+
+// The run a record names, as the user knows it: its time and its folders
+// in the run's order.
+struct RunName {
+    std::wstring time;
+    std::wstring source;
+    std::wstring target;
+};
+RunName RunNamed(const RecordSummary& run) { return {LocalTimeText(run.lastWrite), run.sourceDirectory, run.targetDirectory}; }
+
+}  // namespace
+
+std::wstring UndoGoesOnText(const Plan& undo) {
+    FileHistory history(DefaultJournalFolder());
+    RecordSummary run = history.Summarize(undo.undoes);
+    // An undo runs from the run's target back to its source.
+    if (run.damaged) run.sourceDirectory = undo.targetDirectory, run.targetDirectory = undo.sourceDirectory;
+    const RunName name = RunNamed(run);
+    return LoadFilledText(IDS_UNDO_GOES_ON, {name.time, name.source, name.target});
+}
+
 void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
     if (report.result == RunResult::completed || report.result == RunResult::stopped) return;
     const bool undo = !plan.undoes.empty();
     if (report.result == RunResult::directoryNotWritable && undo) {
         // The user knows an undo's folders by their paths, not by their roles in it.
         const std::wstring folder = report.sourceDirectory ? plan.sourceDirectory : plan.targetDirectory;
-        ShowWarning(owner, LoadFilledText(IDS_FOLDER_READONLY, {folder}).c_str());
+        std::uint32_t attributes = 0;
+        const bool gone = !PlatformFileSystem().GetAttributes(DirectoryPrefix(folder).c_str(), attributes);
+        ShowWarning(owner, LoadFilledText(gone ? IDS_FOLDER_GONE : IDS_FOLDER_READONLY, {folder}).c_str());
         return;
     }
     const RunMessageTexts texts(plan.unknownDateField);
     RunTexts view = texts.View();
-    if (undo) view.undoHint = texts.undoGoesOn;
+    const std::wstring goesOn = undo ? UndoGoesOnText(plan) : std::wstring();
+    if (undo) view.undoHint = goesOn;
     const std::wstring message = FormatRunMessage(report, view, report.error ? SystemErrorText(report.error) : std::wstring());
     if (report.result == RunResult::directoryNotWritable)
         ShowWarning(owner, message.c_str());
@@ -35,16 +60,18 @@ void ReportRunFailure(HWND owner, const Plan& plan, const RunReport& report) {
 
 void ReportCounterOverflow(HWND owner, const Plan& plan) {
     const auto files = [](std::size_t n) { return LoadCountText(IDS_FILE_COUNT_ONE, IDS_FILE_COUNT, n, {GroupedCount(n)}); };
-    ShowWarning(owner, LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, files(plan.counterAllows), files(plan.matchingFiles)}).c_str());
+    std::wstring message = LoadFilledText(IDS_COUNTER_TOO_SMALL, {plan.counterPattern, files(plan.counterAllows), files(plan.matchingFiles)});
+    // A series that goes on names the file whose number it goes on after.
+    if (!plan.continuedAfter.empty())
+        message += L"\n" + LoadFilledText(IDS_COUNTER_GOES_ON_AFTER, {DirectoryPrefix(plan.targetDirectory) + plan.continuedAfter});
+    ShowWarning(owner, message.c_str());
 }
 
 void ReportUndoDone(HWND owner, const UndoPlan& undo, std::size_t done) { ShowInformation(owner, UndoDoneText(undo, done).c_str()); }
 
-// The File menu asks this each time it opens: the records' first and last
-// bytes tell it, where FindRunToUndo would read every record it passes whole.
-bool CanUndoLastRun() {
+bool CanUndoLastRun(HistorySummaries& summaries) {
     FileHistory history(DefaultJournalFolder());
-    return HasRunToUndo(history.Ids(), [&history](const std::wstring& id) { return history.Summarize(id); });
+    return !summaries.Refresh(history).LastRunToUndo().run.empty();
 }
 
 bool AskToUndo(HWND owner, const Journal& run, const UndoPlan& undo, FileTime when) {
@@ -61,12 +88,67 @@ bool AskToUndo(HWND owner, const Journal& run, const UndoPlan& undo, FileTime wh
     return MessageBoxW(owner, question.c_str(), caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-UndoOutcome UndoLastRun(HWND owner, UndoAsk ask) {
+UndoOutcome UndoLastRun(HWND owner, const std::wstring& title, HistorySummaries& summaries, UndoAsk ask) {
     FileHistory history(DefaultJournalFolder());
-    const std::optional<UndoTarget> target = FindRunToUndo(history);
-    if (!target) return UndoOutcome::nothingToUndo;
-    return UndoRecordedRun(owner, *target, ask);
+    const HistoryModel model = summaries.Refresh(history);
+    const LastRunPick pick = model.LastRunToUndo();
+    if (pick.run.empty()) return UndoOutcome::nothingToUndo;
+    // A damaged record newer than the run is never passed over without a word.
+    if (!pick.damagedNewer.empty()) {
+        const RecordSummary& damaged = model.Find(pick.damagedNewer)->record;
+        const RunName run = RunNamed(model.Find(pick.run)->record);
+        const std::wstring question = LoadFilledText(
+            IDS_UNDO_PAST_DAMAGED, {LocalTimeText(damaged.lastWrite), history.PathOf(damaged.id), run.time, run.source, run.target});
+        if (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return UndoOutcome::nothingToUndo;
+    }
+    return UndoRun(owner, history, model, pick.run, nullptr, ask);
 }
+
+UndoOutcome UndoRun(HWND owner, RunHistory& history, const HistoryModel& model, const std::wstring& runId, std::wstring* damagedId,
+                    UndoAsk ask) {
+    const UndoCheck check = CheckUndoOf(history, model, PlatformFileSystem(), runId);
+    if (damagedId) *damagedId = check.damagedId;
+    switch (check.refusal) {
+        case UndoRefusal::none: break;
+        case UndoRefusal::laterRun: {
+            const HistoryEntry* later = model.Find(check.laterId);
+            const std::wstring when = later ? LocalTimeText(later->record.lastWrite) : check.laterId;
+            ShowWarning(owner, LoadFilledText(IDS_HISTORY_LATER_RUN, {when, check.later.sourceDirectory, check.later.targetDirectory}).c_str());
+            return UndoOutcome::nothingToUndo;
+        }
+        case UndoRefusal::damaged:
+            ShowWarning(owner, LoadFilledText(check.damage == JournalDamage::missing ? IDS_HISTORY_RECORD_GONE : IDS_HISTORY_RECORD_DAMAGED,
+                                              {RecordPath(check.damagedId)})
+                                   .c_str());
+            return UndoOutcome::nothingToUndo;
+        default: return UndoOutcome::nothingToUndo;
+    }
+    return UndoRecordedRun(owner, *check.target, ask);
+}
+
+std::wstring RecordPath(const std::wstring& id) { return FileHistory(DefaultJournalFolder()).PathOf(id); }
+
+namespace {
+
+// The record of a plan with nothing left to do, complete at once.
+bool RecordNothingDone(HWND owner, const Plan& plan, bool oneFolder) {
+    Journal planned;
+    planned.undoes = plan.undoes;
+    planned.finishes = plan.finishes;
+    planned.copyFiles = plan.copyFiles && !plan.removeCopies;
+    planned.removeCopies = plan.removeCopies;
+    planned.sourceDirectory = plan.sourceDirectory;
+    planned.targetDirectory = plan.targetDirectory;
+    planned.folders = oneFolder ? Journal::Folders::one : Journal::Folders::two;
+    FileJournal journal(DefaultJournalFolder());
+    if (journal.Begin(planned) && journal.Complete()) return true;
+    RunReport failed;
+    failed.result = RunResult::journalFailed;
+    ReportRunFailure(owner, plan, failed);
+    return false;
+}
+
+}  // namespace
 
 UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target, UndoAsk ask) {
     RunReport report;
@@ -74,50 +156,74 @@ UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target, UndoAsk ask) {
     return report.result == RunResult::completed ? UndoOutcome::completed : UndoOutcome::notCompleted;
 }
 
+UndoOutcome FinishRun(HWND owner, const RunRecord& run) {
+    const Plan plan = BuildFinishPlan(run, PlatformFileSystem());
+    if (!plan.pairs.empty()) {
+        RunReport report;
+        ShowComparisonDialog(owner, plan, &report);
+        return report.result == RunResult::completed ? UndoOutcome::completed : UndoOutcome::notCompleted;
+    }
+    // Recorded all the same: the run is finished and no longer cut short.
+    if (!RecordNothingDone(owner, plan, OneFolder(run.journal, PlatformFileSystem()))) return UndoOutcome::notCompleted;
+    FileHistory history(DefaultJournalFolder());
+    const RunName name = RunNamed(history.Summarize(run.id));
+    ShowWarning(owner, LoadFilledText(IDS_HISTORY_NOTHING_TO_FINISH, {name.time, name.source, name.target}).c_str());
+    return UndoOutcome::completed;
+}
+
+namespace {
+
+// The question about the newest record cut short, naming the run it acts
+// on; the counts are files, not steps, as far as the names on the disk show.
+std::wstring CutShortQuestion(RunHistory& history, const HistoryModel& model, const PendingRecord& pending, UINT runText,
+                              UINT undoText) {
+    const RecordSummary& run = model.Find(pending.run)->record;
+    const StoredRecord newest = history.Load(pending.id);
+    const JournalPairs pairs = newest.damage == JournalDamage::none ? FilesDone(newest.journal, PlatformFileSystem()) : JournalPairs{};
+    const RunName name = RunNamed(run);
+    return LoadFilledText(pending.kind == CutShort::undo ? undoText : runText,
+                          {name.time, name.source, name.target, GroupedCount(pairs.done), GroupedCount(pairs.pairs)});
+}
+
+}  // namespace
+
 void OfferRecovery(HWND owner, const std::wstring& title) {
     const std::wstring folder = DefaultJournalFolder();
     if (folder.empty()) return;
     // The open record of a run that tlx is making now was not cut short.
     if (RunLock probe; !probe.Take()) return;
     FileHistory history(folder);
-    const PendingRecord pending = FindCutShort(history);
-    const Journal& journal = pending.record.journal;
+    const HistoryModel model = ReadHistory(history);
+    const PendingRecord pending = model.CutShortRecord();
     switch (pending.kind) {
         case CutShort::none: return;
         case CutShort::damaged: {
-            const std::wstring message = LoadFilledText(IDS_JOURNAL_DAMAGED, {history.PathOf(pending.record.id)});
-            history.SetAside(pending.record.id);
+            const std::wstring message = LoadFilledText(IDS_JOURNAL_DAMAGED, {history.PathOf(pending.id)});
+            history.SetAside(pending.id);
             ShowWarning(owner, message.c_str());
             return;
         }
         case CutShort::run:
         case CutShort::undo: {
-            // An undo runs from the run's target back to its source: the
-            // question names the run's folders in the run's order.
-            // The counts are files, not steps.
-            const bool undo = pending.kind == CutShort::undo;
-            const JournalPairs pairs = CountPairs(journal);
-            const std::wstring done = GroupedCount(pairs.done);
-            const std::wstring total = GroupedCount(pairs.pairs);
-            const std::wstring question =
-                undo ? LoadFilledText(IDS_RECOVER_UNDO_QUESTION, {journal.targetDirectory, journal.sourceDirectory, done, total})
-                     : LoadFilledText(IDS_RECOVER_QUESTION, {journal.sourceDirectory, journal.targetDirectory, done, total});
+            // An undo cut short is finished: the undo of its run goes on after it.
+            const std::wstring question = CutShortQuestion(history, model, pending, IDS_RECOVER_QUESTION, IDS_RECOVER_UNDO_QUESTION);
             if (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
-                UndoLastRun(owner, UndoAsk::answered);
+                UndoRun(owner, history, model, pending.run, nullptr, UndoAsk::answered);
             return;
         }
     }
 }
 
-PendingChoice SettleCutShortRun(HWND owner, const std::wstring& title) {
+PendingChoice SettleCutShortRun(HWND owner, const std::wstring& title, HistorySummaries& summaries) {
     FileHistory history(DefaultJournalFolder());
-    const CutShort kind = FindCutShort(history).kind;
-    if (kind != CutShort::run && kind != CutShort::undo) return PendingChoice::goOn;
-    const std::wstring question = LoadStringText(kind == CutShort::undo ? IDS_PENDING_UNDO_QUESTION : IDS_PENDING_QUESTION);
+    const HistoryModel model = summaries.Refresh(history);
+    const PendingRecord pending = model.CutShortRecord();
+    if (pending.kind != CutShort::run && pending.kind != CutShort::undo) return PendingChoice::goOn;
+    const std::wstring question = CutShortQuestion(history, model, pending, IDS_PENDING_QUESTION, IDS_PENDING_UNDO_QUESTION);
     switch (MessageBoxW(owner, question.c_str(), title.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDNO: return PendingChoice::goOn;
         case IDYES:
-            return UndoLastRun(owner, UndoAsk::answered) == UndoOutcome::completed ? PendingChoice::undone : PendingChoice::cancel;
+            return UndoRun(owner, history, model, pending.run, nullptr, UndoAsk::answered) == UndoOutcome::completed ? PendingChoice::undone : PendingChoice::cancel;
         default: return PendingChoice::cancel;
     }
 }

@@ -279,6 +279,7 @@ const StringCase kStrings[] = {
     {IDS_TO, L"to", L"nach"},
     {IDS_GENERATE_ERROR, L"<Error generating !!>", L"<Fehler beim Generieren !!>"},
     {IDS_COUNTER_TOO_SMALL, L"The name counter %s allows %s; %s found.", L"Der Namenszähler %s erlaubt %s; %s gefunden."},
+    {IDS_COUNTER_GOES_ON_AFTER, L"The series goes on after the number of %s.", L"Die Reihe wird nach der Nummer von %s fortgesetzt."},
     {IDS_FILE_COUNT, L"%s files", L"%s Dateien"},
     {IDS_FILE_COUNT_ONE, L"%s file", L"%s Datei"},
     {IDS_COLUMN_OLD_NAME, L"Old name", L"Alter Name"},
@@ -324,8 +325,8 @@ const StringCase kStrings[] = {
      L"%s Dateien wurden wiederhergestellt."},
     {IDS_UNDO_LEFT, L"These files were left alone, since they are gone or changed:",
      L"Diese Dateien blieben unberührt, da sie fehlen oder geändert wurden:"},
-    {IDS_RECOVER_QUESTION, L"The last run (%s to %s) was cut short after %s of %s files.\nUndo it now?\n\nNo leaves the files as they are; \"Undo last run\" stays in the File menu.",
-     L"Der letzte Lauf (%s nach %s) wurde nach %s von %s Dateien abgebrochen.\nJetzt rückgängig machen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
+    {IDS_RECOVER_QUESTION, L"The run of %s (%s to %s) was cut short after %s of %s files.\nUndo it now?\n\nNo leaves the files as they are; \"Undo last run\" stays in the File menu.",
+     L"Der Lauf vom %s (%s nach %s) wurde nach %s von %s Dateien abgebrochen.\nJetzt rückgängig machen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
     {IDS_JOURNAL_DAMAGED, L"The journal of the last run is damaged and was set aside:\n%s",
      L"Das Protokoll des letzten Laufs ist beschädigt und wurde beiseitegelegt:\n%s"},
     {IDS_CHECKING, L"Checking the names in both folders...", L"Die Namen in beiden Verzeichnissen werden geprüft..."},
@@ -349,14 +350,14 @@ const StringCase kStrings[] = {
      L"Das Rückgängigmachen wurde abgebrochen: %s von %s Dateien wurden wiederhergestellt."},
     {IDS_UNDO_STOPPED_REMOVING, L"The undo was cancelled: %s of %s copies were removed.",
      L"Das Rückgängigmachen wurde abgebrochen: %s von %s Kopien wurden entfernt."},
-    {IDS_UNDO_GOES_ON, L"\"Undo last run\" in the File menu goes on with the undo.",
-     L"„Letzte Umbenennung rückgängig machen“ im Menü Datei setzt das Rückgängigmachen fort."},
-    {IDS_RECOVER_UNDO_QUESTION, L"The undo of the last run (%s to %s) was cut short after %s of %s files.\nFinish it now?\n\nNo leaves the files as they are; \"Undo last run\" stays in the File menu.",
-     L"Das Rückgängigmachen des letzten Laufs (%s nach %s) wurde nach %s von %s Dateien abgebrochen.\nJetzt zu Ende führen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
-    {IDS_PENDING_QUESTION, L"The last run was cut short and not undone. Undo it now?",
-     L"Der letzte Lauf wurde abgebrochen und nicht rückgängig gemacht. Jetzt rückgängig machen?"},
-    {IDS_PENDING_UNDO_QUESTION, L"The undo of the last run was cut short. Finish it now?",
-     L"Das Rückgängigmachen des letzten Laufs wurde abgebrochen. Jetzt zu Ende führen?"},
+    {IDS_UNDO_GOES_ON, L"\"Undo last run\" in the File menu, or the Run history, goes on with the undo of the run of %s (%s to %s).",
+     L"„Letzte Umbenennung rückgängig machen“ im Menü Datei oder der Verlauf setzt das Rückgängigmachen des Laufs vom %s (%s nach %s) fort."},
+    {IDS_RECOVER_UNDO_QUESTION, L"The undo of the run of %s (%s to %s) was cut short after %s of %s files.\nFinish it now?\n\nNo leaves the files as they are; \"Undo last run\" stays in the File menu.",
+     L"Das Rückgängigmachen des Laufs vom %s (%s nach %s) wurde nach %s von %s Dateien abgebrochen.\nJetzt zu Ende führen?\n\nNein lässt die Dateien, wie sie sind; „Letzte Umbenennung rückgängig machen“ bleibt im Menü Datei."},
+    {IDS_PENDING_QUESTION, L"The run of %s (%s to %s) was cut short after %s of %s files and not undone. Undo it now?",
+     L"Der Lauf vom %s (%s nach %s) wurde nach %s von %s Dateien abgebrochen und nicht rückgängig gemacht. Jetzt rückgängig machen?"},
+    {IDS_PENDING_UNDO_QUESTION, L"The undo of the run of %s (%s to %s) was cut short after %s of %s files. Finish it now?",
+     L"Das Rückgängigmachen des Laufs vom %s (%s nach %s) wurde nach %s von %s Dateien abgebrochen. Jetzt zu Ende führen?"},
     {IDS_FOLDER_READONLY, L"The files in %s\ncannot be changed!",
      L"Die Dateien in %s\nkönnen nicht geändert werden!"},
     {IDS_CONFLICT_FOLDER, L"a folder has taken the file's name", L"ein Verzeichnis hat den Namen der Datei angenommen"},
@@ -429,6 +430,24 @@ const StringCase kStrings[] = {
      L"Tabulatorgetrennter Text (*.tsv)|*.tsv|Alle Dateien (*.*)|*.*|"},
     {IDS_LOG_FAILED, L"The log could not be written to %s:\n%s",
      L"Das Protokoll konnte nicht nach %s geschrieben werden:\n%s"},
+    {IDS_UNDO_PAST_DAMAGED, L"The newest record (%s) is damaged and is never acted on:\n%s\n\nUndo the run before it, of %s (%s to %s)?",
+     L"Der neueste Eintrag (%s) ist beschädigt und wird nie ausgeführt:\n%s\n\nDen Lauf davor, vom %s (%s nach %s), rückgängig machen?"},
+    {IDS_FOLDER_GONE, L"The folder %s\nis no longer there.",
+     L"Den Ordner %s\ngibt es nicht mehr."},
+    {IDS_HISTORY_REMOVE_QUESTION, L"Remove the record of %s (%s to %s) from the history?\n\nThe files stay as they are; the record cannot be undone any more.",
+     L"Den Eintrag vom %s (%s nach %s) aus dem Verlauf entfernen?\n\nDie Dateien bleiben, wie sie sind; der Eintrag kann nicht mehr rückgängig gemacht werden."},
+    {IDS_HISTORY_REMOVE_GROUP, L"Remove the run of %s (%s to %s) from the history, with the %s records that go with it (its undos, the runs that finished it)?\n\nThe files stay as they are; the run cannot be undone any more.",
+     L"Den Lauf vom %s (%s nach %s) aus dem Verlauf entfernen, mit den %s Einträgen, die zu ihm gehören (sein Rückgängigmachen, die Läufe, die ihn beendet haben)?\n\nDie Dateien bleiben, wie sie sind; der Lauf kann nicht mehr rückgängig gemacht werden."},
+    {IDS_HISTORY_REMOVE_FAILED, L"The record could not be removed:\n%s\n%s",
+     L"Der Eintrag konnte nicht entfernt werden:\n%s\n%s"},
+    {IDS_HISTORY_RECORD_GONE, L"This record is no longer there:\n%s",
+     L"Diesen Eintrag gibt es nicht mehr:\n%s"},
+    {IDS_HISTORY_NOT_SETTLED, L"This run was cut short or is partly undone and stays in the history: undo it or finish it first.",
+     L"Dieser Lauf wurde abgebrochen oder ist teilweise rückgängig gemacht und bleibt im Verlauf: machen Sie ihn zuerst rückgängig oder beenden Sie ihn."},
+    {IDS_HISTORY_NOTHING_TO_FINISH, L"Nothing is left to finish of the run of %s (%s to %s).",
+     L"Vom Lauf vom %s (%s nach %s) ist nichts mehr zu beenden."},
+    {IDS_HISTORY_REMOVE_DAMAGED, L"Remove the damaged record %s from the history?",
+     L"Den beschädigten Eintrag %s aus dem Verlauf entfernen?"},
     {IDS_READING_FOLDER_ONE, L"Reading the folder...\n%s file",
      L"Der Ordner wird gelesen...\n%s Datei"},
     {IDS_READING_FOLDER, L"Reading the folder...\n%s files",
@@ -848,12 +867,14 @@ TEST(Resources, HistoryDialog) {
         LANGID language;
         const wchar_t* caption;
         const wchar_t* undo;
+        const wchar_t* finish;
         const wchar_t* save;
         const wchar_t* remove;
         const wchar_t* close;
     };
-    const Case cases[] = {{kEnglish, L"Run history", L"&Undo run", L"&Save log...", L"&Remove", L"Close"},
-                          {kGerman, L"Verlauf", L"&Rückgängig machen", L"Protokoll &speichern...", L"&Entfernen", L"Schließen"}};
+    const Case cases[] = {{kEnglish, L"Run history", L"&Undo run", L"&Finish run", L"&Save log...", L"&Remove", L"Close"},
+                          {kGerman, L"Verlauf", L"&Rückgängig machen", L"Lauf &beenden", L"Protokoll &speichern...", L"&Entfernen",
+                           L"Schließen"}};
     std::wstring firstLayout;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -862,6 +883,7 @@ TEST(Resources, HistoryDialog) {
         EXPECT_EQ(dialog->style & WS_THICKFRAME, DWORD{WS_THICKFRAME});
         EXPECT_EQ(dialog->caption, c.caption);
         EXPECT_EQ(dialog->Item(IDC_HISTORY_UNDO)->text, c.undo);
+        EXPECT_EQ(dialog->Item(IDC_HISTORY_FINISH)->text, c.finish);
         EXPECT_EQ(dialog->Item(IDC_HISTORY_SAVE)->text, c.save);
         EXPECT_EQ(dialog->Item(IDC_HISTORY_REMOVE)->text, c.remove);
         EXPECT_EQ(dialog->Item(IDCANCEL)->text, c.close);

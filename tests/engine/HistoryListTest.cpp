@@ -34,14 +34,14 @@ std::string RecordOf(const Plan& plan, FakeFileSystem& fs, std::size_t stopAt = 
 // Undoes the record `id` of the history on the file system, as the dialog
 // does, and keeps the undo's record as the newest.
 RunResult UndoOf(MemoryHistory& history, FakeFileSystem& fs, const std::wstring& id, std::size_t stopAt = static_cast<std::size_t>(-1)) {
-    const UndoCheck check = CheckUndoOf(history, fs, id);
+    const UndoCheck check = CheckUndoOf(history, ReadHistory(history), fs, id);
     if (check.refusal != UndoRefusal::none) return RunResult::stopped;
     const UndoPlan undo = BuildUndoPlan(check.target->run, check.target->Undos(), fs);
     MemoryJournal journal;
     StopAt observer;
     observer.at = stopAt;
     const RunResult result = ExecutePlan(undo.plan, fs, observer, journal).result;
-    history.texts[L"0000000" + std::to_wstring(history.texts.size() + 1)] = journal.text;
+    history.texts[IdAfter(history.Ids())] = journal.text;
     return result;
 }
 
@@ -111,7 +111,7 @@ TEST(HistoryList, SummaryOfHeadAndTailAgreesWithTheWholeRecord) {
             if (c.whole) {
                 Journal whole;
                 ASSERT_EQ(ParseJournal(text, whole), JournalDamage::none);
-                CountFilesOf(counted, whole);
+                CountFilesOf(counted, whole, c.plan.sourceDirectory == c.plan.targetDirectory);
             }
             EXPECT_EQ(counted.filesDone, c.filesDone);
             EXPECT_EQ(counted.files, c.plan.pairs.size());
@@ -186,12 +186,12 @@ TEST(HistoryList, EachLineSaysWhatItsRunDidAndWhereItStands) {
     };
     std::vector<RecordSummary> records;
     for (const Row& row : rows) records.push_back(row.record);
-    const std::vector<HistoryLine> lines = HistoryLines(records);
-    ASSERT_EQ(lines.size(), rows.size());
+    const HistoryModel model(records);
+    ASSERT_EQ(model.Entries().size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(lines[i].kind, rows[i].kind);
-        EXPECT_EQ(lines[i].state, rows[i].state);
+        EXPECT_EQ(model.Entries()[i].kind, rows[i].kind);
+        EXPECT_EQ(model.Entries()[i].state, rows[i].state);
     }
 }
 
@@ -211,9 +211,9 @@ std::string MoveRecord(std::size_t steps, std::size_t done, std::string_view end
 
 }  // namespace
 
-// The File menu's question is answered from the summaries as Undo last run
-// answers it from whole records, reading no record past the run it finds.
-TEST(HistoryList, TheSummariesFindARunToUndoAsTheWholeRecordsDo) {
+// Undo last run finds its run from the summaries alone, and reads that
+// run whole as it was summed up.
+TEST(HistoryList, TheSummariesFindTheRunToUndo) {
     FakeFileSystem fs = FilesIn(L"C:\\S", {L"a", L"b"});
     const std::string swapTakenBack = RecordOf(MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}}), fs, 2);
     const std::string run = MoveRecord(2, 2, "complete\n");
@@ -241,20 +241,12 @@ TEST(HistoryList, TheSummariesFindARunToUndoAsTheWholeRecordsDo) {
         SCOPED_TRACE(c.what);
         MemoryHistory history;
         for (std::size_t i = 0; i < c.records.size(); ++i) history.texts[L"0000000" + std::to_wstring(i + 1)] = c.records[i];
-        const std::vector<std::wstring> ids = history.Ids();
-        std::size_t read = 0;
-        const bool found = HasRunToUndo(ids, [&](const std::wstring& id) {
-            ++read;
-            RecordSummary summary = Summary(history.texts[id], 4096);
-            summary.id = id;
-            return summary;
-        });
-        EXPECT_EQ(found, c.found);
-        const std::optional<UndoTarget> target = FindRunToUndo(history);
-        EXPECT_EQ(target.has_value(), c.found);
-        const std::size_t needed = target ? static_cast<std::size_t>(std::find(ids.begin(), ids.end(), target->run.id) - ids.begin()) + 1
-                                          : ids.size();
-        EXPECT_EQ(read, needed);
+        const HistoryModel model = ReadHistory(history);
+        const LastRunPick pick = model.LastRunToUndo();
+        EXPECT_EQ(!pick.run.empty(), c.found);
+        if (pick.run.empty()) continue;
+        StoredRecord damaged;
+        EXPECT_TRUE(LoadUndoTarget(history, model, pick.run, damaged).has_value());
     }
 }
 
@@ -267,7 +259,7 @@ TEST(HistoryList, PairsLeaveTemporaryNamesOut) {
                            journal),
               JournalDamage::none);
     ASSERT_EQ(journal.steps.size(), 5u);
-    std::vector<RecordPair> pairs = PairsOf(journal);
+    std::vector<RecordPair> pairs = PairsOf(journal, true);
     std::sort(pairs.begin(), pairs.end(), [](const RecordPair& x, const RecordPair& y) { return x.oldName < y.oldName; });
     ASSERT_EQ(pairs.size(), 3u);
     EXPECT_EQ(pairs[0].newName, L"a");
@@ -295,7 +287,7 @@ TEST(HistoryList, AnOlderRunWaitsForTheLaterRunThatHoldsItsFiles) {
         history.texts[L"00000003"] = RecordOf(MakePlan(spelled, L"C:\\U", false, {{L"b1", L"b2"}}), fs);
         ASSERT_EQ(fs.FileNames(L"C:\\U"), std::vector<std::wstring>{L"b2"});
 
-        UndoCheck check = CheckUndoOf(history, fs, L"00000001");
+        UndoCheck check = CheckUndoOf(history, ReadHistory(history), fs, L"00000001");
         EXPECT_EQ(check.refusal, UndoRefusal::laterRun);
         EXPECT_EQ(check.laterId, L"00000003");
         EXPECT_EQ(check.later.targetDirectory, L"C:\\U");
@@ -303,13 +295,13 @@ TEST(HistoryList, AnOlderRunWaitsForTheLaterRunThatHoldsItsFiles) {
         EXPECT_EQ(fs.FileNames(L"C:\\T"), std::vector<std::wstring>{L"a1"});
 
         EXPECT_EQ(UndoOf(history, fs, L"00000003"), RunResult::completed);
-        EXPECT_EQ(CheckUndoOf(history, fs, L"00000003").refusal, UndoRefusal::alreadyUndone);
-        EXPECT_EQ(CheckUndoOf(history, fs, L"00000004").refusal, UndoRefusal::isUndo);
+        EXPECT_EQ(CheckUndoOf(history, ReadHistory(history), fs, L"00000003").refusal, UndoRefusal::alreadyUndone);
+        EXPECT_EQ(CheckUndoOf(history, ReadHistory(history), fs, L"00000004").refusal, UndoRefusal::isUndo);
         EXPECT_EQ(UndoOf(history, fs, L"00000001"), RunResult::completed);
         EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (std::vector<std::wstring>{L"a", L"b"}));
         EXPECT_EQ(fs.FileNames(L"C:\\W"), std::vector<std::wstring>{L"w1"});
-        EXPECT_EQ(CheckUndoOf(history, fs, L"00000001").refusal, UndoRefusal::alreadyUndone);
-        EXPECT_EQ(CheckUndoOf(history, fs, L"00000009").refusal, UndoRefusal::damaged);
+        EXPECT_EQ(CheckUndoOf(history, ReadHistory(history), fs, L"00000001").refusal, UndoRefusal::alreadyUndone);
+        EXPECT_EQ(CheckUndoOf(history, ReadHistory(history), fs, L"00000009").refusal, UndoRefusal::damaged);
     }
 }
 
@@ -321,16 +313,12 @@ TEST(HistoryList, AnUndoStoppedMidwayGoesOnFromWhereItStopped) {
     history.texts[L"00000002"] = RecordOf(MakePlan(L"C:\\T", L"C:\\U", true, {{L"a1", L"a2"}}), fs);
     EXPECT_EQ(UndoOf(history, fs, L"00000001", 1), RunResult::stopped);
     EXPECT_EQ(fs.FileNames(L"C:\\S").size(), 1u);
-    const UndoCheck check = CheckUndoOf(history, fs, L"00000001");
+    const UndoCheck check = CheckUndoOf(history, ReadHistory(history), fs, L"00000001");
     ASSERT_EQ(check.refusal, UndoRefusal::none);
     ASSERT_EQ(check.target->undos.size(), 1u);
-    std::vector<RecordSummary> records;
-    for (const std::wstring& id : history.Ids()) {
-        records.push_back(Summary(history.texts[id], 4096));
-        records.back().id = id;
-    }
-    EXPECT_EQ(HistoryLines(records)[0].state, RunState::stopped);
-    EXPECT_EQ(HistoryLines(records)[2].state, RunState::partlyUndone);
+    const HistoryModel model = ReadHistory(history);
+    EXPECT_EQ(model.Entries()[0].state, RunState::stopped);
+    EXPECT_EQ(model.Entries()[2].state, RunState::partlyUndone);
     EXPECT_EQ(UndoOf(history, fs, L"00000001"), RunResult::completed);
     EXPECT_EQ(Sorted(fs.FileNames(L"C:\\S")), (std::vector<std::wstring>{L"a", L"b", L"c"}));
 }
@@ -341,7 +329,7 @@ TEST(HistoryList, TheLogIsATabSeparatedTableWithAByteOrderMark) {
     ASSERT_EQ(ParseJournal(RecordOf(MakePlan(L"C:\\S", L"C:\\T\\", false, {{L"a", L"x1"}, {L"\u00e4", L"x2"}}), fs, 1), journal),
               JournalDamage::none);
     const LogTexts texts{{L"Old", L"New", L"State", L"Time"}, L"done", L"not done"};
-    EXPECT_EQ(FormatRunLog(journal, LogTime(2026, 12, 1, 7, 5, 9), texts),
+    EXPECT_EQ(FormatRunLog(journal, false, LogTime(2026, 12, 1, 7, 5, 9), texts),
               "\xEF\xBB\xBFOld\tNew\tState\tTime\r\n"
               "C:\\S\\a\tC:\\T\\x1\tdone\t2026-12-01 07:05:09\r\n"
               "C:\\S\\\xC3\xA4\tC:\\T\\x2\tnot done\t2026-12-01 07:05:09\r\n");

@@ -213,6 +213,26 @@ TEST(Preview, IsEmptyWhenThePlanOfTheListingCannotBeNamed) {
     }
 }
 
+// Files of one size and time are marked, in plan order, so that the run
+// keeps their identity too; a plan of none such marks nothing.
+TEST(BuildPlan, MarksFilesOfOneSizeAndTime) {
+    const FileTime noon{0x9D3C4E80, 0x01DB4A2C};
+    const FileTime later{0x9D3C4E81, 0x01DB4A2C};
+    SourceListing listing;
+    listing.Add(L"a.txt", 5, noon);
+    listing.Add(L"b.txt", 5, later);
+    listing.Add(L"c.txt", 6, noon);
+    listing.Add(L"d.txt", 5, noon);
+    RenameOptions options;
+    options.fileType = L"*.txt";
+    options.sortOrder = kSortAlphanumeric;
+    EXPECT_EQ(BuildPlan(options, listing).twins, (std::vector<bool>{true, false, false, true}));
+    SourceListing apart;
+    apart.Add(L"a.txt", 5, noon);
+    apart.Add(L"b.txt", 5, later);
+    EXPECT_TRUE(BuildPlan(options, apart).twins.empty());
+}
+
 TEST(BuildPlan, NamesTheMatchingFilesInSortOrder) {
     struct Case {
         const char* what;

@@ -69,19 +69,32 @@ Layout LayoutOf(const FakeFileSystem& fs, const Names& folders) {
     return layout;
 }
 
+// The run Undo last run acts on, with its undos so far.
+std::optional<UndoTarget> LastRun(MemoryHistory& history) {
+    const HistoryModel model = ReadHistory(history);
+    const LastRunPick pick = model.LastRunToUndo();
+    if (pick.run.empty()) return std::nullopt;
+    StoredRecord damaged;
+    return LoadUndoTarget(history, model, pick.run, damaged);
+}
+
+CutShort PendingKind(MemoryHistory& history) { return ReadHistory(history).CutShortRecord().kind; }
+
 // What the start-up's recovery does: the newest record cut short is undone
 // (a run) or finished (an undo), through the same history decisions.
 void Recover(FakeFileSystem& fs, MemoryHistory& history) {
-    const PendingRecord pending = FindCutShort(history);
+    const HistoryModel model = ReadHistory(history);
+    const PendingRecord pending = model.CutShortRecord();
     ASSERT_TRUE(pending.kind == CutShort::run || pending.kind == CutShort::undo);
-    const std::optional<UndoTarget> target = FindRunToUndo(history);
+    StoredRecord damaged;
+    const std::optional<UndoTarget> target = LoadUndoTarget(history, model, pending.run, damaged);
     ASSERT_TRUE(target.has_value());
     const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
     EXPECT_TRUE(undo.leftAlone.empty());
     MemoryJournal journal;
     Quiet quiet;
     EXPECT_EQ(ExecutePlan(undo.plan, fs, quiet, journal).result, RunResult::completed);
-    history.texts[L"0000000" + std::to_wstring(history.texts.size() + 1)] = journal.text;
+    history.texts[IdAfter(history.Ids())] = journal.text;
 }
 
 struct SweepCase {
@@ -140,8 +153,8 @@ TEST(Recovery, ARunCutShortAtAnyPointIsUndoneWhole) {
                 EXPECT_EQ(LayoutOf(crash.fs, {L"C:\\P", L"C:\\Q"}), before);
                 ExpectNoTemporaryName(crash.fs);
                 // Once recovered, nothing is left to undo or to recover.
-                EXPECT_EQ(FindCutShort(history).kind, CutShort::none);
-                EXPECT_FALSE(FindRunToUndo(history).has_value());
+                EXPECT_EQ(PendingKind(history), CutShort::none);
+                EXPECT_FALSE(LastRun(history).has_value());
             }
         }
     }
@@ -158,7 +171,7 @@ TEST(Recovery, AnUndoCutShortAtAnyPointIsFinishedNeverReversed) {
         ASSERT_EQ(ExecutePlan(MakePlan(L"C:\\P", c.target, false, c.pairs), start, quiet, run).result, RunResult::completed);
         MemoryHistory ran;
         ran.texts[L"00000001"] = run.text;
-        const std::optional<UndoTarget> target = FindRunToUndo(ran);
+        const std::optional<UndoTarget> target = LastRun(ran);
         ASSERT_TRUE(target.has_value());
         const UndoPlan undo = BuildUndoPlan(target->run, {}, start);
         const std::size_t steps = OrderRun(undo.plan, start).steps.size();
@@ -171,11 +184,11 @@ TEST(Recovery, AnUndoCutShortAtAnyPointIsFinishedNeverReversed) {
                 Crash crash = *recorder.Taken();
                 MemoryHistory history = ran;
                 history.texts[L"00000002"] = crash.journal;
-                EXPECT_EQ(FindCutShort(history).kind, CutShort::undo);
+                EXPECT_EQ(PendingKind(history), CutShort::undo);
                 Recover(crash.fs, history);
                 EXPECT_EQ(LayoutOf(crash.fs, {L"C:\\P", L"C:\\Q"}), before);
                 ExpectNoTemporaryName(crash.fs);
-                EXPECT_FALSE(FindRunToUndo(history).has_value());
+                EXPECT_FALSE(LastRun(history).has_value());
             }
         }
     }
@@ -209,16 +222,16 @@ TEST(Recovery, UndoLastRunWalksBackOneRunAtATime) {
     // A run stopped before its first file leaves nothing to undo.
     history.texts[L"00000003"] = RecordOf(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a1", L"zz"}}), fs, 0);
 
-    std::optional<UndoTarget> target = FindRunToUndo(history);
+    std::optional<UndoTarget> target = LastRun(history);
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->run.id, L"00000002");
     // The undo stops after one of its two files.
     UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
     ASSERT_EQ(undo.plan.pairs.size(), 2u);
     history.texts[L"00000004"] = RecordOf(undo.plan, fs, 1);
-    EXPECT_EQ(FindCutShort(history).kind, CutShort::none);  // it said it stopped
+    EXPECT_EQ(PendingKind(history), CutShort::none);  // it said it stopped
 
-    target = FindRunToUndo(history);
+    target = LastRun(history);
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->run.id, L"00000002");
     ASSERT_EQ(target->undos.size(), 1u);
@@ -233,16 +246,16 @@ TEST(Recovery, UndoLastRunWalksBackOneRunAtATime) {
     }());
 
     // The run before is next, never the undo just made.
-    target = FindRunToUndo(history);
+    target = LastRun(history);
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->run.id, L"00000001");
     history.texts[L"00000006"] = RecordOf(BuildUndoPlan(target->run, target->Undos(), fs).plan, fs);
-    EXPECT_FALSE(FindRunToUndo(history).has_value());
+    EXPECT_FALSE(LastRun(history).has_value());
     EXPECT_TRUE(fs.Exists(L"C:\\S\\a"));
 
     // A damaged newest record is named; the run below it is still found.
     history.texts[L"00000007"] = "Tallix journal\t2\nmode\tmove\nsour";
-    EXPECT_EQ(FindCutShort(history).kind, CutShort::damaged);
+    EXPECT_EQ(PendingKind(history), CutShort::damaged);
 }
 
 // A copy goes only while its original is still there as the run found it:
@@ -281,7 +294,7 @@ TEST(Recovery, ACopyWhoseOriginalIsGoneIsKept) {
         c.change(fs);
         MemoryHistory history;
         history.texts[L"00000001"] = record;
-        const std::optional<UndoTarget> target = FindRunToUndo(history);
+        const std::optional<UndoTarget> target = LastRun(history);
         ASSERT_TRUE(target.has_value());
         const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
         EXPECT_EQ(undo.leftAlone.size(), c.kept.size());
@@ -310,8 +323,8 @@ TEST(Recovery, AStoppedOrFailedRunSaysSoInItsRecord) {
         ASSERT_EQ(ParseJournal(history.texts[L"00000001"], read), JournalDamage::none);
         EXPECT_TRUE(read.ended);
         EXPECT_EQ(read.done.size(), 1u);
-        EXPECT_EQ(FindCutShort(history).kind, CutShort::none);
-        const std::optional<UndoTarget> target = FindRunToUndo(history);
+        EXPECT_EQ(PendingKind(history), CutShort::none);
+        const std::optional<UndoTarget> target = LastRun(history);
         ASSERT_TRUE(target.has_value());
         EXPECT_EQ(BuildUndoPlan(target->run, target->Undos(), fs).plan.pairs.size(), 1u);
     }
@@ -339,7 +352,7 @@ TEST(Recovery, AnEmptyCopyRecordMatchesNothing) {
         MemoryHistory history;
         history.texts[L"00000001"] = RecordOf(MakePlan(L"C:\\S", L"C:\\T", true, {{L"a", L"n1"}}), fs);
         ASSERT_TRUE(fs.Exists(L"C:\\T\\n1"));
-        const std::optional<UndoTarget> target = FindRunToUndo(history);
+        const std::optional<UndoTarget> target = LastRun(history);
         ASSERT_TRUE(target.has_value());
         const UndoPlan undo = BuildUndoPlan(target->run, target->Undos(), fs);
         EXPECT_TRUE(undo.plan.pairs.empty());
@@ -347,39 +360,3 @@ TEST(Recovery, AnEmptyCopyRecordMatchesNothing) {
     }
 }
 
-// The history keeps its newest records within a count and a byte limit,
-// the newest always, and removes the rest oldest first.
-TEST(RunHistory, KeepsTheNewestRecordsWithinItsLimits) {
-    struct Case {
-        const char* what;
-        std::vector<RecordSize> records;
-        std::size_t runs;
-        std::uint64_t bytes;
-        Names removed;
-    };
-    // Ids 1 to 4, the newest the largest.
-    const std::vector<RecordSize> four = {{L"00000001", 10}, {L"00000002", 20}, {L"00000003", 30}, {L"00000004", 40}};
-    const std::vector<Case> cases = {
-        {"none", {}, 3, 100, {}},
-        {"within both", four, 5, 1000, {}},
-        {"beyond the count", four, 2, 1000, {L"00000001", L"00000002"}},
-        {"at the count", four, 4, 1000, {}},
-        {"beyond the bytes", four, 5, 75, {L"00000001", L"00000002"}},
-        // 40 + 30 + 20 + 10: a total equal to the limit fits.
-        {"at the bytes", four, 5, 100, {}},
-        {"one byte short", four, 5, 99, {L"00000001"}},
-        {"the count before the bytes", four, 1, 75, {L"00000001", L"00000002", L"00000003"}},
-        {"the bytes before the count", four, 3, 50, {L"00000001", L"00000002", L"00000003"}},
-        // An older record that would fit on its own goes with the rest.
-        {"the newest alone over the bytes", {{L"00000001", 10}, {L"00000002", 500}}, 5, 100, {L"00000001"}},
-        {"the newest with no room for any", four, 0, 0, {L"00000001", L"00000002", L"00000003"}},
-        {"given in any order", {{L"00000003", 30}, {L"00000001", 10}, {L"00000004", 40}, {L"00000002", 20}}, 2, 1000,
-         {L"00000001", L"00000002"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Names removed = RecordsToRemove(c.records, c.runs, c.bytes);
-        std::sort(removed.begin(), removed.end());
-        EXPECT_EQ(removed, c.removed);
-    }
-}

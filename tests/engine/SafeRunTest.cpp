@@ -173,6 +173,14 @@ TEST(RunOrder, TemporaryNamesAvoidTheFolderAndThePlan) {
 }
 
 // Moves and copies alike record each file's size and time.
+// An undo names its run from version 2 on.
+TEST(Journal, AnUndoOfVersion2NamesItsRun) {
+    Journal read;
+    ASSERT_EQ(ParseJournal("Tallix journal\t2\nundo\t00000007\nmode\tmove\nsource\tC:\\T\ntarget\tC:\\S\nsteps\t0\nrun\ncomplete\n", read),
+              JournalDamage::none);
+    EXPECT_EQ(read.undoes, L"00000007");
+}
+
 TEST(Journal, WritesAndReadsBackARun) {
     for (const bool copy : {true, false}) {
         SCOPED_TRACE(copy ? "copy" : "move");
@@ -222,13 +230,15 @@ TEST(Journal, DamagedTextIsNeverRead) {
         {"cut inside a record", head + "done\t0\ndon", JournalDamage::none, 1},
         {"empty", "", JournalDamage::notAJournal},
         {"foreign", "[journal]\nversion=1\n", JournalDamage::notAJournal},
-        {"other version", "Tallix journal\t4\nmode\tmove\n", JournalDamage::badVersion},
+        {"other version", "Tallix journal\t5\nmode\tmove\n", JournalDamage::badVersion},
+        {"version 4 without its folders", "Tallix journal\t4" + head.substr(head.find('\n')), JournalDamage::malformed},
         // A move's records give its files from version 3 on, a removal's never.
         {"a move's records of version 3", head3 + "done\t0\t5\t7\ndone\t1\t0\t0\ncomplete\n", JournalDamage::none, 2},
         {"a move's record of version 3 without its file", head3 + "done\t0\n", JournalDamage::malformed},
         {"a file in a move's record of version 1", head + "done\t0\t5\t7\n", JournalDamage::malformed},
         {"a removal's records", removal + "done\t0\n", JournalDamage::none, 1},
         {"a file in a removal's record", removal + "done\t0\t5\t7\n", JournalDamage::malformed},
+        {"a removal that undoes no run", "Tallix journal\t3" + removal.substr(removal.find("\nmode")), JournalDamage::malformed},
         {"cut in the plan", head.substr(0, head.size() - 12), JournalDamage::truncated},
         {"cut before run", head.substr(0, head.size() - 4), JournalDamage::truncated},
         {"run without its line end", head.substr(0, head.size() - 1), JournalDamage::truncated},
@@ -442,7 +452,8 @@ TEST(Undo, LeavesAloneWhatChangedSince) {
 
 namespace {
 
-// A record as version 2 wrote it: no files in a move's records, no count of files.
+// A record as version 2 wrote it: no files in a move's records, no count of
+// files, no count of folders.
 std::string AsVersion2(const std::string& text) {
     std::string old = "Tallix journal\t2";
     std::size_t at = text.find('\n');
@@ -450,7 +461,7 @@ std::string AsVersion2(const std::string& text) {
         const std::size_t next = text.find('\n', at + 1);
         std::string line = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
         if (line.starts_with("\ndone\t")) line.resize(line.find('\t', 6));
-        if (!line.starts_with("\nfiles\t")) old += line;
+        if (!line.starts_with("\nfiles\t") && !line.starts_with("\nfolders\t")) old += line;
         at = next;
     }
     return old;
@@ -725,6 +736,109 @@ TEST(Undo, RemovesOnlyCopiesStillAsTheRunMadeThem) {
     }
 }
 
+// The check is made again right before each copy goes: an original
+// rewritten after the whole undo was checked keeps its copy.
+TEST(Undo, AnOriginalRewrittenAfterTheCheckKeepsItsCopy) {
+    UndoBench bench;
+    bench.AddThreeFiles(FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}));
+    bench.Run(MakePlan(L"C:\\S", L"C:\\T", true, {{L"a", L"n1"}, {L"b", L"n2"}}));
+    const UndoPlan undo = bench.Undo();
+    ASSERT_EQ(undo.plan.pairs.size(), 2u);
+    // Rewritten as the first removal is about to start.
+    struct Rewrite final : RunObserver {
+        FakeFileSystem* fs;
+        void OnStep(std::size_t, std::size_t, const PlannedPair&) override {
+            for (const wchar_t* name : {L"C:\\S\\a", L"C:\\S\\b"})
+                fs->AddFile(name, {.lastWriteTime = FakeFileSystem::TimeOf({2024, 6, 1, 0, 0, 0}), .content = "rewritten"});
+        }
+    } rewrite;
+    rewrite.fs = &bench.fs;
+    MemoryJournal again;
+    const RunReport report = ExecutePlan(undo.plan, bench.fs, rewrite, again);
+    EXPECT_EQ(report.result, RunResult::fileFailed);
+    EXPECT_EQ(report.error, kErrorFileChanged);
+    EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\T")), (Names{L"n1", L"n2"}));
+}
+
+// Two files of one size and time that the user swapped since are told
+// apart by their identity: neither goes back under the other's old name.
+TEST(Undo, FilesSwappedSinceAreKnownByTheirIdentity) {
+    UndoBench bench;
+    bench.AddThreeFiles(FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}));
+    Plan plan = MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}});
+    plan.twins.assign(3, true);  // as BuildPlan marks files of one size and time
+    bench.Run(plan);
+    for (const auto& [from, to] : {std::pair{L"n1", L"x"}, std::pair{L"n2", L"n1"}, std::pair{L"x", L"n2"}})
+        ASSERT_TRUE(bench.fs.MoveNoReplace((std::wstring(L"C:\\T\\") + from).c_str(), (std::wstring(L"C:\\T\\") + to).c_str()).Ok());
+    const UndoPlan undo = bench.Undo();
+    EXPECT_EQ(Sorted(undo.leftAlone), (Names{L"C:\\T\\n1", L"C:\\T\\n2"}));
+    MemoryJournal again;
+    EXPECT_EQ(ExecutePlan(undo.plan, bench.fs, bench.quiet, again).result, RunResult::completed);
+    EXPECT_EQ(Sorted(bench.fs.FileNames(L"C:\\S")), Names{L"c"});
+    EXPECT_EQ(Content(bench.fs, L"C:\\T\\n1"), "of b");
+}
+
+// Where files changed since, the count of steps done is the first that
+// leaves the fewest differences: two records a power cut lost, and the last
+// file moved deleted since, leave counts 2 and 3 equally near.
+TEST(Undo, OfEquallyNearCountsTheFirstIsTaken) {
+    UndoBench bench;
+    bench.AddThreeFiles(FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0}));
+    bench.Run(MakePlan(L"C:\\S", L"C:\\T", false, {{L"a", L"n1"}, {L"b", L"n2"}, {L"c", L"n3"}}));
+    // As a power cut leaves it: the records after the first were never on the disk.
+    bench.journal.text.resize(bench.journal.text.find("done\t1\t"));
+    bench.fs.RemoveFile(L"C:\\T\\n3");
+    EXPECT_EQ(bench.Completed(), 2u);
+}
+
+// A run in place stopped between two cycles has nothing parked: both files
+// of the first swap are renamed and none is taken back.
+TEST(SafeRun, TwoSwapsInPlaceStoppedBetweenThemTakeNothingBack) {
+    FakeFileSystem fs;
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) fs.AddFile(std::wstring(L"C:\\S\\") + name, {.content = "x"});
+    const Plan plan = MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"a"}, {L"c", L"d"}, {L"d", L"c"}});
+    ASSERT_EQ(OrderRun(plan, fs).steps.size(), 6u);
+    struct StopAfterThree final : RunObserver {
+        std::size_t seen = 0;
+        bool ShouldStop() override { return seen++ == 3; }
+    } observer;
+    MemoryJournal journal;
+    const RunReport report = ExecutePlan(plan, fs, observer, journal);
+    EXPECT_EQ(report.result, RunResult::stopped);
+    EXPECT_EQ(report.done, 2u);
+    EXPECT_EQ(report.takenBack, 0u);
+    EXPECT_EQ(journal.text.find("back\t"), std::string::npos);
+}
+
+// A shift in place undone by two undos that stop and a third that ends:
+// every file is back under its own name, though all have one size and time.
+TEST(Undo, AShiftInPlaceUndoneInThreeGoesIsWholeAgain) {
+    UndoBench bench;
+    const FileTime made = FakeFileSystem::TimeOf({2024, 5, 1, 12, 0, 0});
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"})
+        bench.fs.AddFile(std::wstring(L"C:\\S\\") + name, {.lastWriteTime = made, .content = std::string(1, static_cast<char>(name[0]))});
+    bench.Run(MakePlan(L"C:\\S", L"C:\\S", false, {{L"a", L"b"}, {L"b", L"c"}, {L"c", L"d"}, {L"d", L"e"}}));
+    const Journal run = bench.Read();
+    std::vector<Journal> undos;
+    for (int go = 0; go < 3; ++go) {
+        std::vector<const Journal*> earlier;
+        for (const Journal& undo : undos) earlier.push_back(&undo);
+        const UndoPlan undo = BuildUndoPlan({L"00000001", run}, earlier, bench.fs);
+        struct StopAfterOne final : RunObserver {
+            bool stop = true;
+            std::size_t seen = 0;
+            bool ShouldStop() override { return stop && seen++ == 1; }
+        } observer;
+        observer.stop = go < 2;
+        MemoryJournal journal;
+        ExecutePlan(undo.plan, bench.fs, observer, journal);
+        undos.emplace_back();
+        ASSERT_EQ(ParseJournal(journal.text, undos.back()), JournalDamage::none);
+    }
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) EXPECT_EQ(Content(bench.fs, std::wstring(L"C:\\S\\") + name), std::string(1, static_cast<char>(name[0])));
+    EXPECT_FALSE(bench.fs.Exists(L"C:\\S\\e"));
+}
+
 TEST(FormatRunMessage, NamesTheFirstConflictAndAddsTheUndoHint) {
     RunTexts texts{L"", L"", L"", L"Error moving the file", L"Error copying file", L"to"};
     texts.conflicts = L"%s names conflict, the first: %s";
@@ -766,6 +880,8 @@ TEST(Journal, CountsThePairsOfItsRunAndThoseDone) {
         JournalPairs expected;
     };
     const std::string inPlace = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tc:\\s\\\n";
+    // One folder by its identity, under a spelling no text rule takes for it.
+    const std::string dotted = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\S\\.\n";
     const std::string away = "Tallix journal\t1\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\n";
     const std::string copies = "Tallix journal\t1\nmode\tcopy\nsource\tC:\\S\ntarget\tC:\\S\n";
     // a <-> b through ~t, and c -> d.
@@ -774,6 +890,7 @@ TEST(Journal, CountsThePairsOfItsRunAndThoseDone) {
         {"nothing done", inPlace + swap, {2 + 1, 0}},
         {"a file parked", inPlace + swap + "done\t0\ndone\t1\n", {3, 1}},
         {"a cycle closed", inPlace + swap + "done\t0\ndone\t1\ndone\t2\ndone\t3\n", {3, 3}},
+        {"a cycle closed, the folder spelled with a dot", dotted + swap + "done\t0\ndone\t1\ndone\t2\ndone\t3\n", {3, 3}},
         {"a cycle taken back", inPlace + swap + "done\t0\ndone\t1\ndone\t2\nback\t2\nstep\ta\tb\nstep\t~t\ta\ndone\t3\ndone\t4\nended\n",
          {3, 1}},
         {"one name into another folder", away + "steps\t2\nstep\ta\ta\nstep\tb\tb\nrun\ndone\t0\n", {2, 1}},
@@ -783,7 +900,10 @@ TEST(Journal, CountsThePairsOfItsRunAndThoseDone) {
         SCOPED_TRACE(c.what);
         Journal read;
         ASSERT_EQ(ParseJournal(c.text, read), JournalDamage::none);
-        const JournalPairs counted = CountPairs(read);
+        FakeFileSystem fs;
+        fs.AddFolder(L"C:\\S");
+        fs.AddFolder(L"C:\\T");
+        const JournalPairs counted = CountPairs(read, MovesInPlace(read, fs), read.done.size());
         EXPECT_EQ(counted.pairs, c.expected.pairs);
         EXPECT_EQ(counted.done, c.expected.done);
     }
@@ -869,9 +989,9 @@ TEST(SafeRun, InPlaceRunsThatEndEarlyCountPairsAndLeaveNoTemporaryName) {
                 EXPECT_EQ(read.done.size(), report.stepsDone);
                 // Steps taken back stand for the steps of the plan they did not reach.
                 if (report.takenBack == 0) {
-                    EXPECT_EQ(CountPairs(read).pairs, c.pairs.size());
+                    EXPECT_EQ(CountPairs(read, true, read.done.size()).pairs, c.pairs.size());
                 }
-                EXPECT_EQ(CountPairs(read).done, report.done);
+                EXPECT_EQ(CountPairs(read, true, read.done.size()).done, report.done);
 
                 MemoryJournal again;
                 Quiet quiet;

@@ -12,6 +12,7 @@
 #include "engine/RunExecution.h"
 #include "engine/RunOrder.h"
 #include "engine/Undo.h"
+#include "fs/DirectoryPath.h"
 #include "fs/FileSystem_win.h"
 #include "tests/engine/MakePlan.h"
 #include "tests/support/ScratchFolder_win.h"
@@ -154,7 +155,10 @@ TEST(SafeRunOnDisk, TheJournalIsFlushedBeforeAFileLeavesItsTemporaryName) {
         planned.sourceDirectory = plan.sourceDirectory;
         planned.targetDirectory = plan.targetDirectory;
         planned.steps = OrderRun(plan, PlatformFileSystem()).steps;
-        EXPECT_EQ(StepsToFlushBefore(planned, PlatformFileSystem()), c.flush);
+        // As the run decides it, once, by the folders' identity.
+        planned.folders = SameFolder(PlatformFileSystem(), plan.sourceDirectory, plan.targetDirectory) ? Journal::Folders::one
+                                                                                                      : Journal::Folders::two;
+        EXPECT_EQ(StepsToFlushBefore(planned), c.flush);
     }
 }
 
@@ -302,6 +306,32 @@ TEST(SafeRunOnDisk, ADamagedRecordIsSetAside) {
         EXPECT_EQ(scratch.ReadFile(L"Journals\\runs\\00000003.journal.bad"), text);
         EXPECT_TRUE(history.Ids().empty());
     }
+}
+
+// Ids go on past eight digits and stay in the history; a read-only record
+// is removed when asked, one that cannot be is said to be.
+TEST(SafeRunOnDisk, IdsGoOnPastEightDigitsAndReadOnlyRecordsAreRemoved) {
+    ScratchFolder scratch;
+    const std::wstring journals = scratch.MakeDir(L"Journals");
+    scratch.MakeDir(L"Journals\\runs");
+    const std::wstring source = scratch.MakeDir(L"Src");
+    scratch.WriteFile(L"Src\\a", "x");
+    scratch.WriteFile(L"Journals\\runs\\99999999.journal",
+                      "Tallix journal\t2\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nsteps\t0\nrun\ncomplete\n");
+    Quiet quiet;
+    FileJournal journal(journals);
+    ASSERT_EQ(ExecutePlan(MakePlan(source, source, false, {{L"a", L"b"}}), PlatformFileSystem(), quiet, journal).result,
+              RunResult::completed);
+    EXPECT_EQ(journal.Id(), L"100000000");
+    FileHistory history(journals);
+    EXPECT_EQ(history.Ids(), (Names{L"100000000", L"99999999"}));
+    EXPECT_EQ(ReadHistory(history).LastRunToUndo().run, L"100000000");
+
+    const std::wstring old = history.PathOf(L"99999999");
+    ASSERT_TRUE(SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(history.Remove(L"99999999"), 0u);
+    EXPECT_EQ(GetFileAttributesW(old.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(history.Remove(L"99999999"), static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
 }
 
 // Each run keeps a record of its own, numbered on from the newest; the

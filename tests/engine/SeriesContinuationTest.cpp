@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/SeriesContinuation.h"
+#include "engine/SourceView.h"
+#include "tests/support/FakeFileSystem.h"
 
 namespace {
 
@@ -55,6 +57,39 @@ TEST(SeriesContinuation, GoesOnOneStepAfterTheHighestNumberOfTheSeries) {
         for (const std::wstring& name : c.target) target.Add(name);
         EXPECT_EQ(ContinuedCounterStart(options, target), c.expected);
     }
+}
+
+// A series whose counter has no room left after the target's highest
+// number names the file that holds it, for the message at Start.
+TEST(SeriesContinuation, ACounterWithNoRoomNamesTheFileItGoesOnAfter) {
+    struct Case {
+        const char* what;
+        std::wstring holder;  // in the target, besides Photo0007.jpg
+    };
+    const Case cases[] = {{"four nines", L"Photo9999.jpg"}, {"a number beyond 32 bits", L"Photo99999999999999999999.jpg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeFileSystem fs;
+        for (const wchar_t* name : {L"a.jpg", L"b.jpg"}) fs.AddFile(std::wstring(L"C:\\S\\") + name);
+        fs.AddFile(L"C:\\T\\Photo0007.jpg");
+        fs.AddFile(L"C:\\T\\" + c.holder);
+        RenameOptions options;
+        options.sourceDirectory = L"C:\\S";
+        options.targetDirectory = L"C:\\T";
+        options.beginText = L"Photo";
+        options.endText = L"";
+        options.counterPattern = L"0000";
+        options.fileType = L"*.jpg";
+        options.continueNumbering = true;
+        TaskProgress progress;
+        const RunPlanning planning = PlanRun(fs, options, false, progress);
+        ASSERT_EQ(planning.plan.error, PlanError::counterOverflow);
+        EXPECT_EQ(planning.plan.continuedAfter, c.holder);
+    }
+    std::wstring holder = L"stale";
+    SourceListing none;
+    ContinuedCounterStart(RenameOptions{}, none, &holder);
+    EXPECT_TRUE(holder.empty());
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ void FakeFileSystem::AddNode(const std::wstring& key, std::wstring_view name, bo
     node.name = std::wstring(name);
     node.folder = folder;
     node.order = nextOrder_++;
+    node.identity = node.order + 1;
 }
 
 void FakeFileSystem::AddVolume(std::wstring_view root, bool answers) {
@@ -363,10 +364,12 @@ FileResult FakeFileSystem::MoveNoReplace(const wchar_t* from, const wchar_t* to)
     if (const std::uint32_t error = Failing(FakeOperation::move, from)) return {error};
     if (const std::uint32_t error = TransferError(FakeOperation::move, from, to)) return {error};
     FakeFile file = Lookup(from)->file;
+    const std::uint64_t identity = Lookup(from)->identity;
     nodes_.erase(Key(from));
     const std::wstring toKey = Key(to);
     AddNode(toKey, LastName(to), false);
     nodes_[toKey].file = std::move(file);
+    nodes_[toKey].identity = identity;
     return {};
 }
 
@@ -405,6 +408,14 @@ bool FakeFileSystem::GetInfo(const wchar_t* path, FileInfo& info) {
     info.attributes = node->file.attributes | (node->folder ? kAttributeDirectory : 0);
     info.size = SizeOf(node->file);
     info.lastWriteTime = node->file.lastWriteTime;
+    return true;
+}
+
+bool FakeFileSystem::GetIdentity(const wchar_t* path, FileInfo& info) {
+    if (!GetInfo(path, info)) return false;
+    info.identified = true;
+    info.volume = 1;
+    info.index = Lookup(path)->identity;
     return true;
 }
 

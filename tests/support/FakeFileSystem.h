@@ -87,6 +87,7 @@ public:
     FileResult CopyNoReplace(const wchar_t* from, const wchar_t* to, CopyProgress* progress) override;
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override;
     bool GetInfo(const wchar_t* path, FileInfo& info) override;
+    bool GetIdentity(const wchar_t* path, FileInfo& info) override;
     // The folder's identity is its place in the order of creation.
     FolderIdentity IdentifyFolder(const wchar_t* folder) override;
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override;
@@ -100,6 +101,7 @@ private:
         bool listable = true;
         bool writable = true;
         std::uint64_t order = 0;
+        std::uint64_t identity = 0;  // its file index, which a move keeps
         FakeFile file;
     };
 

@@ -23,6 +23,7 @@ public:
     }
     bool GetAttributes(const wchar_t* path, std::uint32_t& attributes) override { return inner_.GetAttributes(path, attributes); }
     bool GetInfo(const wchar_t* path, FileInfo& info) override { return inner_.GetInfo(path, info); }
+    bool GetIdentity(const wchar_t* path, FileInfo& info) override { return inner_.GetIdentity(path, info); }
     FolderIdentity IdentifyFolder(const wchar_t* folder) override { return inner_.IdentifyFolder(folder); }
     bool ToLocalCalendar(FileTime time, CalendarTime& out) override { return inner_.ToLocalCalendar(time, out); }
     std::unique_ptr<FileReader> OpenForReading(const wchar_t* path) override { return inner_.OpenForReading(path); }

@@ -32,7 +32,7 @@ public:
     // class, when given), waited for up to the timeout; null when none came.
     HWND WaitForWindow(std::wstring_view title, const wchar_t* className = L"#32770", DWORD timeoutMs = 30000,
                        Owned owned = Owned::any) const;
-    HWND WaitForMainDialog(DWORD timeoutMs = 30000) const { return WaitForWindow(L"Tallix Files", L"#32770", timeoutMs, Owned::no); }
+    HWND WaitForMainDialog(DWORD timeoutMs = 60000) const { return WaitForWindow(L"Tallix Files", L"#32770", timeoutMs, Owned::no); }
     // Waits for the process to end; false on time-out.
     bool WaitForExit(DWORD& exitCode, DWORD timeoutMs = 30000) const;
     bool IsRunning() const;

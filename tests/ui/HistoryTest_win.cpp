@@ -1,7 +1,9 @@
 // The run history dialog in the real Tallix.exe under Wine: runs listed
 // newest first, an older run undone with a newer one left alone, a run
-// refused while a later run holds its files, a log saved and read back, and
-// a damaged record shown and removed.
+// refused while a later run holds its files, a log saved and read back, a
+// damaged record shown and removed, a record damaged inside found out, a
+// run cut short finished, and Undo last run asking before it passes over a
+// damaged record.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,17 @@ protected:
         if (!box) return L"(no box)";
         const std::wstring text = MessageBoxText(box);
         PostClick(box, IDOK);
+        WaitForWindowGone(box);
+        return text;
+    }
+
+    // Answers the program's question (captioned as the main dialog is) with `button`.
+    static std::wstring AnswerQuestion(RunningTallix& run, int button) {
+        HWND box = nullptr;
+        WaitUntil([&] { return (box = FindMessageBox(run.process.ProcessId(), kProgramTitle, run.main)) != nullptr; }, 60000);
+        if (!box) return L"(no box)";
+        const std::wstring text = MessageBoxText(box);
+        PostClick(box, button);
         WaitForWindowGone(box);
         return text;
     }
@@ -293,7 +306,12 @@ TEST_F(HistoryTest, ADamagedRecordIsShownAndRemoved) {
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_UNDO)));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_SAVE)));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_REMOVE)));
+    // Remove asks first; No keeps the record.
     PostClick(history, IDC_HISTORY_REMOVE);
+    EXPECT_NE(AnswerQuestion(run, IDNO).find(RunsInGerman() ? L"beschädigten Eintrag" : L"the damaged record"), std::wstring::npos);
+    EXPECT_EQ(RowsOf(history).size(), 1u);
+    PostClick(history, IDC_HISTORY_REMOVE);
+    AnswerQuestion(run, IDYES);
     EXPECT_TRUE(WaitForRows(history, 0).empty());
     EXPECT_EQ(GetFileAttributesW(bad.c_str()), INVALID_FILE_ATTRIBUTES);
     PostClick(history, IDCANCEL);
@@ -351,3 +369,113 @@ TEST_F(HistoryTest, ASavedLogReadsBackAsATable) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+}  // namespace
+
+// A run cut short is finished from the history: the rest of its plan runs
+// as a run of its own after its comparison, and the run is settled. Remove,
+// off while it was not, then takes both records after asking.
+TEST_F(HistoryTest, ARunCutShortIsFinishedAndThenRemoved) {
+    MakeFiles(L"src", {L"b.txt"});
+    scratch.MakeDir(L"dst");
+    scratch.WriteFile(L"dst\\x1.txt", "x");
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    // Written once the program is up: at start-up a run cut short is offered for undo.
+    const std::wstring folder = DefaultJournalFolder() + L"\\runs";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    scratch.WriteFile(L"cut", "Tallix journal\t4\nmode\tmove\nsource\t" + Narrow(scratch.Sub(L"src")) + "\ntarget\t" +
+                                  Narrow(scratch.Sub(L"dst")) +
+                                  "\nfolders\ttwo\nfiles\t2\nsteps\t2\nstep\ta.txt\tx1.txt\nstep\tb.txt\tx2.txt\nrun\ndone\t0\t1\t5\t0\t0\n");
+    ASSERT_TRUE(CopyFileW(scratch.Sub(L"cut").c_str(), (folder + L"\\00000001.journal").c_str(), FALSE));
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    const bool german = RunsInGerman();
+    Rows rows = RowsOf(history);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][kState], german ? L"unterbrochen" : L"cut short");
+    SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_FINISH)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_REMOVE)));
+
+    PostClick(history, IDC_HISTORY_FINISH);
+    HWND comparison = run.WaitForDialog(kComparisonTitle);
+    ASSERT_NE(comparison, nullptr);
+    PostClick(comparison, IDOK);
+    ASSERT_TRUE(WaitForWindowGone(comparison, 60000));
+    rows = WaitForRows(history, 2);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) EXPECT_EQ(row[kState], german ? L"abgeschlossen" : L"completed");
+    EXPECT_EQ(Sorted(scratch.FileNames(L"dst")), (std::vector<std::wstring>{L"x1.txt", L"x2.txt"}));
+    EXPECT_TRUE(scratch.FileNames(L"src").empty());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_FINISH)));
+
+    SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_REMOVE)) != FALSE; }));
+    PostClick(history, IDC_HISTORY_REMOVE);
+    EXPECT_NE(AnswerQuestion(run, IDYES).find(german ? L"die zu ihm gehören" : L"records that go with it"), std::wstring::npos);
+    EXPECT_TRUE(WaitForRows(history, 0).empty());
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// A damaged record newer than the run Undo last run finds is never passed
+// over without a word: No leaves everything, Yes undoes the run before it.
+TEST_F(HistoryTest, UndoLastRunAsksBeforePassingOverADamagedRecord) {
+    MakeFiles(L"src", {L"a.txt"});
+    scratch.MakeDir(L"dst");
+    RunOnce(scratch.Sub(L"src"), scratch.Sub(L"dst"));
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    const std::wstring folder = DefaultJournalFolder() + L"\\runs";
+    scratch.WriteFile(L"bad", "Tallix journal\t4\nmode\tmo");
+    ASSERT_TRUE(CopyFileW(scratch.Sub(L"bad").c_str(), (folder + L"\\00000002.journal").c_str(), FALSE));
+    PostCommand(run.main, IDM_UNDO);
+    const std::wstring question = AnswerQuestion(run, IDNO);
+    EXPECT_NE(question.find(L"00000002.journal"), std::wstring::npos) << testing::PrintToString(question);
+    EXPECT_NE(question.find(scratch.Sub(L"src")), std::wstring::npos) << testing::PrintToString(question);
+    EXPECT_TRUE(scratch.FileNames(L"src").empty());
+    PostCommand(run.main, IDM_UNDO);
+    AnswerQuestion(run, IDYES);
+    // Then the undo's own question naming the run, and its news under the program's title.
+    EXPECT_NE(AnswerUndoQuestion(run), L"(no question)");
+    EXPECT_EQ(AnswerBox(run, kProgramTitle), RunsInGerman() ? L"1 Datei wurde wiederhergestellt." : L"1 file was restored.");
+    EXPECT_EQ(scratch.FileNames(L"src"), std::vector<std::wstring>{L"a.txt"});
+    EXPECT_EQ(run.Exit(), 105u);
+}
+
+// A record whose first and last bytes read well but whose middle does not
+// shows as its summary says until it is acted on: then it is named, and
+// shown as damaged from then on.
+TEST_F(HistoryTest, ARecordDamagedInsideIsShownDamagedOnceFound) {
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    const std::wstring folder = DefaultJournalFolder() + L"\\runs";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    scratch.WriteFile(L"bad", "Tallix journal\t4\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nfolders\ttwo\nfiles\t2\nsteps\t2\n"
+                              "stap\ta\tb\nstep\tc\td\nrun\ndone\t0\t1\t5\t0\t0\ndone\t1\t1\t5\t0\t0\ncomplete\n");
+    ASSERT_TRUE(CopyFileW(scratch.Sub(L"bad").c_str(), (folder + L"\\00000001.journal").c_str(), FALSE));
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    const bool german = RunsInGerman();
+    ASSERT_EQ(RowsOf(history).size(), 1u);
+    EXPECT_EQ(RowsOf(history)[0][kState], german ? L"abgeschlossen" : L"completed");
+    SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 0);
+    PostClick(history, IDC_HISTORY_UNDO);
+    EXPECT_NE(AnswerBox(run, german ? L"Information" : L"information").find(L"00000001.journal"), std::wstring::npos);
+    const std::wstring damaged = german ? L"beschädigter Eintrag" : L"damaged record";
+    EXPECT_TRUE(WaitUntil([&] {
+        const Rows rows = RowsOf(history);
+        return rows.size() == 1 && rows[0][kWhat] == damaged;
+    }));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_UNDO)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(history, IDC_HISTORY_REMOVE)));
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    EXPECT_EQ(run.Exit(), 105u);
+}

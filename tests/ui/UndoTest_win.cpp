@@ -282,7 +282,8 @@ TEST_F(UndoTest, UndoNamesTheFolderItCannotReachAndCountsWhatItLeftAlone) {
         RunThrough(run);
         ASSERT_TRUE(RemoveDirectoryW(folder.Sub(L"src").c_str()));
         UndoLast(run);
-        EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"The files in " + folder.Sub(L"src") + L"\ncannot be changed!");
+        // Gone, not read-only: the message says so.
+        EXPECT_EQ(AnswerBox(run, L"information", IDOK), L"The folder " + folder.Sub(L"src") + L"\nis no longer there.");
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
         EXPECT_EQ(run.Exit(), 105u);
     }
@@ -345,7 +346,7 @@ TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
         EXPECT_EQ(run.Exit(), 105u);
     }
     FileHistory history(DefaultJournalFolder());
-    const std::optional<UndoTarget> target = FindRunToUndo(history);
+    const std::optional<UndoTarget> target = LoadLastRunToUndo(history);
     ASSERT_TRUE(target);
     HeldRun cutShort(BuildUndoPlan(target->run, target->Undos(), PlatformFileSystem()).plan, kMovedBeforeCut + 1);
     ASSERT_TRUE(cutShort.Held());
@@ -353,7 +354,7 @@ TEST_F(UndoTest, AnUndoCutShortIsFinishedAtTheNextStart) {
 
     RunningTallix again;
     const std::wstring question = StartAndAnswer(again, IDYES);
-    EXPECT_NE(question.find(L"The undo of the last run"), std::wstring::npos) << testing::PrintToString(question);
+    EXPECT_NE(question.find(L"The undo of the run of "), std::wstring::npos) << testing::PrintToString(question);
     HWND done = WaitForProcessWindow(again.process.ProcessId(), kProgramTitle, L"#32770", 30000, Owned::yes);
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(MessageBoxText(done), Grouped(kManyFiles - kMovedBeforeCut) + L" files were restored.");
@@ -394,12 +395,17 @@ TEST_F(UndoTest, ANewRunAsksAboutARunCutShort) {
             WaitForWindowGone(question);
             return text;
         };
+        // The question names the run and counts its files moved.
+        const std::wstring asked =
+            L" was cut short after " + Grouped(moved) + L" of " + Grouped(kManyFiles) + L" files and not undone. Undo it now?";
         if (!undoFirst) {
-            EXPECT_EQ(startAndAnswer(IDCANCEL), L"The last run was cut short and not undone. Undo it now?");
+            // The files moved first keep their new names: the next run needs others.
+            EnterText(again.main, IDC_BEGIN_TEXT, L"Next");
+            EXPECT_TRUE(startAndAnswer(IDCANCEL).ends_with(asked));
             EXPECT_EQ(files.InTarget(), moved);
-            EXPECT_EQ(startAndAnswer(IDNO), L"The last run was cut short and not undone. Undo it now?");
+            EXPECT_TRUE(startAndAnswer(IDNO).ends_with(asked));
         } else {
-            EXPECT_EQ(startAndAnswer(IDYES), L"The last run was cut short and not undone. Undo it now?");
+            EXPECT_TRUE(startAndAnswer(IDYES).ends_with(asked));
             // The undo runs in a comparison dialog of its own, which goes
             // with its message; the new run's comes after it.
             HWND undoing = again.WaitForDialog(kComparisonTitle);

@@ -248,7 +248,7 @@ int UndoTargetRun(const UndoTarget& target, TlxContext& context) {
     const UndoPlan undo = BuildUndoPlan(target.run, target.Undos(), context.fs);
     if (undo.plan.pairs.empty()) {
         FileJournal journal(context.journalFolder);
-        if (!RecordUndoOfNothing(undo.plan, journal)) {
+        if (!RecordNothingLeft(undo.plan, context.fs, journal)) {
             RunReport failed;
             failed.result = RunResult::journalFailed;
             return Unfinished(undo.plan, failed, context);

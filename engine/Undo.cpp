@@ -281,12 +281,15 @@ UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& 
     return undo;
 }
 
-bool RecordUndoOfNothing(const Plan& undo, RunJournal& journal) {
+bool RecordNothingLeft(const Plan& plan, FileSystem& fs, RunJournal& journal) {
     Journal planned;
-    planned.undoes = undo.undoes;
-    planned.removeCopies = undo.removeCopies;
-    planned.sourceDirectory = undo.sourceDirectory;
-    planned.targetDirectory = undo.targetDirectory;
+    planned.undoes = plan.undoes;
+    planned.finishes = plan.finishes;
+    planned.copyFiles = plan.copyFiles && !plan.removeCopies;
+    planned.removeCopies = plan.removeCopies;
+    planned.sourceDirectory = plan.sourceDirectory;
+    planned.targetDirectory = plan.targetDirectory;
+    planned.folders = SameFolder(fs, plan.sourceDirectory, plan.targetDirectory) ? Journal::Folders::one : Journal::Folders::two;
     return journal.Begin(planned) && journal.Complete();
 }
 
@@ -294,7 +297,7 @@ RunReport ExecuteUndo(const UndoPlan& undo, FileSystem& fs, RunObserver& observe
     if (!undo.plan.pairs.empty()) return ExecutePlan(undo.plan, fs, observer, journal);
     RunReport report;
     report.removing = undo.plan.removeCopies;
-    if (!RecordUndoOfNothing(undo.plan, journal)) report.result = RunResult::journalFailed;
+    if (!RecordNothingLeft(undo.plan, fs, journal)) report.result = RunResult::journalFailed;
     return report;
 }
 

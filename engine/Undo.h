@@ -58,10 +58,11 @@ JournalPairs FilesDone(const Journal& journal, FileSystem& fs);
 UndoPlan BuildUndoPlan(const RunRecord& run, const std::vector<const Journal*>& undos, FileSystem& fs,
                        const std::atomic<bool>* stop = nullptr);
 
-// An undo that finds nothing left to take back is recorded all the same, so
-// that the run counts as undone and the next undo goes back one run
-// further; false when the journal could not be written.
-bool RecordUndoOfNothing(const Plan& undo, RunJournal& journal);
+// An undo that finds nothing left to take back, or the finish of a run with
+// nothing left to move, is recorded all the same: the run then counts as
+// undone (the next undo goes back one run further) or as finished. False
+// when the journal could not be written.
+bool RecordNothingLeft(const Plan& plan, FileSystem& fs, RunJournal& journal);
 
 // Runs the undo once it is decided, with its journal naming the run. One
 // with nothing left to move is recorded all the same, so that the run

@@ -131,17 +131,9 @@ std::wstring RecordPath(const std::wstring& id) { return FileHistory(DefaultJour
 namespace {
 
 // The record of a plan with nothing left to do, complete at once.
-bool RecordNothingDone(HWND owner, const Plan& plan, bool oneFolder) {
-    Journal planned;
-    planned.undoes = plan.undoes;
-    planned.finishes = plan.finishes;
-    planned.copyFiles = plan.copyFiles && !plan.removeCopies;
-    planned.removeCopies = plan.removeCopies;
-    planned.sourceDirectory = plan.sourceDirectory;
-    planned.targetDirectory = plan.targetDirectory;
-    planned.folders = oneFolder ? Journal::Folders::one : Journal::Folders::two;
+bool RecordNothingDone(HWND owner, const Plan& plan) {
     FileJournal journal(DefaultJournalFolder());
-    if (journal.Begin(planned) && journal.Complete()) return true;
+    if (RecordNothingLeft(plan, PlatformFileSystem(), journal)) return true;
     RunReport failed;
     failed.result = RunResult::journalFailed;
     ReportRunFailure(owner, plan, failed);
@@ -164,7 +156,7 @@ UndoOutcome FinishRun(HWND owner, const RunRecord& run) {
         return report.result == RunResult::completed ? UndoOutcome::completed : UndoOutcome::notCompleted;
     }
     // Recorded all the same: the run is finished and no longer cut short.
-    if (!RecordNothingDone(owner, plan, OneFolder(run.journal, PlatformFileSystem()))) return UndoOutcome::notCompleted;
+    if (!RecordNothingDone(owner, plan)) return UndoOutcome::notCompleted;
     FileHistory history(DefaultJournalFolder());
     const RunName name = RunNamed(history.Summarize(run.id));
     ShowWarning(owner, LoadFilledText(IDS_HISTORY_NOTHING_TO_FINISH, {name.time, name.source, name.target}).c_str());

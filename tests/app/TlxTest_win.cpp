@@ -204,7 +204,7 @@ TEST_F(TlxTest, ASetupSavedFromTheDialogRunsAsTheDialogsRunAndEachSideUndoesTheO
         EXPECT_EQ(rows[1][3], scratch.Sub(L"srcA"));
         SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 0);
         PostClick(history, IDC_HISTORY_UNDO);
-        EXPECT_NE(AnswerUndoQuestion(run), L"(no question)");
+        EXPECT_NE(AnswerQuestion(run), L"(no question)");
         EXPECT_NE(AnswerBox(run, kProgramTitle), L"(no box)");
         PostClick(history, IDCANCEL);
         ASSERT_TRUE(WaitForWindowGone(history));

@@ -79,17 +79,6 @@ protected:
         return text;
     }
 
-    // Answers the program's question (captioned as the main dialog is) with `button`.
-    static std::wstring AnswerQuestion(RunningTallix& run, int button) {
-        HWND box = nullptr;
-        WaitUntil([&] { return (box = FindMessageBox(run.process.ProcessId(), kProgramTitle, run.main)) != nullptr; }, 60000);
-        if (!box) return L"(no box)";
-        const std::wstring text = MessageBoxText(box);
-        PostClick(box, button);
-        WaitForWindowGone(box);
-        return text;
-    }
-
     // Undo run on a row: the undo's own comparison dialog asks first (Yes,
     // unless the undo is refused before), runs and ends with its message. A
     // refusal comes as a warning, the news that it was done under the
@@ -97,7 +86,7 @@ protected:
     static std::wstring UndoRow(RunningTallix& run, HWND history, int row, bool refused = false) {
         SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), row);
         PostClick(history, IDC_HISTORY_UNDO);
-        if (!refused && AnswerUndoQuestion(run) == L"(no question)") return L"(no question)";
+        if (!refused && AnswerQuestion(run) == L"(no question)") return L"(no question)";
         return AnswerBox(run, !refused ? kProgramTitle : RunsInGerman() ? L"Information" : L"information");
     }
 
@@ -147,7 +136,7 @@ TEST_F(HistoryTest, AnOlderRunIsUndoneAndTheNewerOneLeftAlone) {
     // The question names the run the line shows; No leaves it as it is.
     SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 1);
     PostClick(history, IDC_HISTORY_UNDO);
-    const std::wstring question = AnswerUndoQuestion(run, IDNO);
+    const std::wstring question = AnswerQuestion(run, IDNO);
     EXPECT_EQ(question, german ? L"Den Lauf vom " + rows[1][kWhen] + L" rückgängig machen: 2 Dateien von " + scratch.Sub(L"src1") + L" nach " +
                                      scratch.Sub(L"dst1") + L" verschoben?"
                                : L"Undo the run of " + rows[1][kWhen] + L": 2 files moved from " + scratch.Sub(L"src1") + L" to " +
@@ -443,7 +432,7 @@ TEST_F(HistoryTest, UndoLastRunAsksBeforePassingOverADamagedRecord) {
     PostCommand(run.main, IDM_UNDO);
     AnswerQuestion(run, IDYES);
     // Then the undo's own question naming the run, and its news under the program's title.
-    EXPECT_NE(AnswerUndoQuestion(run), L"(no question)");
+    EXPECT_NE(AnswerQuestion(run), L"(no question)");
     EXPECT_EQ(AnswerBox(run, kProgramTitle), RunsInGerman() ? L"1 Datei wurde wiederhergestellt." : L"1 file was restored.");
     EXPECT_EQ(scratch.FileNames(L"src"), std::vector<std::wstring>{L"a.txt"});
     EXPECT_EQ(run.Exit(), 105u);

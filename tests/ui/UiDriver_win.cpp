@@ -323,8 +323,8 @@ HWND FindMessageBox(DWORD processId, std::wstring_view caption, HWND except) {
     return search.found;
 }
 
-std::wstring AnswerUndoQuestion(const RunningTallix& run, int answer) {
-    // Undo plans and checks both folders first, which takes a while on a busy machine.
+std::wstring AnswerQuestion(const RunningTallix& run, int answer) {
+    // An undo plans and checks both folders before it asks, which takes a while on a busy machine.
     HWND question = nullptr;
     const std::wstring caption = WindowText(run.main);
     WaitUntil([&] { return (question = FindMessageBox(run.process.ProcessId(), caption, run.main)) != nullptr; }, 60000);

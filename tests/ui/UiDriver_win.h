@@ -127,10 +127,10 @@ struct RunningTallix {
 // A message box of the process with this caption other than `except` (the
 // main dialog, which shares the caption of the program's questions).
 HWND FindMessageBox(DWORD processId, std::wstring_view caption, HWND except);
-// Answers the question an undo asks before it touches a file, which has
-// the main dialog's caption, and returns its text ("(no question)" when
-// none came).
-std::wstring AnswerUndoQuestion(const RunningTallix& run, int answer = IDYES);
+// Answers a question of the program, captioned as its main dialog is (such
+// as the one an undo asks before it touches a file), and returns its text
+// ("(no question)" when none came).
+std::wstring AnswerQuestion(const RunningTallix& run, int answer = IDYES);
 
 // Starts the program and answers the question it asks over its main
 // dialog before it takes any input (a run cut short); returns the

@@ -58,7 +58,7 @@ std::wstring Grouped(std::size_t count) {
 // Undo last run, its question answered Yes; returns the question.
 std::wstring UndoLast(const RunningTallix& run) {
     PostCommand(run.main, IDM_UNDO);
-    return AnswerUndoQuestion(run, IDYES);
+    return AnswerQuestion(run, IDYES);
 }
 
 // Undo with nothing to undo is handled at once, without a dialog: the
@@ -133,7 +133,7 @@ TEST_F(UndoTest, UndoLastRunRestoresAMoveAndRemovesACopy) {
         EXPECT_EQ(folder.FileNames(L"dst").size(), 3u);
         // Nothing is touched before the question, which names the run; No leaves the files.
         PostCommand(run.main, IDM_UNDO);
-        const std::wstring question = AnswerUndoQuestion(run, IDNO);
+        const std::wstring question = AnswerQuestion(run, IDNO);
         EXPECT_TRUE(question.starts_with(L"Undo the run of ")) << testing::PrintToString(question);
         EXPECT_TRUE(question.ends_with(L": 3 files " + std::wstring(copy ? L"copied" : L"moved") + L" from " + folder.Sub(L"src") + L" to " +
                                        folder.Sub(L"dst") + L"?"))

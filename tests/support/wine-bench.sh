@@ -72,6 +72,9 @@ start)
   ;;
 stop)
   wineserver -k 2>/dev/null || true
+  # The server ends on its own time: a prefix copied, or a bench started
+  # again, before it has written its registry and ended would take its state.
+  wineserver -w 2>/dev/null || true
   small_drive_stop
   ;;
 esac

@@ -210,8 +210,14 @@ TEST_F(ShellTest, AFolderDroppedSetsTheFieldItFallsOnAndAnythingElseIsRefusedWho
         {"a folder and a file", IDC_TARGET_PATH, {before, file}, b, a},
         {"two folders", 0, {before, a}, b, a},
     };
+    // The target is set to another folder before each case, so that the
+    // folder dropped on it after the case's drop shows only once the dialog
+    // has handled both, even where the target ends as it was.
+    const std::wstring other = scratch.MakeDir(L"Other");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        DropOn(pid, main, CentreOf(main, IDC_TARGET_PATH), {other});
+        ASSERT_EQ(WaitForControlText(main, IDC_TARGET_PATH, other), other);
         DropOn(pid, main, c.on ? CentreOf(main, c.on) : POINT{4, 4}, c.paths);
         // A refused drop changes nothing: a folder dropped on the target
         // right after it shows once the dialog has handled both.

@@ -291,7 +291,25 @@ bool RunsInGerman() {
 bool RunningTallix::Start() {
     if (!process.Start()) return false;
     main = process.WaitForMainDialog();
-    return main != nullptr;
+    if (main) return true;
+    // What the program shows instead, or that it ended, for the failure's message.
+    std::wstring shown;
+    struct Search {
+        DWORD processId;
+        std::wstring* shown;
+    } search{process.ProcessId(), &shown};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s.processId) *s.shown += L" [" + WindowText(window) + (IsWindowVisible(window) ? L"]" : L", hidden]");
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    ADD_FAILURE() << "no main dialog; the program " << (process.IsRunning() ? "runs" : "ended") << " with windows"
+                  << testing::PrintToString(shown);
+    return false;
 }
 
 HWND RunningTallix::ClickStart() const {

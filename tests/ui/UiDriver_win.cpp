@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/ScopedHandle_win.h"
+#include "base/UserFormats_win.h"
 #include "engine/JournalFile_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
@@ -267,13 +268,9 @@ int ListTextWidth(HWND list, const std::wstring& text) {
     return width;
 }
 
-std::wstring LocalDateText(const SYSTEMTIME& time) {
-    wchar_t day[80] = {};
-    wchar_t clock[80] = {};
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, day, 80, nullptr);
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 80);
-    return std::wstring(day) + L' ' + clock;
-}
+// In the user's own formats as the program takes them: the ones stored in
+// the prefix may have been written meanwhile by a process of another language.
+std::wstring LocalDateText(const SYSTEMTIME& time) { return LocalDateTime(time); }
 
 std::wstring FoldAsciiText(std::wstring_view text) {
     std::wstring folded(text);

@@ -154,8 +154,10 @@ TEST_F(DateNamesTest, EachDayIsNumberedFromItsStartInCaptureOrder) {
     std::sort(made.begin(), made.end());
     EXPECT_EQ(scratch.FileNames(L"dst"), made);
     for (const Shot& shot : Shots())
-        for (const auto& pair : expected)
-            if (pair.first == shot.name) EXPECT_EQ(scratch.ReadFile(L"dst\\" + pair.second), std::string(shot.bytes.begin(), shot.bytes.end()));
+        for (const auto& pair : expected) {
+            if (pair.first != shot.name) continue;
+            EXPECT_EQ(scratch.ReadFile(L"dst\\" + pair.second), std::string(shot.bytes.begin(), shot.bytes.end()));
+        }
     EXPECT_EQ(run.Exit(), 105u);
     EXPECT_EQ(settings.Int(kSectionSelection, kValueCountPerName), 1);
 }
@@ -182,9 +184,10 @@ TEST_F(DateNamesTest, IntoATargetOfTwoDaysEachDayGoesOnAfterItsOwnNumbers) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i][0], expected[i].first);
         EXPECT_EQ(rows[i][1], expected[i].second);
-        for (const Shot& shot : Shots())
-            if (shot.name == rows[i][0])
-                EXPECT_EQ(rows[i][3], LocalDateText(shot.offset.empty() ? Local(shot) : shot.named) + shot.offset);
+        for (const Shot& shot : Shots()) {
+            if (shot.name != rows[i][0]) continue;
+            EXPECT_EQ(rows[i][3], LocalDateText(shot.offset.empty() ? Local(shot) : shot.named) + shot.offset);
+        }
     }
     PostClick(comparison, IDOK);
     ASSERT_TRUE(WaitForWindowGone(comparison));

@@ -279,6 +279,7 @@ TEST_F(HistoryTest, ARunStoppedMidwayIsUndoneAfterARestart) {
 TEST_F(HistoryTest, ADamagedRecordIsShownAndRemoved) {
     RunningTallix run;
     ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitUntilSettled());
     // Written once the program is up: at start-up a damaged newest record is set aside.
     const std::wstring folder = DefaultJournalFolder() + L"\\runs";
     CreateDirectoryW(folder.c_str(), nullptr);
@@ -374,6 +375,7 @@ TEST_F(HistoryTest, ARunCutShortIsFinishedAndThenRemoved) {
     scratch.WriteFile(L"dst\\x1.txt", "x");
     RunningTallix run;
     ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitUntilSettled());
     // Written once the program is up: at start-up a run cut short is offered for undo.
     const std::wstring folder = DefaultJournalFolder() + L"\\runs";
     CreateDirectoryW(folder.c_str(), nullptr);
@@ -421,6 +423,7 @@ TEST_F(HistoryTest, UndoLastRunAsksBeforePassingOverADamagedRecord) {
     RunOnce(scratch.Sub(L"src"), scratch.Sub(L"dst"));
     RunningTallix run;
     ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitUntilSettled());
     const std::wstring folder = DefaultJournalFolder() + L"\\runs";
     scratch.WriteFile(L"bad", "Tallix journal\t4\nmode\tmo");
     ASSERT_TRUE(CopyFileW(scratch.Sub(L"bad").c_str(), (folder + L"\\00000002.journal").c_str(), FALSE));
@@ -444,6 +447,7 @@ TEST_F(HistoryTest, UndoLastRunAsksBeforePassingOverADamagedRecord) {
 TEST_F(HistoryTest, ARecordDamagedInsideIsShownDamagedOnceFound) {
     RunningTallix run;
     ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitUntilSettled());
     const std::wstring folder = DefaultJournalFolder() + L"\\runs";
     CreateDirectoryW(folder.c_str(), nullptr);
     scratch.WriteFile(L"bad", "Tallix journal\t4\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nfolders\ttwo\nfiles\t2\nsteps\t2\n"

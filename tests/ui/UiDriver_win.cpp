@@ -309,6 +309,16 @@ bool RunningTallix::Start() {
     return false;
 }
 
+bool RunningTallix::WaitUntilSettled() const {
+    // Posted messages come in order: the About box asked for now opens only
+    // after everything start-up posted before the dialog showed.
+    PostCommand(main, IDM_ABOUT);
+    HWND about = WaitForDialog(L"Info");
+    if (!about) return false;
+    PostClick(about, IDCANCEL);
+    return WaitForWindowGone(about);
+}
+
 HWND RunningTallix::ClickStart() const {
     PostClick(main, IDOK);
     return WaitForDialog(kComparisonTitle);

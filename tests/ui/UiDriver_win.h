@@ -112,6 +112,10 @@ struct RunningTallix {
     HWND main = nullptr;
     // False when the program or its main dialog did not come up.
     bool Start();
+    // Waits until the work start-up posts for itself (the offer of a run
+    // cut short, which reads the history) is over, so that what a test
+    // writes now is read as changed while the program runs.
+    bool WaitUntilSettled() const;
     HWND WaitForDialog(std::wstring_view title) const { return process.WaitForWindow(title, L"#32770", 20000); }
     // A message box with this caption, never the main dialog: news of
     // something done is captioned with the program's title (kProgramTitle).

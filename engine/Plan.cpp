@@ -196,7 +196,7 @@ CalendarTime FromDateKey(const DateKey& key) {
 }
 
 OrderDate DateOf(const SourceListing& listing, std::size_t index, std::int32_t sortOrder) {
-    if (sortOrder == kSortByDate) return {FromDateKey(listing.DateKeyOf(index)), false};
+    if (sortOrder == kSortByDate) return {FromDateKey(listing.DateKeyOf(index)), false, std::nullopt};
     // Otherwise the date taken, which date fields fill in.
     if (index >= listing.takenTimes.size()) return {};
     const TakenTime& taken = listing.takenTimes[index];

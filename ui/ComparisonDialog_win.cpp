@@ -241,7 +241,7 @@ void SizeColumns(HWND dialog, const ComparisonState& state) {
     int dateWidth = 0;
     if (!state.plan.dates.empty()) {
         const int year = state.plan.dates.front().local.year;
-        OrderDate widest{{year != 0 ? year : 2000, 12, 28, 22, 58, 58}};
+        OrderDate widest{{year != 0 ? year : 2000, 12, 28, 22, 58, 58}, false, std::nullopt};
         for (const OrderDate& date : state.plan.dates) {
             if (date.fileDate) widest.fileDate = true;
             if (date.offsetMinutes) widest.offsetMinutes = std::int16_t{-14 * 60};

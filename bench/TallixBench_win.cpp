@@ -214,6 +214,8 @@ std::vector<std::wstring> BareListing(const std::wstring& directory, const wchar
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW((directory + L"\\" + pattern).c_str(), &data));
+    // The sample of 0 files has no name to find.
+    if (!find && GetLastError() == ERROR_FILE_NOT_FOUND) return names;
     if (!find) Fail("cannot list the sample");
     do {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);

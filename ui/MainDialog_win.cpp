@@ -263,6 +263,14 @@ void OnDpiChanged(HWND dialog, DpiParts& parts, UINT dpi, LPARAM suggested) {
     MoveToSuggestedRect(dialog, suggested);
 }
 
+// A box already as it should be is not set again: each setting redraws it,
+// about a millisecond a box under Wine while the dialog is made.
+void SetCheck(HWND dialog, int id, bool checked) {
+    const WPARAM state = checked ? BST_CHECKED : BST_UNCHECKED;
+    if (static_cast<WPARAM>(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0)) != state)
+        SendDlgItemMessageW(dialog, id, BM_SETCHECK, state, 0);
+}
+
 // The copy box, the series box and the sort order as the options hold them.
 void ShowChoices(HWND dialog, const RenameOptions& options) {
     const std::int32_t order = options.sortOrder;
@@ -270,11 +278,10 @@ void ShowChoices(HWND dialog, const RenameOptions& options) {
                        : order == kSortByDateTaken ? IDC_SORT_TAKEN
                        : order == kSortAlphanumeric ? IDC_SORT_ALPHA
                                                     : IDC_SORT_NUMERIC;
-    for (const int id : {IDC_SORT_ALPHA, IDC_SORT_NUMERIC, IDC_SORT_DATE, IDC_SORT_TAKEN})
-        SendDlgItemMessageW(dialog, id, BM_SETCHECK, id == sorted ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendDlgItemMessageW(dialog, IDC_COPY_FILES, BM_SETCHECK, options.copyFiles ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendDlgItemMessageW(dialog, IDC_CONTINUE_NUMBERING, BM_SETCHECK, options.continueNumbering ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendDlgItemMessageW(dialog, IDC_COUNT_PER_NAME, BM_SETCHECK, options.countPerName ? BST_CHECKED : BST_UNCHECKED, 0);
+    for (const int id : {IDC_SORT_ALPHA, IDC_SORT_NUMERIC, IDC_SORT_DATE, IDC_SORT_TAKEN}) SetCheck(dialog, id, id == sorted);
+    SetCheck(dialog, IDC_COPY_FILES, options.copyFiles);
+    SetCheck(dialog, IDC_CONTINUE_NUMBERING, options.continueNumbering);
+    SetCheck(dialog, IDC_COUNT_PER_NAME, options.countPerName);
 }
 
 // The preview's height in the template rounds to dialog units, which at

@@ -57,6 +57,9 @@ constexpr UINT kFitPreviewMessage = WM_APP + 1;
 constexpr UINT kListedMessage = WM_APP + 10;
 // Posted at the start: the offer of a run cut short, once the dialog answers.
 constexpr UINT kRecoveryMessage = WM_APP + 11;
+// Once at the start, after the first paint (timers come after it): what
+// the dialog does not show, taking drops among it, waits until then.
+constexpr UINT_PTR kShownTimer = 4;
 // WM_COPYDATA's mark on a start request: the text of a command line.
 constexpr ULONG_PTR kStartRequestData = 0x54616C78;  // "Talx"
 // Posted to the dialog to take what was handed over (MainDialogState::handed).
@@ -745,7 +748,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         // key. Reading the history waits until the dialog shows; an undo
         // taken then changes the folders, which the watches see.
         PostMessageW(dialog, kRecoveryMessage, 0, 0);
-        AcceptDrops(dialog, ChooseMainDrop, TakeMainDrop);
+        SetTimer(dialog, kShownTimer, USER_TIMER_MINIMUM, nullptr);
         if (!state->context.request.setup.empty()) {
             state->handed = state->context.request;
             PostMessageW(dialog, kTakeHandedMessage, 0, 0);
@@ -786,6 +789,10 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (wParam == kWatchTimer && IsWindowEnabled(dialog)) CheckWatches(dialog, *state);
             if (wParam == kCountTimer) CountTargetSlice(dialog, state->Model());
             if (wParam == kListTimer) CheckListing(dialog, *state);
+            if (wParam == kShownTimer) {
+                KillTimer(dialog, kShownTimer);
+                AcceptDrops(dialog, ChooseMainDrop, TakeMainDrop);
+            }
             return TRUE;
         case kRecoveryMessage: OfferRecovery(dialog, state->context.windowTitle); return TRUE;
         case kListedMessage:
@@ -808,6 +815,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             KillTimer(dialog, kWatchTimer);
             KillTimer(dialog, kCountTimer);
             KillTimer(dialog, kListTimer);
+            KillTimer(dialog, kShownTimer);
             return FALSE;
     }
     return FALSE;

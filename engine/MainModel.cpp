@@ -64,6 +64,7 @@ bool MainModel::WaitForSource(std::optional<std::chrono::milliseconds> limit) {
     SourceView view = sourceTask_->Take();
     sourceTask_.reset();
     TakeSourceView(std::move(view), std::exchange(offerTypes_, false));
+    CountTargetAfterSource();
     return true;
 }
 
@@ -85,6 +86,11 @@ void MainModel::TakeSourceView(SourceView view, bool offerTypes) {
         foundCount_ = view.foundCount;
         preview_ = std::move(view.preview);
     }
+}
+
+// A listing of the source is in: the target's count a large source put
+// off (Start) opens now.
+void MainModel::CountTargetAfterSource() {
     if (targetAfterSource_) CountTarget(std::chrono::milliseconds(0));
 }
 
@@ -291,6 +297,7 @@ std::optional<Plan> MainModel::TakeRunPlan(std::optional<std::chrono::millisecon
         // The dates a plan by date taken or with date fields reads are of the files listed.
         if (options_.sortOrder == kSortByDateTaken || NamesDates(Naming())) planListing_ = std::move(planning.source.listing);
     }
+    CountTargetAfterSource();
     return std::move(planning.plan);
 }
 

@@ -138,6 +138,7 @@ private:
     void OfferFileTypes();
     void ChooseSource();
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
+    void CountTargetAfterSource();
     void Rename();
     void Renumber();
 

@@ -9,6 +9,8 @@
 //                               to the search (with --heads it also reads each file's
 //                               first 64 KiB), sorts, makes the new names and shows them
 //                               in an owner-data list view of a dialog of its own
+// BareThemed.exe is the same program with Tallix's manifest: it starts the
+// common controls 6 as such a program does, and its dialogs are themed.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -158,6 +160,10 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const int argc = __argc;
     wchar_t** argv = __wargv;
+#ifdef BARE_THEMED
+    INITCOMMONCONTROLSEX standard{sizeof standard, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&standard);
+#endif
     Held held;
     const std::wstring_view mode = argc >= 3 ? argv[1] : L"";
     if (mode == L"--list" || mode == L"--hold") ListSorted(argv[2], held.names);

@@ -214,6 +214,8 @@ std::vector<std::wstring> BareListing(const std::wstring& directory, const wchar
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW((directory + L"\\" + pattern).c_str(), &data));
+    // The sample of 0 files has no name to find.
+    if (!find && GetLastError() == ERROR_FILE_NOT_FOUND) return names;
     if (!find) Fail("cannot list the sample");
     do {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
@@ -813,8 +815,10 @@ private:
 };
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
-std::wstring BareCommand(std::wstring_view mode, const std::wstring& folder) {
-    std::wstring line = Quoted(BenchExeFolder() + L"\\BareProgram.exe");
+// `program` is BareProgram.exe, or BareThemed.exe: the same with Tallix's
+// manifest, so with the common controls 6 and their theme.
+std::wstring BareCommand(std::wstring_view mode, const std::wstring& folder, std::wstring_view program = L"BareProgram.exe") {
+    std::wstring line = Quoted(BenchExeFolder() + L"\\" + std::wstring(program));
     if (!mode.empty()) line.append(L" ").append(mode).append(L" ").append(Quoted(folder));
     return line;
 }
@@ -854,8 +858,10 @@ bool ShowsWithin(HWND window, int id, const std::wstring& text, ULONGLONG ms) {
 // CreateProcess until the main dialog answers with the source's count,
 // against the bare program showing its empty dialog after one listing of
 // the source. The working sets are taken once the target's count is whole.
+// The "manifest" rows compare the same against the bare program with
+// Tallix's manifest, which every dialog of the program's look needs.
 void MeasureStartup(const Sample& sample) {
-    std::vector<double> tallix, bare, empty, floor, counted, bareCounted, floorSet, emptySet;
+    std::vector<double> tallix, bare, themed, empty, floor, counted, bareCounted, themedCounted, floorSet, emptySet;
     // Tallix.exe with both folders empty: what its start costs without any listing work.
     Sample none = sample;
     none.source = sample.root + L"\\empty";
@@ -889,6 +895,12 @@ void MeasureStartup(const Sample& sample) {
             listed.Close(listed.Window(), 0);
         }
         {
+            Started listed(BareCommand(L"--list", sample.source, L"BareThemed.exe"), kBareTitle);
+            themed.push_back(listed.Seconds());
+            themedCounted.push_back(listed.WorkingSetMB());
+            listed.Close(listed.Window(), 0);
+        }
+        {
             Started nothing(BareCommand({}, {}), kBareTitle);
             empty.push_back(nothing.Seconds());
             emptySet.push_back(nothing.WorkingSetMB());
@@ -897,7 +909,11 @@ void MeasureStartup(const Sample& sample) {
     }
     Record(Paired("startup", sample.files, tallix, bare, 1.2));
     if (sample.files == 1000) Record(Paired("startup", 0, floor, empty, 1.2));
-    if (sample.files >= 100000) Record(Paired("memory count", sample.files, counted, bareCounted, 1.2, "MB"));
+    Record(Paired("startup manifest", sample.files, tallix, themed, 0));
+    if (sample.files >= 100000) {
+        Record(Paired("memory count", sample.files, counted, bareCounted, 1.2, "MB"));
+        Record(Paired("memory count manifest", sample.files, counted, themedCounted, 0, "MB"));
+    }
     Note("startup n=%zu: the empty dialog alone %.4f s; one bare listing %.4f s in the bench; Tallix.exe with empty folders %.4f s",
          sample.files, Median(empty), Seconds([&] { BareListing(sample.source); }), Median(floor));
     Note("startup n=%zu: working set with empty folders %.1f MB, the empty dialog's %.1f MB", sample.files, Median(floorSet),

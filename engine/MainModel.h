@@ -38,8 +38,10 @@ public:
     // Lists the source, then opens the target's count. The wait for the
     // target's listing is what the source's listing left of it, and at
     // least kLeastTargetOpenWait, in which a target of some thousand files
-    // opens. A file type the source folder does not offer becomes ".*" once
-    // its listing is in.
+    // opens. A source not listed within the wait is listed alone: the
+    // target's count opens once the source's listing is taken, and until
+    // then counts as a listing still opening. A file type the source folder
+    // does not offer becomes ".*" once its listing is in.
     void Start();
     static constexpr std::chrono::milliseconds kLeastTargetOpenWait{20};
 
@@ -95,12 +97,12 @@ public:
     // the folder's listing opens in time, so a folder of up to kTargetSlice
     // files is counted at once; the count grows with each further slice.
     std::int32_t TargetCount() const { return static_cast<std::int32_t>(targetCount_.Count()); }
-    bool TargetCounted() const { return targetCount_.Done(); }
+    bool TargetCounted() const { return !targetAfterSource_ && targetCount_.Done(); }
     // Counts a further slice; true once the count is whole. Counts nothing
     // while the listing opens. A series that goes on follows each slice.
     bool ContinueTargetCount();
     // True once the target's listing is open, or could not be opened.
-    bool TargetOpen() { return targetCount_.WaitOpen(std::chrono::milliseconds(0)); }
+    bool TargetOpen() { return !targetAfterSource_ && targetCount_.WaitOpen(std::chrono::milliseconds(0)); }
     static constexpr std::size_t kTargetSlice = 2000;
     // Six sample names, or none when they cannot be generated.
     const std::vector<std::wstring>& Preview() const { return preview_; }
@@ -136,6 +138,7 @@ private:
     void OfferFileTypes();
     void ChooseSource();
     void CountTarget(std::optional<std::chrono::milliseconds> wait);
+    void CountTargetAfterSource();
     void Rename();
     void Renumber();
 
@@ -153,6 +156,7 @@ private:
     bool planListedWhole_ = true;
     SourceListing planListing_;
     FolderCount targetCount_;
+    bool targetAfterSource_ = false;  // the target's count opens once the source is in (Start)
     std::vector<std::wstring> extensions_;
     std::vector<std::wstring> fileTypes_;
     std::int32_t foundCount_ = 0;

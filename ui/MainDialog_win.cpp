@@ -57,6 +57,9 @@ constexpr UINT kFitPreviewMessage = WM_APP + 1;
 constexpr UINT kListedMessage = WM_APP + 10;
 // Posted at the start: the offer of a run cut short, once the dialog answers.
 constexpr UINT kRecoveryMessage = WM_APP + 11;
+// Once at the start, after the first paint (timers come after it): what
+// the dialog does not show, taking drops among it, waits until then.
+constexpr UINT_PTR kShownTimer = 4;
 // WM_COPYDATA's mark on a start request: the text of a command line.
 constexpr ULONG_PTR kStartRequestData = 0x54616C78;  // "Talx"
 // Posted to the dialog to take what was handed over (MainDialogState::handed).
@@ -263,6 +266,14 @@ void OnDpiChanged(HWND dialog, DpiParts& parts, UINT dpi, LPARAM suggested) {
     MoveToSuggestedRect(dialog, suggested);
 }
 
+// A box already as it should be is not set again: each setting redraws it,
+// about a millisecond a box under Wine while the dialog is made.
+void SetCheck(HWND dialog, int id, bool checked) {
+    const WPARAM state = checked ? BST_CHECKED : BST_UNCHECKED;
+    if (static_cast<WPARAM>(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0)) != state)
+        SendDlgItemMessageW(dialog, id, BM_SETCHECK, state, 0);
+}
+
 // The copy box, the series box and the sort order as the options hold them.
 void ShowChoices(HWND dialog, const RenameOptions& options) {
     const std::int32_t order = options.sortOrder;
@@ -270,11 +281,10 @@ void ShowChoices(HWND dialog, const RenameOptions& options) {
                        : order == kSortByDateTaken ? IDC_SORT_TAKEN
                        : order == kSortAlphanumeric ? IDC_SORT_ALPHA
                                                     : IDC_SORT_NUMERIC;
-    for (const int id : {IDC_SORT_ALPHA, IDC_SORT_NUMERIC, IDC_SORT_DATE, IDC_SORT_TAKEN})
-        SendDlgItemMessageW(dialog, id, BM_SETCHECK, id == sorted ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendDlgItemMessageW(dialog, IDC_COPY_FILES, BM_SETCHECK, options.copyFiles ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendDlgItemMessageW(dialog, IDC_CONTINUE_NUMBERING, BM_SETCHECK, options.continueNumbering ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendDlgItemMessageW(dialog, IDC_COUNT_PER_NAME, BM_SETCHECK, options.countPerName ? BST_CHECKED : BST_UNCHECKED, 0);
+    for (const int id : {IDC_SORT_ALPHA, IDC_SORT_NUMERIC, IDC_SORT_DATE, IDC_SORT_TAKEN}) SetCheck(dialog, id, id == sorted);
+    SetCheck(dialog, IDC_COPY_FILES, options.copyFiles);
+    SetCheck(dialog, IDC_CONTINUE_NUMBERING, options.continueNumbering);
+    SetCheck(dialog, IDC_COUNT_PER_NAME, options.countPerName);
 }
 
 // The preview's height in the template rounds to dialog units, which at
@@ -738,7 +748,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         // key. Reading the history waits until the dialog shows; an undo
         // taken then changes the folders, which the watches see.
         PostMessageW(dialog, kRecoveryMessage, 0, 0);
-        AcceptDrops(dialog, ChooseMainDrop, TakeMainDrop);
+        SetTimer(dialog, kShownTimer, USER_TIMER_MINIMUM, nullptr);
         if (!state->context.request.setup.empty()) {
             state->handed = state->context.request;
             PostMessageW(dialog, kTakeHandedMessage, 0, 0);
@@ -779,6 +789,10 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if (wParam == kWatchTimer && IsWindowEnabled(dialog)) CheckWatches(dialog, *state);
             if (wParam == kCountTimer) CountTargetSlice(dialog, state->Model());
             if (wParam == kListTimer) CheckListing(dialog, *state);
+            if (wParam == kShownTimer) {
+                KillTimer(dialog, kShownTimer);
+                AcceptDrops(dialog, ChooseMainDrop, TakeMainDrop);
+            }
             return TRUE;
         case kRecoveryMessage: OfferRecovery(dialog, state->context.windowTitle); return TRUE;
         case kListedMessage:
@@ -801,6 +815,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             KillTimer(dialog, kWatchTimer);
             KillTimer(dialog, kCountTimer);
             KillTimer(dialog, kListTimer);
+            KillTimer(dialog, kShownTimer);
             return FALSE;
     }
     return FALSE;

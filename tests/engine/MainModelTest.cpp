@@ -534,6 +534,33 @@ TEST_F(Model, ALargeSourceIsTakenOnceItsListingIsIn) {
     }
 }
 
+// A source that outlasts the wait is listed alone, as two large listings at
+// once slow each other: the target counts as still opening until a listing
+// of the source is in, the start's own or that of a Start clicked
+// meanwhile (which lists only the names it can take), and is counted then.
+// The wait is one in which the target would have opened.
+TEST_F(Model, ALargeSourceIsListedBeforeTheTargetIsOpened) {
+    for (const bool start : {false, true}) {
+        SCOPED_TRACE(start);
+        HeldListing held(fs, L"C:\\Src\\");
+        MainModel model(Options(), held, MainModel::kLeastTargetOpenWait);
+        const int before = Listings();
+        model.Start();
+        EXPECT_FALSE(model.SourceListed());
+        EXPECT_FALSE(model.TargetOpen());
+        EXPECT_FALSE(model.TargetCounted());
+        EXPECT_FALSE(model.ContinueTargetCount());
+        EXPECT_EQ(Listings(), before) << "the target was opened beside the source";
+        if (start) model.BeginRunPlan();
+        held.Release();
+        if (start) ASSERT_TRUE(model.TakeRunPlan(std::nullopt));
+        else WaitForSource(model);
+        while (!model.ContinueTargetCount()) {
+        }
+        EXPECT_EQ(model.TargetCount(), 1);
+    }
+}
+
 // A folder just chosen offers its own types even when a change on disk
 // lists it again before the first listing is in; a Start meanwhile plans
 // from a listing of its own, which offers them in its place.

@@ -20,7 +20,6 @@
 #include "engine/HistoryList.h"
 #include "engine/RunHistory.h"
 #include "res/resource.h"
-#include "tests/support/ScratchFolder_win.h"
 #include "tests/ui/UiDriver_win.h"
 #include "ui/ComparisonDialog_win.h"
 
@@ -75,7 +74,6 @@ protected:
     UndoCheckTest() {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&controls);
-        for (const wchar_t* folder : {L"src", L"mid", L"dst"}) scratch.MakeDir(folder);
     }
     // Opens the undo of run 00000001 on a thread of its own, the reading of `held` held.
     HWND Open(MemoryHistory records, const std::wstring& held) {
@@ -93,7 +91,6 @@ protected:
     }
 
     StoredSettings settings;
-    ScratchFolder scratch;
     std::optional<HeldHistory> history;
     HistoryModel model;
     std::thread shown;
@@ -114,7 +111,8 @@ void ExpectChecking(HWND dialog) {
 }  // namespace
 
 TEST_F(UndoCheckTest, ARefusalFoundWhileTheDialogAnswersClosesItAndComesBack) {
-    const std::wstring src = scratch.Sub(L"src"), mid = scratch.Sub(L"mid"), dst = scratch.Sub(L"dst");
+    // Folders that are not there are one by their spelling: nothing here touches files.
+    const std::wstring src = L"C:\\S", mid = L"C:\\M", dst = L"C:\\D";
     struct Row {
         const char* what;
         std::string first;
@@ -151,8 +149,8 @@ TEST_F(UndoCheckTest, ARefusalFoundWhileTheDialogAnswersClosesItAndComesBack) {
 
 TEST_F(UndoCheckTest, CancelWhileTheRecordsAreReadClosesAtOnceAndRefusesNothing) {
     MemoryHistory records;
-    records.texts[L"00000001"] = MoveRecord(scratch.Sub(L"src"), scratch.Sub(L"mid"));
-    records.texts[L"00000002"] = MoveRecord(scratch.Sub(L"mid"), scratch.Sub(L"dst"), "step\tx.txt\ty.txt");
+    records.texts[L"00000001"] = MoveRecord(L"C:\\S", L"C:\\M");
+    records.texts[L"00000002"] = MoveRecord(L"C:\\M", L"C:\\D", "step\tx.txt\ty.txt");
     const HWND dialog = Open(std::move(records), L"00000002");
     ASSERT_TRUE(history->WaitUntilHeld());
     ExpectChecking(dialog);

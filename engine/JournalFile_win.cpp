@@ -21,9 +21,8 @@ constexpr ULONGLONG kFlushIntervalMs = 50;
 
 // A summary reads this much of a record's start and of its end: a header of
 // usual folders and the last lines fit, and 100 records read at once.
+// More of the end only where a block of steps taken back begins before it.
 constexpr std::size_t kSummaryBlock = 4096;
-// A header of two folders of the longest paths, in UTF-8.
-constexpr std::size_t kLongestHeader = 256u << 10;
 
 constexpr wchar_t kRecordSuffix[] = L".journal";
 
@@ -260,17 +259,7 @@ RecordSummary FileHistory::Summarize(const std::wstring& id) {
         DWORD got = 0;
         return count == 0 || (ReadFile(file.Get(), out.data(), static_cast<DWORD>(count), &got, &where) && got == count);
     };
-    // Most heads fit the first block; folders of long names take more.
-    std::string head;
-    const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(size, kSummaryBlock));
-    if (!read(0, first, head)) return damaged;
-    if (RecordHeaderEnd(head) == std::string::npos && size > first &&
-        !read(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, kLongestHeader)), head))
-        return damaged;
-    std::string tail;
-    const std::uint64_t tailAt = size > kSummaryBlock ? size - kSummaryBlock : 0;
-    if (!read(tailAt, static_cast<std::size_t>(size - tailAt), tail)) return damaged;
-    RecordSummary summary = SummarizeRecord(head, tail, static_cast<std::size_t>(tailAt));
+    RecordSummary summary = SummarizeEnds(size, read, kSummaryBlock);
     if (summary.needsWhole) {
         const StoredRecord whole = Load(id);
         summary = SummarizeJournal(whole.journal, whole.damage, MovesInPlace(whole.journal, PlatformFileSystem()));

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr std::string_view kStepsKey = "\nsteps\t";
+// A header of two folders of the longest paths, in UTF-8.
+constexpr std::size_t kLongestHeader = 256u << 10;
 
 bool ParseCount(std::string_view text, std::size_t& value) {
     if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0')) return false;
@@ -147,3 +149,25 @@ RecordSummary SummarizeRecord(std::string_view head, std::string_view tail, std:
     return summary;
 }
 
+
+RecordSummary SummarizeEnds(std::uint64_t size, const RecordRead& read, std::size_t block) {
+    RecordSummary damaged;
+    damaged.damaged = true;
+    // Most heads fit the first block; folders of long names take more.
+    std::string head;
+    const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(size, block));
+    if (!read(0, first, head)) return damaged;
+    if (RecordHeaderEnd(head) == std::string::npos && size > first &&
+        !read(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, kLongestHeader)), head))
+        return damaged;
+    // A block of steps taken back is as long as the cycles it turns back:
+    // the tail grows until it holds the line before it, at most twice the
+    // block, not the steps of the whole run.
+    std::string tail;
+    for (std::uint64_t length = std::max<std::size_t>(block, 1);; length *= 2) {
+        const std::uint64_t tailAt = size > length ? size - length : 0;
+        if (!read(tailAt, static_cast<std::size_t>(size - tailAt), tail)) return damaged;
+        RecordSummary summary = SummarizeRecord(head, tail, static_cast<std::size_t>(tailAt));
+        if (!summary.needsWhole || tailAt == 0) return summary;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,3 +53,11 @@ RecordSummary SummarizeJournal(const Journal& whole, JournalDamage damage, bool 
 // The files of the summary counted from its whole record.
 void CountFilesOf(RecordSummary& summary, const Journal& whole, bool inPlace);
 
+
+// Reads `count` bytes of a record from `at` into `out`; false when it cannot.
+using RecordRead = std::function<bool(std::uint64_t at, std::size_t count, std::string& out)>;
+// The summary of a record of `size` bytes from its ends alone: its first
+// `block` bytes (more where its folders need them) and its last `block`,
+// twice as many each time while a "back" block begins before them. It
+// `needsWhole` only where that tail became the whole record.
+RecordSummary SummarizeEnds(std::uint64_t size, const RecordRead& read, std::size_t block);

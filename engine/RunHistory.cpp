@@ -72,6 +72,7 @@ StoredRecord MemoryHistory::Load(const std::wstring& id) {
     StoredRecord record;
     record.id = id;
     const auto it = texts.find(id);
+    if (it != texts.end()) bytesRead += it->second.size();
     record.damage = it == texts.end() ? JournalDamage::missing : ParseJournal(it->second, record.journal);
     return record;
 }
@@ -82,8 +83,13 @@ RecordSummary MemoryHistory::Summarize(const std::wstring& id) {
     const auto it = texts.find(id);
     if (it != texts.end()) {
         const std::string_view text = it->second;
-        const std::size_t tailAt = text.size() > tailBytes ? text.size() - tailBytes : 0;
-        summary = SummarizeRecord(text, text.substr(tailAt), tailAt);
+        const auto read = [this, text](std::uint64_t at, std::size_t count, std::string& out) {
+            if (at > text.size() || count > text.size() - at) return false;
+            out.assign(text.substr(static_cast<std::size_t>(at), count));
+            bytesRead += count;
+            return true;
+        };
+        summary = SummarizeEnds(text.size(), read, tailBytes);
         if (summary.needsWhole) {
             const StoredRecord whole = Load(id);
             summary = SummarizeJournal(whole.journal, whole.damage, whole.journal.folders == Journal::Folders::one &&

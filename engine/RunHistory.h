@@ -49,8 +49,8 @@ public:
     // Newest first, each with its size and time, without opening any.
     virtual std::vector<RecordStamp> Stamps() = 0;
     virtual StoredRecord Load(const std::wstring& id) = 0;
-    // From the record's first and last bytes, or the whole record where
-    // those do not tell; damaged when it cannot be read.
+    // From the record's first and last bytes (SummarizeEnds), or the whole
+    // record where those do not tell; damaged when it cannot be read.
     virtual RecordSummary Summarize(const std::wstring& id) = 0;
 
 protected:
@@ -65,7 +65,8 @@ public:
     StoredRecord Load(const std::wstring& id) override;
     RecordSummary Summarize(const std::wstring& id) override;
     std::map<std::wstring, std::string, IdOrder> texts;  // by id
-    std::size_t tailBytes = 4096;                        // how much of a record's end a summary reads
+    std::size_t tailBytes = 4096;                        // how much of a record's ends a summary reads first
+    std::uint64_t bytesRead = 0;                         // by summaries and loads
 };
 
 enum class RecordKind { moved, copied, undo, damaged };

@@ -51,14 +51,19 @@ constexpr UINT_PTR kReadingTimer = 1;
 constexpr wchar_t kRunningDialogProperty[] = L"TallixComparisonRun";
 // What the list draws beside a column's text, in pixels at 96 DPI.
 
-UINT FileTextId(const Plan& plan, const UndoTarget* undo) {
-    if (undo) return undo->run.journal.copyFiles ? IDS_UNDO_REMOVING : IDS_UNDO_RESTORING;
+UINT FileTextId(const Plan& plan, const UndoOf* undo) {
+    if (undo) {
+        const HistoryEntry* run = undo->model.Find(undo->runId);
+        return run && run->record.copyFiles ? IDS_UNDO_REMOVING : IDS_UNDO_RESTORING;
+    }
     return plan.copyFiles ? IDS_RUN_COPYING : IDS_RUN_MOVING;
 }
 
-// An undo as its planning thread leaves it: the plan with its check, and
-// the time of the run it undoes, for the question.
+// An undo as its planning thread leaves it: whether it may be undone,
+// with the run read, the plan with its check, and the time of the run it
+// undoes, for the question.
 struct PreparedUndo {
+    UndoCheck check;
     UndoPlan undo;
     FileTime when;
 };
@@ -70,9 +75,9 @@ RunReport StoppedReport() {
 }
 
 struct ComparisonState {
-    ComparisonState(const Plan& p, const UndoTarget* t = nullptr, DatesToRead* d = nullptr)
+    ComparisonState(const Plan& p, const UndoOf* t = nullptr, DatesToRead* d = nullptr)
         : plan(d || t ? ordered : p),
-          undoTarget(t),
+          undoOf(t),
           dates(d),
           countText(LoadStringText(IDS_RUN_COUNT)),
           fileText(LoadStringText(FileTextId(p, t))),
@@ -88,11 +93,13 @@ struct ComparisonState {
     Plan ordered;  // with dates to read, once they are in; an undo's, once planned
     const Plan& plan;
     FileSystem* fs = &PlatformFileSystem();  // of the check and the run
-    const UndoTarget* undoTarget;  // with an undo
+    const UndoOf* undoOf;  // with an undo
     bool askFirst = false;         // whether the undo asks before it runs
     std::optional<BackgroundTask<PreparedUndo>> planning;  // until the undo is planned
     std::optional<PreparedUndo> prepared;
     bool asked = false;
+    bool goneBack = false;    // Cancel before the undo was planned
+    UndoCheck refused;        // a refusal the planning found
     const UndoPlan* undo = nullptr;  // the undo's plan, once in
     DatesToRead* dates;              // with a plan by date taken
     std::optional<BackgroundTask<bool>> reading;  // until the dates are in; false when stopped first
@@ -553,11 +560,19 @@ void ShowBusy(HWND dialog, bool busy) {
     SetDlgItemTextW(dialog, IDC_COMPARISON_FILE, busy ? LoadStringText(IDS_CHECKING).c_str() : L"");
 }
 
-// Once the undo is planned: its lines with the marks of its check.
+// Once the undo is planned: its lines with the marks of its check. A
+// refusal ends the dialog; its caller names it.
 void TakeUndoPlan(HWND dialog, ComparisonState& state) {
     if (state.prepared || !state.planning || !state.planning->Wait(std::chrono::milliseconds(0))) return;
-    state.prepared.emplace(state.planning->Take());
+    PreparedUndo prepared = state.planning->Take();
     state.planning.reset();
+    if (state.goneBack) return;
+    if (prepared.check.refusal != UndoRefusal::none) {
+        state.refused = std::move(prepared.check);
+        EndDialog(dialog, 2);
+        return;
+    }
+    state.prepared.emplace(std::move(prepared));
     state.undo = &state.prepared->undo;
     state.ordered = state.undo->plan;
     ShowBusy(dialog, false);
@@ -574,7 +589,7 @@ void AskAndRun(HWND dialog, ComparisonState& state) {
     // and the run are seen over its list.
     ShowWindow(dialog, SW_SHOW);
     const PreparedUndo& prepared = *state.prepared;
-    if (state.askFirst && !AskToUndo(dialog, state.undoTarget->run.journal, prepared.undo, prepared.when)) {
+    if (state.askFirst && !AskToUndo(dialog, prepared.check.target->run.journal, prepared.undo, prepared.when)) {
         EndDialog(dialog, 2);
         return;
     }
@@ -586,13 +601,20 @@ void AskAndRun(HWND dialog, ComparisonState& state) {
     EndDialog(dialog, 1);
 }
 
-// The undo is planned and checked on a thread of its own, while the dialog
-// answers; its lines and the question come with the planning's message.
+// The run and its undos are read, checked and planned on a thread of
+// their own, while the dialog answers: records of hundreds of MB take a
+// while. Its lines and the question, or a refusal, come with its message.
+// The thread keeps its own copy of the model, which the owner may read anew meanwhile.
 void StartPlanning(HWND dialog, ComparisonState& state) {
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+    const UndoOf& what = *state.undoOf;
     state.planning.emplace(
-        [&target = *state.undoTarget, &fs = *state.fs, folder = state.journalFolder](TaskProgress& progress) {
+        [&history = what.history, model = what.model, runId = what.runId, &fs = *state.fs,
+         folder = state.journalFolder](TaskProgress& progress) {
             PreparedUndo prepared;
+            prepared.check = CheckUndoOf(history, model, fs, runId);
+            if (prepared.check.refusal != UndoRefusal::none || progress.Stopped()) return prepared;
+            const UndoTarget& target = *prepared.check.target;
             prepared.undo = BuildUndoPlan(target.run, target.Undos(), fs, &progress.stop);
             if (prepared.undo.check.stopped) return prepared;
             prepared.when = FileHistory(folder).Summarize(target.run.id).lastWrite;
@@ -614,7 +636,7 @@ void OnInit(HWND dialog, ComparisonState& state) {
         Layout(dialog, state);
         return;
     }
-    if (state.undoTarget) {
+    if (state.undoOf) {
         StartPlanning(dialog, state);
     } else if (state.dates) {
         StartReading(dialog, state);
@@ -654,7 +676,7 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
         case WM_COPY: CopySelection(dialog, *state); return TRUE;
         case WM_COMMAND:
             // An undo starts from its question, not from Start.
-            if (LOWORD(wParam) == IDOK && !state->recorded && !state->reading && !state->undoTarget) {
+            if (LOWORD(wParam) == IDOK && !state->recorded && !state->reading && !state->undoOf) {
                 StartRun(dialog, *state);
             } else if (LOWORD(wParam) == IDCANCEL) {
                 if (Running(*state)) {
@@ -664,6 +686,7 @@ INT_PTR CALLBACK ComparisonDialogProc(HWND dialog, UINT message, WPARAM wParam, 
                     // soon; the dialog is gone meanwhile.
                     if (state->reading) state->reading->Stop();
                     if (state->planning) state->planning->Stop();
+                    state->goneBack = true;
                     EndDialog(dialog, 2);
                 }
             }
@@ -710,13 +733,14 @@ INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, RunReport* report, Da
     return result;
 }
 
-INT_PTR ShowUndoDialog(HWND owner, const UndoTarget& target, bool ask, RunReport* report) {
+INT_PTR ShowUndoDialog(HWND owner, const UndoOf& what, bool ask, RunReport* report, UndoCheck* refused) {
     const Plan none;
-    ComparisonState state(none, &target);
+    ComparisonState state(none, &what);
     state.askFirst = ask;
     const INT_PTR result = DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_COMPARISON), owner, ComparisonDialogProc,
                                            reinterpret_cast<LPARAM>(&state));
     if (report) *report = state.report;
+    if (refused) *refused = std::move(state.refused);
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/HistoryList.h"
 #include "engine/Plan.h"
 #include "engine/RenameOptions.h"
 #include "engine/RunExecution.h"
@@ -34,11 +35,20 @@ struct DatesToRead {
 // The check and the run reach the files through `fs` (the platform's when null).
 INT_PTR ShowComparisonDialog(HWND owner, const Plan& plan, RunReport* report = nullptr, DatesToRead* dates = nullptr,
                              FileSystem* fs = nullptr);
-// The undo of `target` in the same dialog: it opens at once and plans and
-// checks the undo on a thread of its own, then (with `ask`) asks whether
-// to go on, naming the run, and runs it; its end says what came back and
-// what was left alone. Returns as ShowComparisonDialog does, 2 for No.
-INT_PTR ShowUndoDialog(HWND owner, const UndoTarget& target, bool ask, RunReport* report);
+// What an undo acts on: the run `runId` of `history`, with its undos as
+// `model` names them.
+struct UndoOf {
+    RunHistory& history;
+    const HistoryModel& model;
+    std::wstring runId;
+};
+// The undo of a run in the same dialog: it opens at once and, on a thread
+// of its own, reads the run, checks that it may be undone (CheckUndoOf) and
+// plans and checks the undo, then (with `ask`) asks whether to go on,
+// naming the run, and runs it; its end says what came back and what was
+// left alone. Returns as ShowComparisonDialog does, 2 for No; a refusal
+// closes it with 2 and comes in `refused` (none otherwise).
+INT_PTR ShowUndoDialog(HWND owner, const UndoOf& what, bool ask, RunReport* report, UndoCheck* refused);
 // A past run's pairs in the same list, read-only: nothing is checked and
 // there is no Start; `done` marks, by pair, the ones the run did.
 void ShowRecordedPairs(HWND owner, const Plan& plan, const std::vector<bool>& done);

@@ -43,6 +43,11 @@ struct CountedFiles {
 using FileCounting = BackgroundTask<std::vector<CountedFiles>>;
 constexpr UINT kFilesCountedMessage = WM_APP + 20;
 
+// What a record is read whole for, on a thread: records of hundreds of MB
+// take a while, and the dialog answers meanwhile.
+enum class WholeUse { pairs, log, finish };
+constexpr UINT kWholeReadMessage = WM_APP + 21;
+
 struct HistoryState {
     explicit HistoryState(HistorySummaries& kept) : summaries(kept) {
         for (int i = 0; i < kColumns; ++i) headers[i] = LoadStringText(kColumnIds[i]);
@@ -52,6 +57,11 @@ struct HistoryState {
     HistoryModel model;
     std::unique_ptr<FileCounting> counting;
     std::set<std::wstring> countAsked;  // each record is counted once
+    // One record read whole at a time; the actions wait until it is in.
+    std::unique_ptr<BackgroundTask<StoredRecord>> reading;
+    WholeUse readingFor = WholeUse::pairs;
+    RecordSummary readingRecord;  // as the list showed it when asked
+    std::size_t readingIndex = 0;
     std::vector<std::wstring> when;  // by record, in the user's format
     // Records whose head and tail read well but whose whole text did not:
     // damaged from then on.
@@ -113,15 +123,10 @@ std::size_t SelectedIndex(HWND dialog, const HistoryState& state) {
                                                                                    : HistoryEntry::kNone;
 }
 
-const RecordSummary* SelectedRecord(HWND dialog, const HistoryState& state) {
-    const std::size_t index = SelectedIndex(dialog, state);
-    return index != HistoryEntry::kNone ? &state.Entries()[index].record : nullptr;
-}
-
 // What the model allows for the line: a damaged record can only be
-// removed, a record not settled not removed.
+// removed, a record not settled not removed; nothing while a record is read.
 void ShowButtons(HWND dialog, const HistoryState& state) {
-    const std::size_t index = SelectedIndex(dialog, state);
+    const std::size_t index = state.reading ? HistoryEntry::kNone : SelectedIndex(dialog, state);
     const bool any = index != HistoryEntry::kNone;
     EnableWindow(GetDlgItem(dialog, IDC_HISTORY_UNDO), state.model.MayUndo(index));
     EnableWindow(GetDlgItem(dialog, IDC_HISTORY_FINISH), state.model.MayFinish(index));
@@ -198,25 +203,29 @@ void ReportUnreadable(HWND dialog, HistoryState& state, const std::wstring& id, 
     LoadRecords(dialog, state, Selected(dialog));
 }
 
-// The whole record, read as strictly as before any undo.
-std::optional<Journal> LoadWhole(HWND dialog, HistoryState& state, const RecordSummary& record) {
-    StoredRecord stored = state.history.Load(record.id);
-    if (stored.damage == JournalDamage::none) return std::move(stored.journal);
-    ReportUnreadable(dialog, state, record.id, stored.damage);
-    return std::nullopt;
+// The record of the selected line is read whole, as strictly as before any
+// undo, on a thread; what it was read for follows once it is in (TakeWhole).
+void ReadWhole(HWND dialog, HistoryState& state, WholeUse use) {
+    if (state.reading) return;
+    const std::size_t index = SelectedIndex(dialog, state);
+    if (index == HistoryEntry::kNone || state.Entries()[index].record.damaged) return;
+    if (use == WholeUse::finish && !state.model.MayFinish(index)) return;
+    state.readingFor = use;
+    state.readingRecord = state.Entries()[index].record;
+    state.readingIndex = index;
+    state.reading = std::make_unique<BackgroundTask<StoredRecord>>(
+        [id = state.readingRecord.id, folder = DefaultJournalFolder()](TaskProgress&) { return FileHistory(folder).Load(id); },
+        [dialog] { PostMessageW(dialog, kWholeReadMessage, 0, 0); });
+    ShowButtons(dialog, state);
 }
 
-void ShowPairs(HWND dialog, HistoryState& state) {
-    const RecordSummary* record = SelectedRecord(dialog, state);
-    if (!record || record->damaged) return;
-    const std::optional<Journal> journal = LoadWhole(dialog, state, *record);
-    if (!journal) return;
+void ShowPairs(HWND dialog, const Journal& journal) {
     Plan plan;
-    plan.sourceDirectory = journal->sourceDirectory;
-    plan.targetDirectory = journal->targetDirectory;
-    plan.copyFiles = journal->copyFiles;
+    plan.sourceDirectory = journal.sourceDirectory;
+    plan.targetDirectory = journal.targetDirectory;
+    plan.copyFiles = journal.copyFiles;
     std::vector<bool> done;
-    for (RecordPair& pair : PairsOf(*journal, MovesInPlace(*journal, PlatformFileSystem()))) {
+    for (RecordPair& pair : PairsOf(journal, MovesInPlace(journal, PlatformFileSystem()))) {
         plan.pairs.push_back({std::move(pair.oldName), std::move(pair.newName)});
         done.push_back(pair.done);
     }
@@ -225,7 +234,7 @@ void ShowPairs(HWND dialog, HistoryState& state) {
 
 void UndoSelected(HWND dialog, HistoryState& state) {
     const std::size_t index = SelectedIndex(dialog, state);
-    if (!state.model.MayUndo(index)) return;
+    if (state.reading || !state.model.MayUndo(index)) return;
     const std::wstring id = state.Entries()[index].record.id;
     std::wstring damagedId;
     const UndoOutcome outcome = UndoRun(dialog, state.history, state.model, id, &damagedId);
@@ -235,22 +244,13 @@ void UndoSelected(HWND dialog, HistoryState& state) {
     LoadRecords(dialog, state, static_cast<int>(index) + 1);
 }
 
-void FinishSelected(HWND dialog, HistoryState& state) {
-    const std::size_t index = SelectedIndex(dialog, state);
-    if (!state.model.MayFinish(index)) return;
-    const RecordSummary record = state.Entries()[index].record;
-    const std::optional<Journal> journal = LoadWhole(dialog, state, record);
-    if (!journal) return;
-    if (FinishRun(dialog, {record.id, *journal}) != UndoOutcome::nothingToUndo) state.touchedFiles = true;
+void FinishRecord(HWND dialog, HistoryState& state, const RecordSummary& record, const Journal& journal, std::size_t index) {
+    if (FinishRun(dialog, {record.id, journal}) != UndoOutcome::nothingToUndo) state.touchedFiles = true;
     LoadRecords(dialog, state, static_cast<int>(index) + 1);
 }
 
-void SaveLog(HWND dialog, HistoryState& state) {
-    const RecordSummary* record = SelectedRecord(dialog, state);
-    if (!record || record->damaged) return;
-    const std::optional<Journal> journal = LoadWhole(dialog, state, *record);
-    if (!journal) return;
-    const std::wstring time = LogTimeOf(record->lastWrite);
+void SaveLog(HWND dialog, const RecordSummary& record, const Journal& journal) {
+    const std::wstring time = LogTimeOf(record.lastWrite);
     // A file name takes no colon.
     std::wstring name = L"Tallix " + time + L".tsv";
     for (wchar_t& c : name)
@@ -268,15 +268,31 @@ void SaveLog(HWND dialog, HistoryState& state) {
     save.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
     if (!GetSaveFileNameW(&save)) return;
     DWORD error = 0;
-    if (!WriteWholeFile(path, FormatLog(*journal, time), error))
+    if (!WriteWholeFile(path, FormatLog(journal, time), error))
         ShowError(dialog, LoadFilledText(IDS_LOG_FAILED, {path, SystemErrorText(error)}).c_str());
+}
+
+// The record read whole: a damaged or missing one is named, else what it
+// was read for follows.
+void TakeWhole(HWND dialog, HistoryState& state) {
+    if (!state.reading || !state.reading->Wait(std::chrono::milliseconds(0))) return;
+    const StoredRecord stored = state.reading->Take();
+    state.reading.reset();
+    ShowButtons(dialog, state);
+    const RecordSummary record = state.readingRecord;
+    if (stored.damage != JournalDamage::none) return ReportUnreadable(dialog, state, record.id, stored.damage);
+    switch (state.readingFor) {
+        case WholeUse::pairs: return ShowPairs(dialog, stored.journal);
+        case WholeUse::log: return SaveLog(dialog, record, stored.journal);
+        case WholeUse::finish: return FinishRecord(dialog, state, record, stored.journal, state.readingIndex);
+    }
 }
 
 // Removes the record with the records that go with it (a run's undos),
 // once the user said so; a record not settled stays.
 void RemoveSelected(HWND dialog, HistoryState& state) {
     const std::size_t index = SelectedIndex(dialog, state);
-    if (index == HistoryEntry::kNone) return;
+    if (state.reading || index == HistoryEntry::kNone) return;
     if (!state.model.MayRemove(index)) {
         ShowWarning(dialog, LoadStringText(IDS_HISTORY_NOT_SETTLED).c_str());
         return;
@@ -345,7 +361,7 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
                     break;
                 }
                 case LVN_ITEMCHANGED: ShowButtons(dialog, *state); break;
-                case LVN_ITEMACTIVATE: ShowPairs(dialog, *state); break;
+                case LVN_ITEMACTIVATE: ReadWhole(dialog, *state, WholeUse::pairs); break;
                 case LVN_KEYDOWN:
                     if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_DELETE) RemoveSelected(dialog, *state);
                     break;
@@ -354,10 +370,10 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         }
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
-                case IDOK: ShowPairs(dialog, *state); break;  // Enter on a line
+                case IDOK: ReadWhole(dialog, *state, WholeUse::pairs); break;  // Enter on a line
                 case IDC_HISTORY_UNDO: UndoSelected(dialog, *state); break;
-                case IDC_HISTORY_FINISH: FinishSelected(dialog, *state); break;
-                case IDC_HISTORY_SAVE: SaveLog(dialog, *state); break;
+                case IDC_HISTORY_FINISH: ReadWhole(dialog, *state, WholeUse::finish); break;
+                case IDC_HISTORY_SAVE: ReadWhole(dialog, *state, WholeUse::log); break;
                 case IDC_HISTORY_REMOVE: RemoveSelected(dialog, *state); break;
                 case IDCANCEL: EndDialog(dialog, IDCANCEL); break;
             }
@@ -374,6 +390,13 @@ INT_PTR CALLBACK HistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
                 state->counting.reset();
                 LoadRecords(dialog, *state, Selected(dialog));
             }
+            return TRUE;
+        case kWholeReadMessage: TakeWhole(dialog, *state); return TRUE;
+        case WM_SETCURSOR:
+            // The pointer says a record is being read.
+            if (!state->reading) return FALSE;
+            SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
             return TRUE;
         case WM_GETMINMAXINFO: {
             if (state->layout.minimum.cx == 0) return FALSE;

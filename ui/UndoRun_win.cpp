@@ -106,7 +106,10 @@ UndoOutcome UndoLastRun(HWND owner, const std::wstring& title, HistorySummaries&
 
 UndoOutcome UndoRun(HWND owner, RunHistory& history, const HistoryModel& model, const std::wstring& runId, std::wstring* damagedId,
                     UndoAsk ask) {
-    const UndoCheck check = CheckUndoOf(history, model, PlatformFileSystem(), runId);
+    // The dialog reads and checks the records on a thread of its own; a refusal comes back here.
+    RunReport report;
+    UndoCheck check;
+    const INT_PTR shown = ShowUndoDialog(owner, {history, model, runId}, ask == UndoAsk::first, &report, &check);
     if (damagedId) *damagedId = check.damagedId;
     switch (check.refusal) {
         case UndoRefusal::none: break;
@@ -123,7 +126,8 @@ UndoOutcome UndoRun(HWND owner, RunHistory& history, const HistoryModel& model, 
             return UndoOutcome::nothingToUndo;
         default: return UndoOutcome::nothingToUndo;
     }
-    return UndoRecordedRun(owner, *check.target, ask);
+    if (shown != 1) return UndoOutcome::declined;
+    return report.result == RunResult::completed ? UndoOutcome::completed : UndoOutcome::notCompleted;
 }
 
 std::wstring RecordPath(const std::wstring& id) { return FileHistory(DefaultJournalFolder()).PathOf(id); }
@@ -141,12 +145,6 @@ bool RecordNothingDone(HWND owner, const Plan& plan) {
 }
 
 }  // namespace
-
-UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target, UndoAsk ask) {
-    RunReport report;
-    if (ShowUndoDialog(owner, target, ask == UndoAsk::first, &report) != 1) return UndoOutcome::declined;
-    return report.result == RunResult::completed ? UndoOutcome::completed : UndoOutcome::notCompleted;
-}
 
 UndoOutcome FinishRun(HWND owner, const RunRecord& run) {
     const Plan plan = BuildFinishPlan(run, PlatformFileSystem());

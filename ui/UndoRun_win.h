@@ -46,12 +46,12 @@ enum class UndoAsk { first, answered };
 // run in the comparison dialog, which asks first, with progress and Cancel,
 // and journalled as the undo of that run.
 UndoOutcome UndoLastRun(HWND owner, const std::wstring& title, HistorySummaries& summaries, UndoAsk ask = UndoAsk::first);
-// Undoes the run `runId` after the undos of it so far, the same way; a
-// refusal (a later run holds its files, a record damaged, named in
-// `damagedId`) is shown.
+// Undoes the run `runId` after the undos of it so far, the same way; the
+// records are read and checked in the undo's dialog, and a refusal (a later
+// run holds its files, a record damaged, named in `damagedId`) is shown
+// once it has closed.
 UndoOutcome UndoRun(HWND owner, RunHistory& history, const HistoryModel& model, const std::wstring& runId,
                     std::wstring* damagedId = nullptr, UndoAsk ask = UndoAsk::first);
-UndoOutcome UndoRecordedRun(HWND owner, const UndoTarget& target, UndoAsk ask = UndoAsk::first);
 // Runs the rest of the plan of a run cut short, checked as a whole in the
 // comparison dialog and journalled as a run of its own that finishes it.
 UndoOutcome FinishRun(HWND owner, const RunRecord& run);

@@ -388,6 +388,41 @@ TEST(HistoryModel, ATakeBackBlockCutShortIsARunCutShort) {
     EXPECT_EQ(fs.FileAt(L"C:\\S\\a")->content, "of a");
 }
 
+// A block of steps taken back longer than the summary's first tail: the
+// tail grows from the end until it holds the line before the block, and
+// the summary reads a small part of a large record, never all of it.
+TEST(HistoryModel, ALongTakeBackBlockIsSummedUpFromTheRecordsEnd) {
+    constexpr std::size_t kSteps = 20000;
+    constexpr std::size_t kDone = 19000;
+    for (const std::size_t back : {std::size_t{120}, std::size_t{900}}) {
+        SCOPED_TRACE(back);
+        std::string text = "Tallix journal\t4\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\S\nfolders\tone\nfiles\t" +
+                           std::to_string(kSteps) + "\nsteps\t" + std::to_string(kSteps) + "\n";
+        for (std::size_t i = 0; i < kSteps; ++i) text += "step\tphoto " + std::to_string(i) + ".jpg\trenamed " + std::to_string(i) + ".jpg\n";
+        text += "run\n";
+        for (std::size_t i = 0; i < kDone; ++i) text += "done\t" + std::to_string(i) + "\t1\t5\t0\t0\n";
+        text += "back\t" + std::to_string(back) + "\n";
+        const std::size_t blockAt = text.size();
+        for (std::size_t i = kDone - back; i < kDone; ++i)
+            text += "step\trenamed " + std::to_string(i) + ".jpg\tphoto " + std::to_string(i) + ".jpg\n";
+        ASSERT_GT(text.size() - blockAt, 4096u);
+        Journal whole;
+        ASSERT_EQ(ParseJournal(text, whole), JournalDamage::none);
+
+        MemoryHistory history;
+        history.texts[L"00000001"] = text;
+        const RecordSummary summary = history.Summarize(L"00000001");
+        EXPECT_FALSE(summary.damaged);
+        EXPECT_FALSE(summary.needsWhole);
+        EXPECT_EQ(summary.end, RecordEnd::open);
+        EXPECT_EQ(summary.done, kDone);
+        // The head's block, then tails of 4, 8, 16 ... KiB up to twice the block at most.
+        EXPECT_LE(history.bytesRead, 4096 + 4 * (text.size() - blockAt) + 8192);
+        EXPECT_LT(history.bytesRead, text.size() / 4);
+        EXPECT_EQ(ReadHistory(history).CutShortRecord().kind, CutShort::run);
+    }
+}
+
 // The question before an undo of a run cut short counts what the names on
 // the disk show, the step whose record the crash lost included: the same
 // count the undo then restores.

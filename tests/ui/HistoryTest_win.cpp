@@ -472,3 +472,36 @@ TEST_F(HistoryTest, ARecordDamagedInsideIsShownDamagedOnceFound) {
     ASSERT_TRUE(WaitForWindowGone(history));
     EXPECT_EQ(run.Exit(), 105u);
 }
+
+// A record an action needs whole is read on a thread of its own: the
+// dialog takes its close while a record of 2,000 pairs is read, no pairs
+// show after it, and the program answers and ends as usual.
+TEST_F(HistoryTest, ClosingWhileARecordIsReadWholeShowsNoPairs) {
+    constexpr int kSteps = 2000;
+    std::string text = "Tallix journal\t4\nmode\tmove\nsource\tC:\\S\ntarget\tC:\\T\nfolders\ttwo\nfiles\t" + std::to_string(kSteps) +
+                       "\nsteps\t" + std::to_string(kSteps) + "\n";
+    for (int i = 0; i < kSteps; ++i) text += "step\tphoto " + std::to_string(i) + ".jpg\trenamed " + std::to_string(i) + ".jpg\n";
+    text += "run\n";
+    for (int i = 0; i < kSteps; ++i) text += "done\t" + std::to_string(i) + "\t1\t5\t0\t0\n";
+    text += "complete\n";
+    const std::wstring folder = DefaultJournalFolder() + L"\\runs";
+    CreateDirectoryW(DefaultJournalFolder().c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    scratch.WriteFile(L"large", text);
+    ASSERT_TRUE(CopyFileW(scratch.Sub(L"large").c_str(), (folder + L"\\00000001.journal").c_str(), FALSE));
+
+    RunningTallix run;
+    ASSERT_TRUE(run.Start());
+    HWND history = OpenHistory(run);
+    ASSERT_NE(history, nullptr);
+    ASSERT_EQ(RowsOf(history).size(), 1u);
+    SelectListViewRow(GetDlgItem(history, IDC_HISTORY_LIST), 0);
+    // Both come before the record is in: the read began, then the close.
+    PostCommand(history, IDOK);
+    PostClick(history, IDCANCEL);
+    ASSERT_TRUE(WaitForWindowGone(history));
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(run.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 20000, &answer), 0);
+    EXPECT_EQ(FindProcessWindow(run.process.ProcessId(), kComparisonTitle, L"#32770", Owned::any, run.main), nullptr);
+    EXPECT_EQ(run.Exit(), 105u);
+}

@@ -294,6 +294,11 @@ TEST_F(RunStopTest, ClosingTheOwnerDuringARunAsksFirstAndStopsLikeCancel) {
                                                 : L"A run is in progress. Stop it after the current file and close?");
         PostClick(asked, stop ? IDYES : IDNO);
         ASSERT_TRUE(WaitForWindowGone(asked));
+        // The box is gone before its answer is taken: Yes has asked for the
+        // stop once Cancel is off, and only then may the run go on.
+        if (stop) {
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)); }));
+        }
         held.Release();
 
         RunReport report;

@@ -138,7 +138,10 @@ void MainModel::CountTarget(std::optional<std::chrono::milliseconds> wait) {
 // Only the names of the new slice are looked at: the highest counter of
 // the ones before stands.
 bool MainModel::ContinueTargetCount() {
-    if (targetAfterSource_) return false;
+    // While a plan is made its listing has the folder reading to itself:
+    // under Wine a slice read meanwhile waits until a listing of a large
+    // source is in (0.37 s at 1,000,000 files), and with it the window.
+    if (targetAfterSource_ || planTask_) return false;
     const bool done = targetCount_.Continue(kTargetSlice);
     if (options_.continueNumbering) {
         const SourceListing& names = targetCount_.Names();

@@ -99,7 +99,8 @@ public:
     std::int32_t TargetCount() const { return static_cast<std::int32_t>(targetCount_.Count()); }
     bool TargetCounted() const { return !targetAfterSource_ && targetCount_.Done(); }
     // Counts a further slice; true once the count is whole. Counts nothing
-    // while the listing opens. A series that goes on follows each slice.
+    // while the listing opens or a plan is made. A series that goes on
+    // follows each slice.
     bool ContinueTargetCount();
     // True once the target's listing is open, or could not be opened.
     bool TargetOpen() { return !targetAfterSource_ && targetCount_.WaitOpen(std::chrono::milliseconds(0)); }

@@ -268,6 +268,11 @@ TEST_F(Model, ALargeTargetIsCountedInSlices) {
     EXPECT_FALSE(model.TargetCounted());
     // A slice is of entries: "." and ".." are among the first.
     EXPECT_EQ(model.TargetCount(), static_cast<int>(MainModel::kTargetSlice) - 2);
+    // A plan under way has the folder reading to itself; the count goes on after it.
+    model.BeginRunPlan();
+    EXPECT_FALSE(model.ContinueTargetCount());
+    EXPECT_EQ(model.TargetCount(), static_cast<int>(MainModel::kTargetSlice) - 2);
+    ASSERT_TRUE(model.TakeRunPlan(std::nullopt));
     EXPECT_FALSE(model.ContinueTargetCount());
     EXPECT_TRUE(model.ContinueTargetCount());
     EXPECT_EQ(model.TargetCount(), static_cast<int>(files));

@@ -1,7 +1,6 @@
 #include "ui/HistoryDialog_win.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include "res/resource.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/DialogAnchors_win.h"
+#include "ui/FileNameDialog_win.h"
 #include "ui/ListColumns_win.h"
 #include "ui/HistoryTexts_win.h"
 #include "ui/UndoRun_win.h"
@@ -255,21 +255,11 @@ void SaveLog(HWND dialog, const RecordSummary& record, const Journal& journal) {
     std::wstring name = L"Tallix " + time + L".tsv";
     for (wchar_t& c : name)
         if (c == L':') c = L'.';
-    wchar_t path[32768];
-    CopyTextCut(path, std::size(path), name);
-    const std::wstring filter = LoadFilterText(IDS_LOG_FILTER);
-    OPENFILENAMEW save{};
-    save.lStructSize = sizeof save;
-    save.hwndOwner = dialog;
-    save.lpstrFilter = filter.c_str();
-    save.lpstrFile = path;
-    save.nMaxFile = static_cast<DWORD>(std::size(path));
-    save.lpstrDefExt = L"tsv";
-    save.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetSaveFileNameW(&save)) return;
+    const std::optional<std::wstring> path = AskFileName(dialog, IDS_LOG_FILTER, L"tsv", FileNameFor::save, name);
+    if (!path) return;
     DWORD error = 0;
-    if (!WriteWholeFile(path, FormatLog(journal, time), error))
-        ShowError(dialog, LoadFilledText(IDS_LOG_FAILED, {path, SystemErrorText(error)}).c_str());
+    if (!WriteWholeFile(path->c_str(), FormatLog(journal, time), error))
+        ShowError(dialog, LoadFilledText(IDS_LOG_FAILED, {*path, SystemErrorText(error)}).c_str());
 }
 
 // The record read whole: a damaged or missing one is named, else what it

@@ -1,6 +1,5 @@
 #include "ui/MainDialog_win.h"
 
-#include <commdlg.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "ui/AccessibleName_win.h"
 #include "ui/ComparisonDialog_win.h"
 #include "ui/Dpi_win.h"
+#include "ui/FileNameDialog_win.h"
 #include "ui/DropTarget_win.h"
 #include "ui/FolderPicker_win.h"
 #include "ui/HomePage.h"
@@ -588,23 +588,6 @@ void ApplySetup(HWND dialog, MainDialogState& state, const RenameOptions& setup)
     ShowOptions(dialog, state);
 }
 
-// The path the user chose in the Open or Save As dialog, or none.
-std::optional<std::wstring> AskSetupPath(HWND dialog, bool save) {
-    wchar_t path[32768] = L"";
-    const std::wstring filter = LoadFilterText(IDS_SETUP_FILTER);
-    OPENFILENAMEW ask{};
-    ask.lStructSize = sizeof ask;
-    ask.hwndOwner = dialog;
-    ask.lpstrFilter = filter.c_str();
-    ask.lpstrFile = path;
-    ask.nMaxFile = static_cast<DWORD>(std::size(path));
-    ask.lpstrDefExt = L"tallix";
-    ask.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER |
-                (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    if (!(save ? GetSaveFileNameW(&ask) : GetOpenFileNameW(&ask))) return std::nullopt;
-    return std::wstring(path);
-}
-
 // Every field's pending text is taken first, as Start takes it.
 void SaveSetup(HWND dialog, MainDialogState& state) {
     for (int id : {IDC_SOURCE_PATH, IDC_TARGET_PATH, IDC_FILTER, IDC_BEGIN_TEXT, IDC_END_TEXT, IDC_COUNTER_PATTERN,
@@ -612,7 +595,7 @@ void SaveSetup(HWND dialog, MainDialogState& state) {
         TakeField(dialog, state, id);
     std::string text;
     if (!FormatSetup(SettingsOf(state.Model().Options()), text)) return Warn(dialog, LoadStringText(IDS_SETUP_NOT_WRITABLE));
-    const std::optional<std::wstring> path = AskSetupPath(dialog, true);
+    const std::optional<std::wstring> path = AskFileName(dialog, IDS_SETUP_FILTER, L"tallix", FileNameFor::save);
     if (!path) return;
     DWORD error = 0;
     if (!WriteWholeFile(*path, text, error))
@@ -644,7 +627,7 @@ void OnCommand(HWND dialog, MainDialogState& state, int id, int code) {
             return;
         case IDM_ABOUT: ShowAboutDialog(dialog); return;
         case IDM_OPEN_SETUP:
-            if (const std::optional<std::wstring> path = AskSetupPath(dialog, false)) OpenSetup(dialog, *path);
+            if (const std::optional<std::wstring> path = AskFileName(dialog, IDS_SETUP_FILTER, L"tallix", FileNameFor::open)) OpenSetup(dialog, *path);
             return;
         case IDM_SAVE_SETUP: SaveSetup(dialog, state); return;
         case IDM_UNDO:

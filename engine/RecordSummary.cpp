@@ -149,7 +149,6 @@ RecordSummary SummarizeRecord(std::string_view head, std::string_view tail, std:
     return summary;
 }
 
-
 RecordSummary SummarizeEnds(std::uint64_t size, const RecordRead& read, std::size_t block) {
     RecordSummary damaged;
     damaged.damaged = true;

@@ -28,13 +28,6 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-    std::string out(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
-    out.pop_back();
-    return out;
-}
-
 std::wstring TlxPath() {
     std::wstring path = TallixProcess::ExePath();
     return path.substr(0, path.find_last_of(L'\\') + 1) + L"tlx.exe";

@@ -360,12 +360,6 @@ TEST_F(HistoryTest, ASavedLogReadsBackAsATable) {
 
 }  // namespace
 
-namespace {
-
-std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
-
-}  // namespace
-
 // A run cut short is finished from the history: the rest of its plan runs
 // as a run of its own after its comparison, and the run is settled. Remove,
 // off while it was not, then takes both records after asking.
@@ -379,8 +373,8 @@ TEST_F(HistoryTest, ARunCutShortIsFinishedAndThenRemoved) {
     // Written once the program is up: at start-up a run cut short is offered for undo.
     const std::wstring folder = DefaultJournalFolder() + L"\\runs";
     CreateDirectoryW(folder.c_str(), nullptr);
-    scratch.WriteFile(L"cut", "Tallix journal\t4\nmode\tmove\nsource\t" + Narrow(scratch.Sub(L"src")) + "\ntarget\t" +
-                                  Narrow(scratch.Sub(L"dst")) +
+    scratch.WriteFile(L"cut", "Tallix journal\t4\nmode\tmove\nsource\t" + Utf8(scratch.Sub(L"src")) + "\ntarget\t" +
+                                  Utf8(scratch.Sub(L"dst")) +
                                   "\nfolders\ttwo\nfiles\t2\nsteps\t2\nstep\ta.txt\tx1.txt\nstep\tb.txt\tx2.txt\nrun\ndone\t0\t1\t5\t0\t0\n");
     ASSERT_TRUE(CopyFileW(scratch.Sub(L"cut").c_str(), (folder + L"\\00000001.journal").c_str(), FALSE));
     HWND history = OpenHistory(run);

@@ -103,6 +103,15 @@ public:
         report = report_;
         return result_;
     }
+    // The stop's message answered: the dialog ends as a run that stopped
+    // after `done` files.
+    void ExpectStoppedAfter(HWND message, std::size_t done) {
+        PostClick(message, IDOK);
+        RunReport report;
+        EXPECT_EQ(End(report), 1);
+        EXPECT_EQ(report.result, RunResult::stopped);
+        EXPECT_EQ(report.done, done);
+    }
 
 private:
     HeldFileSystem& fs_;
@@ -182,11 +191,7 @@ TEST_F(RunStopTest, CancelStopsAfterTheCurrentFileAndSaysHowManyWereDone) {
         EXPECT_EQ(folder.FileNames(L"src"), left);
         EXPECT_EQ(folder.FileNames(L"dst").size(), static_cast<std::size_t>(kDone));
 
-        PostClick(box, IDOK);
-        RunReport report;
-        EXPECT_EQ(shown.End(report), 1);
-        EXPECT_EQ(report.result, RunResult::stopped);
-        EXPECT_EQ(report.done, static_cast<std::size_t>(kDone));
+        shown.ExpectStoppedAfter(box, kDone);
     }
 }
 
@@ -254,11 +259,7 @@ TEST_F(RunStopTest, AStoppedSwapInPlaceMarksAndCountsThePairsItFinished) {
         << testing::PrintToString(MessageBoxText(box));
     EXPECT_EQ(ControlText(dialog, IDC_COMPARISON_COUNT), count);
     EXPECT_EQ(BarPosition(dialog), done);
-    PostClick(box, IDOK);
-    RunReport report;
-    EXPECT_EQ(shown.End(report), 1);
-    EXPECT_EQ(report.result, RunResult::stopped);
-    EXPECT_EQ(report.done, static_cast<std::size_t>(done));
+    shown.ExpectStoppedAfter(box, static_cast<std::size_t>(done));
 }
 
 // A close of the owner during the run asks first, while the run goes on.
@@ -320,9 +321,7 @@ TEST_F(RunStopTest, ClosingTheOwnerDuringARunAsksFirstAndStopsLikeCancel) {
         for (int i = kHeldAt; i < kFiles; ++i) left.push_back(FileName(i));
         EXPECT_EQ(folder.FileNames(L"src"), left);
         EXPECT_EQ(shown.Seen().closesBack.load(), 0) << "the close comes back only once the run has said so";
-        PostClick(stopped, IDOK);
-        EXPECT_EQ(shown.End(report), 1);
-        EXPECT_EQ(report.result, RunResult::stopped);
+        shown.ExpectStoppedAfter(stopped, kHeldAt);
         EXPECT_EQ(shown.Seen().closesBack.load(), 1);
         EXPECT_EQ(shown.Seen().closedAtOnce.load(), 0);
     }

@@ -20,13 +20,6 @@ namespace {
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
-std::string Utf8(const std::wstring& text) {
-    std::string out(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
-    out.pop_back();
-    return out;
-}
-
 // Starts Tallix.exe in `folder`, as a shell in that folder would.
 bool StartIn(TallixProcess& tallix, const std::wstring& folder, const std::wstring& arguments) {
     wchar_t before[MAX_PATH];

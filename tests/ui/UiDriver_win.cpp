@@ -9,6 +9,7 @@
 
 #include "base/ScopedHandle_win.h"
 #include "base/UserFormats_win.h"
+#include "base/Utf8.h"
 #include "engine/JournalFile_win.h"
 #include "res/resource.h"
 #include "settings/SettingNames.h"
@@ -271,6 +272,12 @@ int ListTextWidth(HWND list, const std::wstring& text) {
 // In the user's own formats as the program takes them: the ones stored in
 // the prefix may have been written meanwhile by a process of another language.
 std::wstring LocalDateText(const SYSTEMTIME& time) { return LocalDateTime(time); }
+
+std::string Utf8(std::wstring_view text) {
+    std::string out;
+    AppendUtf8(out, text);
+    return out;
+}
 
 std::wstring FoldAsciiText(std::wstring_view text) {
     std::wstring folded(text);

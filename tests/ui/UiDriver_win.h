@@ -92,6 +92,8 @@ std::wstring LocalDateText(const SYSTEMTIME& time);
 
 // Lower-cases 'A'-'Z' only, as the program does for directory parts.
 std::wstring FoldAsciiText(std::wstring_view text);
+// The text in UTF-8, as records, setups and tlx's output hold it.
+std::string Utf8(std::wstring_view text);
 
 // Wine gives a process the language of its Unix environment, and a program
 // started from a Windows process keeps its parent's whatever LANG the

@@ -60,12 +60,10 @@ private:
     bool released_ = false;
 };
 
-std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
-
 // A move of a.txt to x.txt from `source` to `target`, completed; `step`
 // spells its one step line.
 std::string MoveRecord(const std::wstring& source, const std::wstring& target, const std::string& step = "step\ta.txt\tx.txt") {
-    return "Tallix journal\t4\nmode\tmove\nsource\t" + Narrow(source) + "\ntarget\t" + Narrow(target) +
+    return "Tallix journal\t4\nmode\tmove\nsource\t" + Utf8(source) + "\ntarget\t" + Utf8(target) +
            "\nfolders\ttwo\nfiles\t1\nsteps\t1\n" + step + "\nrun\ndone\t0\t1\t5\t0\t0\ncomplete\n";
 }
 
